@@ -1,0 +1,58 @@
+// The console: the operator's screen and keyboard. One real implementation
+// (console-posix.cc) serves a terminal and, in line mode, pipes; tests use
+// the scripted double (scripted_console.h).
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "framework/console/key.h"
+#include "framework/console/screen_buffer.h"
+
+namespace fw {
+
+class Console {
+ public:
+  virtual ~Console() = default;
+
+  // Waits for the next key. Returns kEndOfInput when standard input is over,
+  // then at every later call. The attention key never comes back from here:
+  // the watcher takes it out and remembers it (take_attention).
+  // Throws Interrupted when SIGINT, SIGTERM or SIGHUP arrives meanwhile.
+  virtual Key read_key() = 0;
+
+  // True when the attention key was pressed since the last call (any number
+  // of presses give one true); clears the request. Costs no system call.
+  virtual bool take_attention() = 0;
+
+  // True once SIGINT, SIGTERM or SIGHUP has arrived (no system call). The
+  // driver checks this at every cycle start.
+  virtual int pending_signal() = 0;
+
+  virtual void bell() = 0;
+
+  // Writes text to standard output as it stands (the start-up empty line and
+  // the command-line messages).
+  virtual void print(std::string_view text) = 0;
+
+  // Rows 24 and 25 of the halt display and the critical error prompt: each
+  // row's text as laid out from column 1 (at most 80 characters). Shown over
+  // the current screen, or in place where no screen has been shown; in line
+  // mode written to standard error before the next key is awaited.
+  virtual void show_prompt(std::string_view row24, std::string_view row25) = 0;
+  // Removes the prompt again and puts the cursor back.
+  virtual void clear_prompt() = 0;
+
+  // Shows a whole frame: the screen of a display file.
+  virtual void show_screen(const ScreenBuffer& screen) = 0;
+  // At the close of a display file: the screen keeps its content, the cursor
+  // goes to row 25, column 1.
+  virtual void end_screen() = 0;
+};
+
+// The console of this process: terminal mode when standard input and standard
+// output are terminals, line mode otherwise. Sets up the keyboard watcher and
+// the signal handlers; the terminal is restored when it is destroyed.
+std::unique_ptr<Console> make_process_console();
+
+}  // namespace fw

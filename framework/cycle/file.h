@@ -1,0 +1,66 @@
+// A declared file of a program, as the driver sees it: record files
+// (framework/files) and display files (framework/screen) derive from it.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "framework/fields/field.h"
+
+namespace fw {
+
+class Run;
+
+// One record type of an input file: the identification tests, the
+// record-identifying indicator, and the field extraction.
+struct RecordType {
+  std::vector<IdTest> tests;  // all must hold; empty holds
+  int indicator = 0;          // set on when a record of this type is read
+  std::function<void(Run&, const char* record)> take_in;
+};
+
+class File {
+ public:
+  explicit File(std::string_view name);
+  virtual ~File() = default;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  // The eight-character name, blank-padded, as declared and as halts show it.
+  std::string_view name8() const { return {name_.data(), 8}; }
+  // The name without trailing blanks: the key of command-line assignments.
+  std::string name() const;
+
+  // Start-up and end of the run, in declaration order. Both halt on failure.
+  virtual void open(Run& run) = 0;
+  virtual void close(Run& run) = 0;
+  // Writes buffered records out: before a halt or prompt is shown, before a
+  // key is awaited, and before an interrupted run ends.
+  virtual void flush(Run&) {}
+
+  // The primary input file: the cycle reads it record by record.
+  virtual bool primary() const { return false; }
+  // Reads the next record of a primary file; false at its end.
+  virtual bool read_next_primary(Run&) { return false; }
+  // The current record (record length plus 2 bytes).
+  virtual const char* record() const { return nullptr; }
+
+  // Record identification (Part of every successful read): selects the
+  // record type and sets its indicator, or halts 50 for this file.
+  void identify(Run& run);
+  // Field extraction of the selected record type.
+  void take_in(Run& run);
+  // Every record-identifying indicator of this file (cleared each cycle).
+  std::vector<int> record_indicators() const;
+
+  std::vector<RecordType> record_types;
+
+ private:
+  std::array<char, 8> name_;
+  const RecordType* selected_ = nullptr;
+};
+
+}  // namespace fw
