@@ -43,8 +43,13 @@ class Console {
   // Removes the prompt again and puts the cursor back.
   virtual void clear_prompt() = 0;
 
-  // Shows a whole frame: the screen of a display file.
+  // Shows a whole frame: the screen of a display file as the operator is to
+  // see it (in line mode written to standard error before the next key is
+  // awaited).
   virtual void show_screen(const ScreenBuffer& screen) = 0;
+  // The field editor's echo of one keystroke: terminal mode draws what
+  // changed; line mode shows nothing (the next show_screen tells all).
+  virtual void echo_screen(const ScreenBuffer& screen) = 0;
   // At the close of a display file: the screen keeps its content, the cursor
   // goes to row 25, column 1.
   virtual void end_screen() = 0;

@@ -32,6 +32,9 @@ class ScriptedConsole : public Console {
   void show_prompt(std::string_view row24, std::string_view row25) override;
   void clear_prompt() override { log_.push_back("<clear prompt>"); }
   void show_screen(const ScreenBuffer& screen) override;
+  void echo_screen(const ScreenBuffer& screen) override { last_echo_ = screen; ++echoes_; }
+  const ScreenBuffer& last_echo() const { return last_echo_; }
+  int echoes() const { return echoes_; }
   void end_screen() override { log_.push_back("<end screen>"); }
 
   // Everything shown, one entry per event: prompt rows (trailing blanks cut)
@@ -51,6 +54,8 @@ class ScriptedConsole : public Console {
   int signal_ = 0;
   int signal_at_end_ = 0;
   int bells_ = 0;
+  ScreenBuffer last_echo_;
+  int echoes_ = 0;
 };
 
 // The 80 characters of a screen row as text (bytes as they stand).
