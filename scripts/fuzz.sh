@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (every *_fuzz.cc) with clang and runs them side
+# by side, each for SECONDS (default 30) from its seed corpus in
+# framework/fuzz-corpus/<name>/. Fails on any crash, hang, leak or sanitizer
+# report. New inputs go to a scratch copy; the seeds stay as they are.
+#   scripts/fuzz.sh [SECONDS] [TARGET...]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-30}
+shift || true
+WITH_FUZZ=1 scripts/setup.sh
+if [ $# -gt 0 ]; then
+  targets="$*"
+else
+  targets=$(find framework -name '*_fuzz.cc' -printf '%f\n' | sed 's/\.cc$//' | sort)
+fi
+if [ -z "$targets" ]; then
+  echo "no fuzz targets"
+  exit 0
+fi
+CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DFUZZ=ON >/dev/null
+# shellcheck disable=SC2086
+cmake --build build-fuzz -j"$(nproc)" --target $targets
+
+pids=()
+for target in $targets; do
+  corpus=build-fuzz/corpus/$target
+  rm -rf "$corpus" && mkdir -p "$corpus"
+  seeds=framework/fuzz-corpus/${target%_fuzz}
+  [ -d "$seeds" ] && cp -r "$seeds"/. "$corpus"/
+  (cd build-fuzz && ./fuzz/"$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+     -artifact_prefix="$target-" "corpus/$target" >"$target.log" 2>&1) &
+  pids+=("$!:$target")
+done
+failed=0
+for entry in "${pids[@]}"; do
+  if wait "${entry%%:*}"; then
+    echo "fuzz ${entry#*:}: clean for ${seconds}s"
+  else
+    echo "fuzz ${entry#*:}: FAILED"; tail -40 "build-fuzz/${entry#*:}.log"; failed=1
+  fi
+done
+exit $failed
