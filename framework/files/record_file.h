@@ -1,11 +1,16 @@
 // Record files: fixed-length and text records bound to DOS paths, read and
-// written through the file services with buffering, every failure shown as
-// the file halt that names the file.
+// written through the file services with large buffers, every failure shown
+// as the file halt that names the file.
 //
-// (Interface agreed between the framework and the programs; the
-// implementation may add members but keeps these calls.)
+// Buffered output reaches the file before any halt or prompt is shown
+// (flush, called by Run::flush_files), at close (followed by an fsync, so a
+// medium failing then is still this file's write error) and when the run
+// ends through a signal. A write that fails while the buffer is written out
+// halts for this file at that moment; the file keeps only whole records.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +19,9 @@
 #include "framework/fields/field.h"
 
 namespace fw {
+
+class RecordReader;
+class RecordWriter;
 
 enum class FileUse {
   kInput,          // opened at start-up, must exist
@@ -56,8 +64,40 @@ class RecordFile : public File {
   // record is lost and the run goes on.
   void write(Run& run);
 
-  // File overrides: open, close, flush, primary reading.
-  // ...
+  // File overrides.
+  void open(Run& run) override;
+  void close(Run& run) override;
+  void flush(Run& run) override;
+  bool primary() const override { return declaration_.use == FileUse::kPrimaryInput; }
+  bool read_next_primary(Run& run) override;
+  const char* record() const override { return record_.data(); }
+
+  bool is_open() const { return handle_ >= 0; }
+  // The DOS path the file was opened on (after the default extension).
+  const std::string& path() const { return path_; }
+
+ private:
+  enum class State { kNotOpen, kOpen, kEnded };
+
+  bool is_output() const;
+  void open_input(Run& run);
+  void open_output(Run& run);
+  void open_for_extension(Run& run);
+  // Reads the next record into the record area; false at the end (after
+  // the short-record, line-too-long or read-error halt where one applies).
+  bool read_sequential(Run& run);
+  bool read_fixed(Run& run);
+  bool read_text(Run& run);
+  void accept_record(Run& run);
+
+  FileDeclaration declaration_;
+  std::string name_text_;
+  std::vector<char> record_;  // record length plus 2 bytes
+  std::string path_;
+  int handle_ = -1;
+  State state_ = State::kNotOpen;
+  std::unique_ptr<RecordReader> reader_;
+  std::unique_ptr<RecordWriter> writer_;
 };
 
 }  // namespace fw
