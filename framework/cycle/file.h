@@ -48,7 +48,7 @@ class File {
   // The current record (record length plus 2 bytes).
   virtual const char* record() const { return nullptr; }
 
-  // Record identification (Part of every successful read): selects the
+  // Record identification, after every successful read: selects the
   // record type and sets its indicator, or halts 50 for this file.
   void identify(Run& run);
   // Field extraction of the selected record type.

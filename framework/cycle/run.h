@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "framework/cycle/halt.h"
 #include "framework/cycle/indicators.h"
 #include "framework/fields/field.h"
 
@@ -33,6 +34,8 @@ struct Platform {
   Assignments assignments;
   // The host's PATH, searched for format files after the current directory.
   std::string search_path;
+  // The date field's value at start-up as MMDDYY; negative: the system date.
+  int date_mmddyy = -1;
 };
 
 class Run {
@@ -43,6 +46,8 @@ class Run {
   Platform& platform() { return platform_; }
   Console& console() { return *platform_.console; }
   FileSystem& file_system() { return *platform_.file_system; }
+  // The file table in declaration order, taken from the program once.
+  const std::vector<File*>& files() const { return files_; }
 
   // ---- Indicators.
   Indicators& indicators() { return indicators_; }
@@ -73,10 +78,16 @@ class Run {
   void check_attention();
 
   // Writes every open file's buffered records out (before prompts and waits).
+  // A halt raised by a flush does not flush again.
   void flush_files();
 
-  // ---- Field operations that may halt (Part of the field operations; the
-  // pure forms are in framework/fields/field.h).
+  // Once the run is being ended by a signal, a halt shows its rows but waits
+  // for no key: it answers "3 - ABORT" at once.
+  void set_interrupted() { interrupted_ = true; }
+  bool interrupted() const { return interrupted_; }
+
+  // ---- Field operations that may halt; their pure forms are in
+  // framework/fields/field.h.
   int take_in_character(const char* record, int position, int length, FieldRef field) {
     return fw::take_in_character(record, position, length, field);
   }
@@ -99,6 +110,11 @@ class Run {
   char step_ = ' ';
   int statement_ = 0;
   bool first_cycle_ = true;
+  bool flushing_ = false;
+  bool interrupted_ = false;
+  std::vector<File*> files_;
+
+  Choice await_choice(const HaltInfo& info);
 };
 
 }  // namespace fw

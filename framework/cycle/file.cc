@@ -1,0 +1,48 @@
+#include "framework/cycle/file.h"
+
+#include <algorithm>
+
+#include "framework/cycle/run.h"
+
+namespace fw {
+
+File::File(std::string_view name) {
+  name_.fill(' ');
+  std::copy_n(name.begin(), std::min<size_t>(name.size(), name_.size()), name_.begin());
+}
+
+std::string File::name() const {
+  std::string_view name = name8();
+  return std::string(name.substr(0, name.find_last_not_of(' ') + 1));
+}
+
+void File::identify(Run& run) {
+  selected_ = nullptr;
+  // A file that declares no record types has no identification routine:
+  // nothing to select, nothing to halt for.
+  if (record_types.empty()) return;
+  const char* data = record();
+  for (const RecordType& type : record_types) {
+    const bool holds = type.tests.empty() ||
+                       (data != nullptr && fw::identify(data, type.tests.data(), static_cast<int>(type.tests.size())));
+    if (!holds) continue;
+    selected_ = &type;
+    if (type.indicator != ind::kDummy) run.set(type.indicator);
+    return;
+  }
+  run.halt(50, this);
+}
+
+void File::take_in(Run& run) {
+  if (selected_ != nullptr && selected_->take_in) selected_->take_in(run, record());
+}
+
+std::vector<int> File::record_indicators() const {
+  std::vector<int> numbers;
+  for (const RecordType& type : record_types)
+    if (type.indicator != ind::kDummy && std::find(numbers.begin(), numbers.end(), type.indicator) == numbers.end())
+      numbers.push_back(type.indicator);
+  return numbers;
+}
+
+}  // namespace fw

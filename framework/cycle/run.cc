@@ -1,0 +1,106 @@
+#include "framework/cycle/run.h"
+
+#include "framework/console/console.h"
+#include "framework/cycle/file.h"
+#include "framework/cycle/program.h"
+#include "framework/unwind.h"
+
+namespace fw {
+
+Run::Run(Program& program, Platform& platform)
+    : program_(program), platform_(platform), files_(program.files()) {}
+
+void Run::flush_files() {
+  // A write error while flushing halts, and that halt would flush again.
+  if (flushing_) return;
+  flushing_ = true;
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{flushing_};
+  for (File* file : files_) file->flush(*this);
+}
+
+void Run::halt(int code, const File* file) {
+  HaltInfo info = halt_info(code);
+  info.code = code;
+  // Whatever the operator decides, records written before the halt are on disk.
+  flush_files();
+  const std::string_view name = file != nullptr ? file->name8() : std::string_view();
+  console().show_prompt(halt_row24(info, name, step_, statement_), halt_row25(info));
+  Choice choice = kAbort;
+  try {
+    if (!interrupted_) choice = await_choice(info);
+  } catch (...) {
+    console().clear_prompt();
+    throw;
+  }
+  console().clear_prompt();
+  switch (choice) {
+    case kContinue:
+      return;
+    case kSkip:
+      throw SkipCycle{};
+    case kControlledAbort:
+      throw AbortRun{true};
+    case kAbort:
+      throw AbortRun{false};
+  }
+}
+
+Choice Run::await_choice(const HaltInfo& info) {
+  for (;;) {
+    const Key key = console().read_key();
+    // Without an operator nobody will ever answer: end the run.
+    if (key.code == KeyCode::kEndOfInput) return kAbort;
+    if (key.code == KeyCode::kChar && key.ch >= '0' && key.ch <= '3' && info.allows(key.ch - '0'))
+      return static_cast<Choice>(key.ch - '0');
+    console().bell();
+  }
+}
+
+void Run::check_attention() {
+  if (console().take_attention()) halt(99);
+}
+
+void Run::take_in_numeric(const char* record, int position, int length, FieldRef field) {
+  if (fw::take_in_numeric(record, position, length, field) != Outcome::kOk) halt(29);
+}
+
+void Run::take_in_array(const char* record, int position, int length, const ArrayRef& array) {
+  switch (fw::take_in_array(record, position, length, array)) {
+    case Outcome::kOk:
+      return;
+    case Outcome::kTooMuchData:
+      halt(17);
+      return;
+    default:
+      halt(29);
+      return;
+  }
+}
+
+FieldRef Run::select_element(const ArrayRef& array, FieldRef index) {
+  if (fw::select_element(array, index) != Outcome::kOk) {
+    halt(14);
+    *array.current = 1;
+  }
+  return array.element(*array.current);
+}
+
+Sign Run::divide(FieldRef a, FieldRef b, FieldRef result, bool half_adjust) {
+  Sign sign = Sign::kZero;
+  const Outcome outcome = fw::divide(a, b, result, half_adjust, &sign);
+  if (outcome == Outcome::kOk) return sign;
+  halt(outcome == Outcome::kDivisionByZero ? 13 : 12);
+  set_zero(result);
+  return Sign::kZero;
+}
+
+bool Run::look_up(FieldRef argument, const ArrayRef& array, int equal_indicator) {
+  const bool found = look_up_equal(argument, array);
+  if (found && equal_indicator != ind::kDummy) set(equal_indicator);
+  return found;
+}
+
+}  // namespace fw
