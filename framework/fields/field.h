@@ -80,6 +80,9 @@ class Number {
 template <int Count, int ElemLength, int Decimals = kCharacter>
 class Array {
  public:
+  static_assert(Count >= 1 && ElemLength >= 1);
+  static_assert(Decimals == kCharacter || (ElemLength <= 15 && Decimals >= 0 && Decimals <= ElemLength),
+                "numeric elements hold 1 to 15 digits");
   Array() { bytes_.fill(Decimals == kCharacter ? ' ' : '0'); }
   int count() const { return Count; }
   int element_length() const { return ElemLength; }
@@ -137,12 +140,14 @@ enum class Condition { kEqual, kGreaterOrEqual, kGreater, kLessOrEqual, kLess, k
 // Returns 2 if the field is all blanks afterwards, else 0.
 int take_in_character(const char* record, int position, int length, FieldRef field);
 
-// Reads a formatted number. On kInvalidNumeric the field is unchanged.
+// Reads a formatted number. On kInvalidNumeric the field is unchanged; that
+// includes a number with more digits than the field holds.
 Outcome take_in_numeric(const char* record, int position, int length, FieldRef field);
 
 // Fills consecutive elements from element 1; a shorter part leaves the
-// rest blank (or zero); a longer one is kTooMuchData. A numeric element that
-// fails gives kInvalidNumeric (the elements before it already set).
+// rest blank (or zero). A longer one fills every element with what fits and
+// gives kTooMuchData. A numeric element that fails gives kInvalidNumeric
+// (the elements before it already set, the failing one unchanged).
 Outcome take_in_array(const char* record, int position, int length, const ArrayRef& array);
 
 // ---- Output and moves.
