@@ -45,4 +45,8 @@ struct Key {
   bool operator==(const Key&) const = default;
 };
 
+// The enumerator's name without its "k" ("Enter", "FieldAdvance"): for
+// logs and test messages.
+const char* key_code_name(KeyCode code);
+
 }  // namespace fw

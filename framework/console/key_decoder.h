@@ -1,8 +1,8 @@
 // Turns the bytes of standard input into keys, the same way in terminal and
 // line mode. Escape sequences may arrive split across reads: the decoder
 // holds an incomplete sequence until more bytes come or the caller says
-// none will (then a lone ESC is itself a key, and an unfinished sequence
-// is kUnknown).
+// none will (then a lone ESC, like an unfinished sequence, is kUnknown).
+// The byte sequences of every key are listed in docs/keys.md.
 #pragma once
 
 #include <string>
@@ -20,7 +20,14 @@ class KeyDecoder {
   bool has_pending() const { return !pending_.empty(); }
 
  private:
+  // Decodes the sequence that starts pending_ into *key and returns its
+  // length; 0 when it is incomplete and more bytes may complete it.
+  size_t decode_escape(Key* key, bool more_may_come) const;
+
   std::string pending_;
+  // A CR was just decoded as kEnter: an LF right behind it is the same
+  // keystroke (CR LF line ends), even when it arrives in a later read.
+  bool swallow_line_feed_ = false;
 };
 
 }  // namespace fw

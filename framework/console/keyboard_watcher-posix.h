@@ -1,0 +1,57 @@
+// Reads standard input on a thread of its own, so that the attention key is
+// noticed while the program is busy. Every other key waits in order for the
+// main thread; the attention key only raises a flag.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "framework/console/key.h"
+#include "framework/console/key_decoder.h"
+
+namespace fw {
+
+class KeyboardWatcher {
+ public:
+  // from_keyboard: the input is a terminal, where a lone ESC is the Esc key
+  // when no more bytes follow within a moment.
+  KeyboardWatcher(int input_fd, bool from_keyboard);
+  ~KeyboardWatcher();
+  KeyboardWatcher(const KeyboardWatcher&) = delete;
+  KeyboardWatcher& operator=(const KeyboardWatcher&) = delete;
+
+  enum class Event { kKey, kEndOfInput, kSignal, kResize };
+  // Waits for the next event: a terminating signal comes first, then a
+  // change of window size, then the queued keys in order; once the input is
+  // over and the queue empty, kEndOfInput every time.
+  Event wait(Key* key);
+
+  // True when the attention key was pressed since the last call.
+  bool take_attention() { return attention_.exchange(false, std::memory_order_relaxed); }
+
+ private:
+  void run();
+  void read_input();
+  void decode(bool more_may_come);
+  void end_input();
+
+  const int input_fd_;
+  const bool from_keyboard_;
+  int stop_pipe_[2] = {-1, -1};
+  KeyDecoder decoder_;  // the reader thread's alone
+  bool input_open_ = true;  // the reader thread's alone
+
+  std::atomic<bool> attention_{false};
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<Key> keys_;
+  bool input_ended_ = false;
+  unsigned wake_ups_ = 0;  // counts signal wake-ups, so a waiter sees each
+
+  std::thread reader_;
+};
+
+}  // namespace fw

@@ -1,0 +1,26 @@
+#include <unistd.h>
+
+#include "framework/console/frame.h"
+#include "framework/console/process_console-posix.h"
+#include "framework/console/terminal-posix.h"
+
+namespace fw {
+
+LineConsole::LineConsole() : WatchedConsole(terminal::is_terminal(STDIN_FILENO)) {}
+
+LineConsole::~LineConsole() { shut_down(); }
+
+void LineConsole::show_prompt(std::string_view row24, std::string_view row25) {
+  to_show_ += plain_line(row24.substr(0, kScreenColumns));
+  to_show_ += plain_line(row25.substr(0, kScreenColumns));
+}
+
+void LineConsole::show_screen(const ScreenBuffer& screen) { to_show_ += plain_screen(screen); }
+
+void LineConsole::before_wait() {
+  if (to_show_.empty()) return;
+  terminal::write_all(STDERR_FILENO, to_show_);
+  to_show_.clear();
+}
+
+}  // namespace fw

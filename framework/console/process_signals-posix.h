@@ -1,0 +1,24 @@
+// The signals that the console listens to, once per process. The handlers
+// only record what arrived and write a byte to a self-pipe, so a thread
+// that polls the pipe wakes up; everything else happens outside them.
+#pragma once
+
+namespace fw::process_signals {
+
+// SIGINT, SIGTERM and SIGHUP end the run; SIGWINCH tells of a new window
+// size; SIGPIPE is ignored (a closed output is a write error, not a death).
+// A terminating signal that the process inherited as ignored (nohup) stays
+// ignored. Repeated calls do nothing.
+void install();
+
+// The first terminating signal that arrived, 0 if none. No system call.
+int pending();
+
+// True when the window size changed since the last call.
+bool take_resize();
+
+// Readable after any of the signals; drain() empties it.
+int wake_fd();
+void drain();
+
+}  // namespace fw::process_signals

@@ -1,0 +1,76 @@
+#include "framework/console/terminal-posix.h"
+
+#include <errno.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+
+namespace fw::terminal {
+
+namespace {
+
+// The terminal as it was before raw mode: the process has one.
+struct termios g_saved_settings;
+int g_raw_fd = -1;
+std::atomic<bool> g_raw{false};
+
+void restore_at_exit() { restore(); }
+
+}  // namespace
+
+bool is_terminal(int fd) { return isatty(fd) == 1; }
+
+void enter_raw_mode(int fd) {
+  if (g_raw.load()) return;
+  struct termios settings;
+  if (tcgetattr(fd, &settings) != 0) return;
+  g_saved_settings = settings;
+  g_raw_fd = fd;
+
+  settings.c_iflag &= ~(IXON | ICRNL | INLCR | IGNCR | ISTRIP);
+  // IEXTEN off: Ctrl-O and Ctrl-V reach the program as keys.
+  settings.c_lflag &= ~(ICANON | ECHO | ECHONL | IEXTEN);
+  settings.c_lflag |= ISIG;
+  // Ctrl-\ (core dump) and Ctrl-Z (stop) would leave the terminal raw
+  // behind the program's back; only Ctrl-C stays a signal.
+  settings.c_cc[VQUIT] = _POSIX_VDISABLE;
+  settings.c_cc[VSUSP] = _POSIX_VDISABLE;
+  settings.c_cc[VMIN] = 1;
+  settings.c_cc[VTIME] = 0;
+  if (tcsetattr(fd, TCSADRAIN, &settings) != 0) return;
+
+  static bool registered = false;
+  if (!registered) {
+    registered = true;
+    std::atexit(restore_at_exit);
+  }
+  g_raw.store(true);
+}
+
+void restore() {
+  if (!g_raw.exchange(false)) return;
+  tcsetattr(g_raw_fd, TCSADRAIN, &g_saved_settings);
+}
+
+Size window_size(int fd) {
+  struct winsize size = {};
+  if (ioctl(fd, TIOCGWINSZ, &size) != 0) return Size{};
+  return Size{size.ws_row, size.ws_col};
+}
+
+bool write_all(int fd, std::string_view text) {
+  while (!text.empty()) {
+    ssize_t written = write(fd, text.data(), text.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    text.remove_prefix(static_cast<size_t>(written));
+  }
+  return true;
+}
+
+}  // namespace fw::terminal
