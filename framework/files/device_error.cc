@@ -1,0 +1,22 @@
+#include "framework/files/device_error.h"
+
+#include <string>
+
+#include "framework/console/console.h"
+#include "framework/unwind.h"
+
+namespace fw {
+
+bool ConsoleCriticalErrorPrompt::retry() {
+  if (flush_files_) flush_files_();
+  if (!console_) throw CancelRun{};
+  console_->show_prompt(std::string(" ") + std::string(kCriticalErrorText), "");
+  Key key = console_->read_key();
+  console_->clear_prompt();
+  if (key.code == KeyCode::kEndOfInput) throw CancelRun{};
+  if (key.code == KeyCode::kChar && (key.ch == 'C' || key.ch == 'c')) throw CancelRun{};
+  if (key.code == KeyCode::kChar && (key.ch == 'I' || key.ch == 'i')) return false;
+  return true;
+}
+
+}  // namespace fw

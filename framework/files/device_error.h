@@ -1,0 +1,55 @@
+// Critical device errors: the operator decides at once, on row 24, whether
+// the run is cancelled, the failure is taken as it is, or the call is tried
+// again.
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+#include "framework/files/file_system.h"
+
+namespace fw {
+
+class Console;
+
+constexpr std::string_view kCriticalErrorText =
+    "Critical error, hit C(ancel), I(gnore), or any key to retry ";
+
+class CriticalErrorPrompt {
+ public:
+  virtual ~CriticalErrorPrompt() = default;
+  // True: try the call again. False: "I(gnore)", the call fails with 83.
+  // Throws CancelRun for "C(ancel)".
+  virtual bool retry() = 0;
+};
+
+// The prompt on the console: other files' buffered records are written out
+// first (so a cancelled run loses none of them), then the text is shown at
+// row 24 from column 2 and one key decides. The end of standard input
+// answers "C": a run without an operator cannot be told to retry forever.
+class ConsoleCriticalErrorPrompt : public CriticalErrorPrompt {
+ public:
+  ConsoleCriticalErrorPrompt(Console* console, std::function<void()> flush_files)
+      : console_(console), flush_files_(std::move(flush_files)) {}
+  bool retry() override;
+
+ private:
+  Console* console_;
+  std::function<void()> flush_files_;
+};
+
+// Runs `call` (returning FsStatus) until it ends other than in a critical
+// device error, asking `prompt` after each one. Ignoring turns the error into
+// the failure 83, which the caller reports as any other failure, so a write
+// that failed is never taken for one that succeeded. Without a prompt a
+// critical error is taken as ignored.
+template <typename Call>
+FsStatus with_device_retry(CriticalErrorPrompt* prompt, Call&& call) {
+  for (;;) {
+    FsStatus status = call();
+    if (!status.critical) return status;
+    if (!prompt || !prompt->retry()) return FsStatus::failure(dos::kFailOnCriticalError);
+  }
+}
+
+}  // namespace fw

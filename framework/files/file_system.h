@@ -1,0 +1,126 @@
+// The file services of the suite, in place of the DOS file handle services:
+// every operating-system call that a record file makes goes through this one
+// small interface. Paths are DOS paths (file_system-posix.cc says how they
+// lead to host files); handles are small integers as DOS handles are.
+//
+// Every call reports an FsStatus: success, or the DOS extended error code of
+// the failure. Host errors are mapped to those codes in one place
+// (dos_error.cc). A critical device error (read-only medium, no medium, I/O
+// error) is reported as such, so that the caller can ask the operator to
+// cancel, ignore or retry (device_error.h) before it goes on.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "framework/files/dos_error.h"
+
+namespace fw {
+
+struct FsStatus {
+  int error = 0;          // DOS extended error code; 0 on success
+  bool critical = false;  // a critical device error (error is then 83)
+
+  bool ok() const { return error == 0; }
+  static FsStatus success() { return {}; }
+  static FsStatus failure(int error) { return {error, false}; }
+  static FsStatus critical_error() { return {dos::kFailOnCriticalError, true}; }
+};
+
+enum class Share {
+  kDenyWriters,  // nobody else may write the file while it is open
+  kDenyNone,
+};
+
+enum class CreateMode {
+  kEmpty,  // an existing file loses its content
+  kKeep,   // an existing file keeps its content (never emptied)
+};
+
+enum class Whence { kStart, kCurrent, kEnd };
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // Opens an existing file for reading, positioned at its start. With
+  // kDenyWriters the open fails with 32 (sharing violation) while another
+  // holds the file for writing. "CON" reads standard input, "NUL" is empty.
+  // Fails with the file's error (2 not found, 3 no such directory, 5 access
+  // denied, 15 invalid drive ...).
+  virtual FsStatus open_input(std::string_view dos_path, Share share, int* handle) = 0;
+
+  // Opens an existing file for reading and writing, positioned at its start.
+  // Fails as open_input; never creates the file.
+  virtual FsStatus open_update(std::string_view dos_path, int* handle) = 0;
+
+  // Creates the file, or opens an existing one emptied (kEmpty) or as it is
+  // (kKeep), for reading and writing at its start. "CON" is standard output,
+  // "NUL" discards everything; a printer device cannot be created (5).
+  virtual FsStatus create(std::string_view dos_path, CreateMode mode, int* handle) = 0;
+
+  // Reads `size` bytes, or fewer only when the end of the file comes first.
+  virtual FsStatus read(int handle, char* data, size_t size, size_t* got) = 0;
+
+  // Writes all `size` bytes or fails; *written counts the bytes that reached
+  // the file before the failure. A write that stops short without a host
+  // error (a full medium) fails with 31, as a full disk does.
+  virtual FsStatus write(int handle, const char* data, size_t size, size_t* written) = 0;
+
+  // Moves the position; *position receives the new one from the start.
+  virtual FsStatus seek(int handle, int64_t offset, Whence whence, int64_t* position) = 0;
+
+  // Cuts the file to `size` bytes (the position does not move). A device
+  // cannot be cut and succeeds unchanged.
+  virtual FsStatus truncate(int handle, int64_t size) = 0;
+
+  // Returns once everything written has reached the medium. A device
+  // succeeds at once.
+  virtual FsStatus sync(int handle) = 0;
+
+  // Releases the handle, whatever the outcome.
+  virtual FsStatus close(int handle) = 0;
+};
+
+// Forwards every call to another file system: the base of doubles that
+// change a single call.
+class ForwardingFileSystem : public FileSystem {
+ public:
+  explicit ForwardingFileSystem(FileSystem* target) : target_(target) {}
+
+  FsStatus open_input(std::string_view dos_path, Share share, int* handle) override {
+    return target_->open_input(dos_path, share, handle);
+  }
+  FsStatus open_update(std::string_view dos_path, int* handle) override {
+    return target_->open_update(dos_path, handle);
+  }
+  FsStatus create(std::string_view dos_path, CreateMode mode, int* handle) override {
+    return target_->create(dos_path, mode, handle);
+  }
+  FsStatus read(int handle, char* data, size_t size, size_t* got) override {
+    return target_->read(handle, data, size, got);
+  }
+  FsStatus write(int handle, const char* data, size_t size, size_t* written) override {
+    return target_->write(handle, data, size, written);
+  }
+  FsStatus seek(int handle, int64_t offset, Whence whence, int64_t* position) override {
+    return target_->seek(handle, offset, whence, position);
+  }
+  FsStatus truncate(int handle, int64_t size) override { return target_->truncate(handle, size); }
+  FsStatus sync(int handle) override { return target_->sync(handle); }
+  FsStatus close(int handle) override { return target_->close(handle); }
+
+ protected:
+  FileSystem* target() const { return target_; }
+
+ private:
+  FileSystem* target_;
+};
+
+// The file services of this process: host files, the drives taken from the
+// DOS_DRIVE_A .. DOS_DRIVE_Z environment variables at this call.
+std::unique_ptr<FileSystem> make_process_file_system();
+
+}  // namespace fw

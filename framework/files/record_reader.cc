@@ -1,0 +1,96 @@
+#include "framework/files/record_reader.h"
+
+#include <cstring>
+
+namespace fw {
+
+RecordReader::RecordReader(FileSystem* file_system, int handle, size_t buffer_size)
+    : file_system_(file_system), handle_(handle), buffer_size_(buffer_size < 1024 ? 1024 : buffer_size) {}
+
+FsStatus RecordReader::refill(CriticalErrorPrompt* prompt) {
+  if (buffer_.empty()) buffer_.resize(buffer_size_);
+  if (begin_ > 0) {
+    std::memmove(buffer_.data(), buffer_.data() + begin_, available());
+    end_ -= begin_;
+    begin_ = 0;
+  }
+  size_t wanted = buffer_.size() - end_;
+  return with_device_retry(prompt, [&] {
+    size_t got = 0;
+    FsStatus status = file_system_->read(handle_, buffer_.data() + end_, wanted, &got);
+    end_ += got;
+    wanted -= got;
+    if (status.ok() && wanted > 0) at_end_ = true;
+    return status;
+  });
+}
+
+RecordReader::Result RecordReader::next_fixed(char* record, int length, CriticalErrorPrompt* prompt) {
+  size_t size = static_cast<size_t>(length);
+  while (available() < size && !at_end_) {
+    if (FsStatus status = refill(prompt); !status.ok()) return {Outcome::kReadError, status.error};
+  }
+  size_t have = available();
+  const char* start = buffer_.data() + begin_;
+  if (have >= size) {
+    std::memcpy(record, start, size);
+    begin_ += size;
+    return {Outcome::kRecord};
+  }
+  begin_ = end_;
+  if (have == 0 || (have == 1 && start[0] == kDosEndOfFile)) return {Outcome::kEnd};
+  std::memcpy(record, start, have);
+  std::memset(record + have, ' ', size - have);
+  return {Outcome::kShort};
+}
+
+RecordReader::Result RecordReader::next_line(char* record, int length, CriticalErrorPrompt* prompt) {
+  size_t size = static_cast<size_t>(length);
+  std::memset(record, ' ', size);
+  size_t line_length = 0;
+  bool pending_cr = false;
+  bool any = false;
+  auto append = [&](char c) {
+    if (line_length < size) record[line_length] = c;
+    ++line_length;
+  };
+  for (;;) {
+    if (begin_ == end_) {
+      if (at_end_) break;
+      if (FsStatus status = refill(prompt); !status.ok()) return {Outcome::kReadError, status.error};
+      continue;
+    }
+    char c = buffer_[begin_++];
+    any = true;
+    if (pending_cr) {
+      pending_cr = false;
+      if (c == '\n') return {line_length > size ? Outcome::kTooLong : Outcome::kRecord};
+      append('\r');
+    }
+    if (c == '\r') {
+      pending_cr = true;
+    } else {
+      append(c);
+    }
+  }
+  if (pending_cr) append('\r');
+  if (!any || (line_length == 1 && record[0] == kDosEndOfFile)) {
+    std::memset(record, ' ', size);
+    return {Outcome::kEnd};
+  }
+  return {line_length > size ? Outcome::kTooLong : Outcome::kRecord};
+}
+
+RecordReader::Result RecordReader::read_at(int64_t offset, char* record, int length,
+                                           CriticalErrorPrompt* prompt) {
+  int64_t position = 0;
+  FsStatus status = with_device_retry(prompt, [&] {
+    return file_system_->seek(handle_, offset, Whence::kStart, &position);
+  });
+  if (!status.ok()) return {Outcome::kSeekError, status.error};
+  begin_ = end_ = 0;
+  at_end_ = false;
+  return next_fixed(record, length, prompt);
+}
+
+}  // namespace fw

@@ -1,0 +1,64 @@
+// Buffered reading of fixed-length records and of CR LF text lines: one
+// large read serves many records, in constant memory whatever the file's
+// size or the length of its lines.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "framework/files/device_error.h"
+#include "framework/files/file_system.h"
+
+namespace fw {
+
+constexpr char kDosEndOfFile = '\x1A';
+
+class RecordReader {
+ public:
+  enum class Outcome {
+    kRecord,     // a whole record (or line) is in the caller's record
+    kEnd,        // nothing left, or only a single 1A byte
+    kShort,      // a last fixed-length record shorter than the length: blank-filled
+    kTooLong,    // a line longer than the record: consumed, the next read goes on after it
+    kReadError,  // `error` holds the extended error code
+    kSeekError,  // the position could not be set (read_at)
+  };
+  struct Result {
+    Outcome outcome;
+    int error = 0;
+  };
+
+  RecordReader(FileSystem* file_system, int handle, size_t buffer_size = kDefaultBufferSize);
+
+  // The next `length` bytes. A single 1A byte where the record would start,
+  // with nothing after it, is the end of the file.
+  Result next_fixed(char* record, int length, CriticalErrorPrompt* prompt);
+
+  // The next line up to the first CR directly followed by LF (a CR or LF on
+  // its own is an ordinary character; a last line without line end counts),
+  // blank-filled to `length`.
+  Result next_line(char* record, int length, CriticalErrorPrompt* prompt);
+
+  // The record of `length` bytes at byte `offset`, as next_fixed reads it;
+  // sequential reading goes on after it.
+  Result read_at(int64_t offset, char* record, int length, CriticalErrorPrompt* prompt);
+
+  static constexpr size_t kDefaultBufferSize = 1 << 20;
+
+ private:
+  // Reads more into the buffer after what is left; sets at_end_ when the
+  // file has no more.
+  FsStatus refill(CriticalErrorPrompt* prompt);
+  size_t available() const { return end_ - begin_; }
+
+  FileSystem* file_system_;
+  int handle_;
+  size_t buffer_size_;
+  std::vector<char> buffer_;  // allocated at the first read
+  size_t begin_ = 0;
+  size_t end_ = 0;
+  bool at_end_ = false;
+};
+
+}  // namespace fw

@@ -1,0 +1,106 @@
+#include "framework/files/record_writer.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace fw {
+
+RecordWriter::RecordWriter(FileSystem* file_system, int handle, int64_t position, int fixed_length,
+                           size_t buffer_size)
+    : file_system_(file_system),
+      handle_(handle),
+      file_position_(position),
+      buffer_size_(buffer_size < 1024 ? 1024 : buffer_size),
+      fixed_length_(fixed_length > 0 ? static_cast<size_t>(fixed_length) : 0) {}
+
+void RecordWriter::append(const char* data, size_t size, bool carriage_return,
+                          const WriteContext& context) {
+  size_t total = size + (carriage_return ? 1 : 0);
+  make_room(total, context);
+  std::memcpy(buffer_.data() + end_, data, size);
+  if (carriage_return) buffer_[end_ + size] = '\r';
+  end_ += total;
+  if (!fixed_length_) ends_.push_back(end_);
+  if (end_ >= buffer_size_) flush(context);
+}
+
+void RecordWriter::make_room(size_t size, const WriteContext& context) {
+  if (buffer_.empty()) {
+    // Room for a whole buffer plus the record that fills it.
+    buffer_.resize(buffer_size_ + 1024);
+    if (!fixed_length_) ends_.reserve(256);
+  }
+  if (end_ + size <= buffer_.size()) return;
+  // Only after a failed write-out that was not continued: keep the records
+  // still buffered and move them to the front.
+  if (done_ > 0) {
+    std::memmove(buffer_.data(), buffer_.data() + done_, end_ - done_);
+    ends_.erase(ends_.begin(), std::upper_bound(ends_.begin(), ends_.end(), done_));
+    for (size_t& end : ends_) end -= done_;
+    end_ -= done_;
+    done_ = 0;
+  }
+  if (end_ + size > buffer_.size()) flush(context);
+}
+
+void RecordWriter::record_around(size_t index, size_t* start, size_t* finish) const {
+  if (fixed_length_) {
+    *start = index / fixed_length_ * fixed_length_;
+    *finish = std::min(*start + fixed_length_, end_);
+    return;
+  }
+  auto after = std::upper_bound(ends_.begin(), ends_.end(), index);
+  *finish = after == ends_.end() ? end_ : *after;
+  *start = after == ends_.begin() ? 0 : *(after - 1);
+}
+
+void RecordWriter::reset_if_done() {
+  if (done_ == end_) {
+    done_ = end_ = 0;
+    ends_.clear();
+  }
+}
+
+void RecordWriter::flush(const WriteContext& context) {
+  if (flushing_) return;
+  flushing_ = true;
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{flushing_};
+
+  while (done_ < end_) {
+    FsStatus status = with_device_retry(context.prompt, [&] {
+      size_t written = 0;
+      FsStatus result = file_system_->write(handle_, buffer_.data() + done_, end_ - done_, &written);
+      done_ += written;
+      file_position_ += static_cast<int64_t>(written);
+      return result;
+    });
+    if (status.ok()) break;
+    // Cut away the part of the failing record that reached the file, and
+    // go on after that record.
+    size_t start, finish;
+    record_around(done_, &start, &finish);
+    if (done_ > start) {
+      int64_t record_position = file_position_ - static_cast<int64_t>(done_ - start);
+      int64_t ignored;
+      file_system_->truncate(handle_, record_position);
+      file_system_->seek(handle_, record_position, Whence::kStart, &ignored);
+      file_position_ = record_position;
+    }
+    done_ = finish;
+    reset_if_done();
+    if (context.failure) context.failure->record_lost(status.error);
+  }
+  reset_if_done();
+}
+
+void RecordWriter::flush_and_sync(const WriteContext& context) {
+  flush(context);
+  FsStatus status = with_device_retry(context.prompt, [&] { return file_system_->sync(handle_); });
+  if (!status.ok() && context.failure) context.failure->record_lost(status.error);
+}
+
+}  // namespace fw
+

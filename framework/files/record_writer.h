@@ -1,0 +1,71 @@
+// Buffered writing of whole records. Records collect in one large buffer and
+// go out in few large writes. When a write fails part-way, the records that
+// reached the file before it stay, a partly written record is cut away again
+// (the file holds whole records only), the failing record is reported and
+// dropped, and the records after it are still written.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "framework/files/device_error.h"
+#include "framework/files/file_system.h"
+
+namespace fw {
+
+// Told of each record that could not be written, with the extended error
+// code. May throw (a halt choice other than CONTINUE); the writer stays
+// consistent: the records after the failing one remain buffered.
+class WriteFailureHandler {
+ public:
+  virtual ~WriteFailureHandler() = default;
+  virtual void record_lost(int dos_error) = 0;
+};
+
+struct WriteContext {
+  CriticalErrorPrompt* prompt;
+  WriteFailureHandler* failure;
+};
+
+class RecordWriter {
+ public:
+  // `position`: where the first record goes (the file's position now).
+  // `fixed_length`: the length of every record, or 0 when they vary (text).
+  RecordWriter(FileSystem* file_system, int handle, int64_t position, int fixed_length,
+               size_t buffer_size = kDefaultBufferSize);
+
+  // Adds one record: `size` bytes, followed by a CR when `carriage_return`.
+  // Writes the buffer out when it is full.
+  void append(const char* data, size_t size, bool carriage_return, const WriteContext& context);
+
+  // Writes out every buffered record. A call made while a write-out is
+  // already under way (from the halt it shows) returns at once.
+  void flush(const WriteContext& context);
+
+  // Writes out, then waits until the records are on the medium.
+  void flush_and_sync(const WriteContext& context);
+
+  bool empty() const { return done_ == end_; }
+
+  static constexpr size_t kDefaultBufferSize = 1 << 20;
+
+ private:
+  // The buffer's record around byte `index`: [*start, *finish).
+  void record_around(size_t index, size_t* start, size_t* finish) const;
+  void make_room(size_t size, const WriteContext& context);
+  void reset_if_done();
+
+  FileSystem* file_system_;
+  int handle_;
+  int64_t file_position_;      // where the byte at done_ goes
+  size_t buffer_size_;
+  std::vector<char> buffer_;   // allocated at the first record
+  size_t fixed_length_;
+  std::vector<size_t> ends_;   // end of each buffered record, in order (text only)
+  size_t done_ = 0;            // bytes before this are on the file (or lost)
+  size_t end_ = 0;
+  bool flushing_ = false;
+};
+
+}  // namespace fw

@@ -1,0 +1,64 @@
+// section-split: copies the 512-byte records of INFILE1, unchanged and in
+// order, into the section files FILSEC1 to FILSEC6, choosing the section
+// from the running byte total against six fixed limits.
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "divide-prompt/parameter_record.h"
+#include "framework/cycle/program.h"
+#include "framework/fields/field.h"
+#include "framework/files/record_file.h"
+
+class SectionSplit : public fw::Program {
+ public:
+  SectionSplit();
+
+  std::vector<fw::File*> files() override;
+  void detail_calculations(fw::Run& run) override;
+
+ private:
+  static constexpr int kNotFound = 50;  // DVPARM has no record 1
+
+  // One section: the running totals it takes, lower limit exclusive, upper
+  // limit inclusive.
+  struct Section {
+    fw::RecordFile file;
+    fw::Number<7> lower;
+    fw::Number<7> upper;
+  };
+
+  void read_parameters_once(fw::Run& run);
+  void write_section_record(fw::Run& run, fw::RecordFile& section);
+
+  // ---- Files, in declaration order.
+  fw::RecordFile infile1_{{"INFILE1", fw::FileUse::kPrimaryInput, 512}};
+  fw::RecordFile dvparm_{{"DVPARM", fw::FileUse::kInput, parameter_record::kSplitViewLength}};
+  std::array<Section, 6> sections_{{
+      {fw::RecordFile({"FILSEC1", fw::FileUse::kOutput, 512}), fw::Number<7>(0), fw::Number<7>(1106944)},
+      {fw::RecordFile({"FILSEC2", fw::FileUse::kOutput, 512}), fw::Number<7>(1106944), fw::Number<7>(2213888)},
+      {fw::RecordFile({"FILSEC3", fw::FileUse::kOutput, 512}), fw::Number<7>(2213888), fw::Number<7>(3320832)},
+      {fw::RecordFile({"FILSEC4", fw::FileUse::kOutput, 512}), fw::Number<7>(3320832), fw::Number<7>(4427776)},
+      {fw::RecordFile({"FILSEC5", fw::FileUse::kOutput, 512}), fw::Number<7>(4427776), fw::Number<7>(5534720)},
+      {fw::RecordFile({"FILSEC6", fw::FileUse::kOutput, 512}), fw::Number<7>(5534720), fw::Number<7>(9999999)},
+  }};
+
+  // ---- INFILE1 record: positions 1-256 and 257-512.
+  fw::Chars<256> first_half_;
+  fw::Chars<256> second_half_;
+
+  // ---- DVPARM record 1 as read here (nothing uses it).
+  fw::Chars<8> parameter_name_;
+  fw::Chars<3> parameter_extension_;
+  fw::Number<1> parameter_digit_;
+
+  // ---- Working fields.
+  fw::Number<9> running_total_;
+  fw::Chars<1> first_record_switch_;
+
+  // ---- Constants.
+  fw::Number<3> record_size_{512};
+  fw::Number<1> record_one_{1};
+  fw::Chars<1> switch_set_{"1"};
+};
