@@ -1,0 +1,163 @@
+#include "combine-prompt/combine_prompt.h"
+
+#include <string_view>
+
+#include "divide-prompt/parameter_record.h"
+#include "framework/cycle/run.h"
+
+namespace combine_prompt {
+
+using fw::Condition;
+using fw::FieldRef;
+using fw::Run;
+
+namespace {
+
+constexpr char kFormat[] = "COPY";
+
+// Message table entries by number.
+constexpr int kMessageInvalidOption = 1;
+constexpr int kMessageFromNameBlank = 2;
+constexpr int kMessageFromExtensionBlank = 3;
+constexpr int kMessageLowerBoundZero = 4;
+constexpr int kMessageUpperBoundZero = 5;
+constexpr int kMessageToNameBlank = 6;
+constexpr int kMessageToExtensionBlank = 7;
+
+void set_text(FieldRef field, std::string_view text) {
+  fw::fill(field.data(), field.length(), ' ');
+  for (size_t i = 0; i < text.size() && static_cast<int>(i) < field.length(); ++i) field.data()[i] = text[i];
+}
+
+bool blank(FieldRef field, FieldRef one_blank) { return fw::compare(field, one_blank, Condition::kEqual); }
+
+}  // namespace
+
+CombinePrompt::CombinePrompt() {
+  set_text(messages_.element(kMessageInvalidOption), "INVALID OPTION");
+  set_text(messages_.element(kMessageFromNameBlank), "FROM FILENAME CANNOT BE BLANK");
+  set_text(messages_.element(kMessageFromExtensionBlank), "FROM EXTENSION CANNOT BE BLANK");
+  set_text(messages_.element(kMessageLowerBoundZero), "STARTING TEXT STRING CANNOT BE BLANK");
+  set_text(messages_.element(kMessageUpperBoundZero), "ENDING TEXT STRING CANNOT BE BLANK");
+  set_text(messages_.element(kMessageToNameBlank), "TO FILENAME CANNOT BE BLANK");
+  set_text(messages_.element(kMessageToExtensionBlank), "TO EXTENSION CANNOT BE BLANK");
+  set_text(options_.element(1), "01");
+  set_text(options_.element(2), "99");
+
+  // The screen record counts as format COPY only with "1" in position 1.
+  screen_.record_types = {fw::RecordType{{fw::IdTest{1, fw::IdKind::kCharEqual, '1'}},
+                                         0,
+                                         [this](Run& run, const char* record) { take_in_screen(run, record); }}};
+}
+
+// The dialogue: show the screen, take the operator's entries, test them,
+// until option 99 or an accepted request ends the run.
+void CombinePrompt::detail_calculations(Run& run) {
+  if (fw::compare(first_display_, one_, Condition::kLess)) {
+    fw::zero_and_add(option_go_, option_);
+    fw::move_left(one_, first_display_);
+  }
+  do {
+    display(run);
+    // After `eokbd` nothing more will be keyed: leave as with option 99, so
+    // that the dialogue never repeats without the operator.
+    if (screen_.read(run) == fw::ReadOutcome::kEndOfInput) fw::zero_and_add(option_leave_, option_);
+    fw::fill(message_.data(), message_.ref().length(), ' ');
+
+    if (fw::compare(option_, option_leave_, Condition::kEqual)) {
+      fw::fill(cmb2_.record_area(), 80, ' ');
+      fw::place(cmb2_.record_area(), 1, cls_);
+      cmb2_.write(run);
+      run.set(fw::ind::kLastRecord);
+    }
+    if (fw::compare(option_, option_go_, Condition::kEqual)) {
+      entry_tests(run);
+      if (blank(error_switch_, blank_)) {
+        write_request(run);
+        fw::zero_and_add(option_leave_, option_);
+        run.set(fw::ind::kLastRecord);
+      }
+    }
+    run.set_off(ind::kOptionFound);
+    run.look_up(option_, options_, ind::kOptionFound);
+    if (!run.on(ind::kOptionFound)) {
+      run.set(ind::kInvalidOption);
+      fw::move_left(messages_.element(kMessageInvalidOption), message_);
+    }
+  } while (!fw::compare(option_, option_leave_, Condition::kEqual));
+}
+
+// Output record: from-file 1-8 and 9-11, the bounds 12-20 and 21-29 through
+// the edit word (0 shows as blanks), to-file 30-37 and 38-40, third number
+// 41-49, option 50-51, message 52-91.
+void CombinePrompt::display(Run& run) {
+  char* record = screen_.record_area();
+  fw::fill(record, screen_.record_length(), ' ');
+  fw::place(record, 1, from_name_);
+  fw::place(record, 9, from_extension_);
+  fw::place_edited(record, 12, edit_word_.view(), lower_bound_);
+  fw::place_edited(record, 21, edit_word_.view(), upper_bound_);
+  fw::place(record, 30, to_name_);
+  fw::place(record, 38, to_extension_);
+  fw::place_edited(record, 41, edit_word_.view(), third_number_);
+  fw::place(record, 50, option_);
+  fw::place(record, 52, message_);
+  screen_.write(run, kFormat);
+}
+
+// Input record: code 1, from-file 2-9 and 10-12, bounds 13-21 and 22-30,
+// to-file 31-38 and 39-41, third number 42-50, option 51-52.
+void CombinePrompt::take_in_screen(Run& run, const char* record) {
+  run.take_in_character(record, 1, 1, record_code_);
+  run.take_in_character(record, 2, 8, from_name_);
+  run.take_in_character(record, 10, 3, from_extension_);
+  run.take_in_numeric(record, 13, 9, lower_bound_);
+  run.take_in_numeric(record, 22, 9, upper_bound_);
+  run.take_in_character(record, 31, 8, to_name_);
+  run.take_in_character(record, 39, 3, to_extension_);
+  run.take_in_numeric(record, 42, 9, third_number_);
+  run.take_in_numeric(record, 51, 2, option_);
+}
+
+// Tested from the last entry on the screen to the first, so the message of
+// the first entry in error is the one that stays.
+void CombinePrompt::entry_tests(Run& run) {
+  run.set_range(ind::kFromNameBlank, ind::kEntryTestsLast, false);
+  fw::move_left(blank_, error_switch_);
+  if (blank(to_extension_, blank_)) fail_test(run, ind::kToExtensionBlank, kMessageToExtensionBlank);
+  if (blank(to_name_, blank_)) fail_test(run, ind::kToNameBlank, kMessageToNameBlank);
+  if (fw::compare(upper_bound_, zero_, Condition::kEqual)) fail_test(run, ind::kUpperBoundZero, kMessageUpperBoundZero);
+  if (fw::compare(lower_bound_, zero_, Condition::kEqual)) fail_test(run, ind::kLowerBoundZero, kMessageLowerBoundZero);
+  if (blank(from_extension_, blank_)) fail_test(run, ind::kFromExtensionBlank, kMessageFromExtensionBlank);
+  if (blank(from_name_, blank_)) fail_test(run, ind::kFromNameBlank, kMessageFromNameBlank);
+}
+
+void CombinePrompt::fail_test(Run& run, int indicator, int message_entry) {
+  run.set(indicator);
+  fw::move_left(messages_.element(message_entry), message_);
+  fw::move_left(one_, error_switch_);
+}
+
+// The parameters first, then the quiet line and the SYSCB2 line.
+void CombinePrompt::write_request(Run& run) {
+  parameter_record::build_combine_record(parameters_.record_area(), from_name_, from_extension_, lower_bound_,
+                                         upper_bound_, to_name_, to_extension_, third_number_);
+  parameters_.write(run);
+
+  char* line = cmb2_.record_area();
+  fw::fill(line, 80, ' ');
+  fw::place(line, 1, echo_off_);
+  cmb2_.write(run);
+  fw::fill(line, 80, ' ');
+  fw::place(line, 1, sycb2_);
+  fw::place(line, 16, from_name_);
+  fw::place(line, 24, point_);
+  fw::place(line, 25, from_extension_);
+  fw::place(line, 28, infile2_);
+  fw::place(line, 37, to_name_);
+  fw::place(line, 45, point_);
+  fw::place(line, 46, to_extension_);
+  cmb2_.write(run);
+}
+
+}  // namespace combine_prompt

@@ -1,0 +1,7 @@
+#include "combine-prompt/combine_prompt.h"
+#include "framework/main/run_program.h"
+
+int main(int argc, char** argv) {
+  combine_prompt::CombinePrompt program;
+  return fw::run_program(program, argc, argv);
+}

@@ -1,0 +1,213 @@
+#include "divide-prompt/divide_prompt.h"
+
+#include <string>
+#include <string_view>
+
+#include "divide-prompt/parameter_record.h"
+#include "framework/cycle/run.h"
+
+namespace divide_prompt {
+
+using fw::Condition;
+using fw::FieldRef;
+using fw::Run;
+
+namespace {
+
+constexpr char kFormat[] = "COPY";
+
+// Message table entries by number.
+constexpr int kMessageInvalidOption = 1;
+constexpr int kMessageFileNameBlank = 2;
+constexpr int kMessagePathBlank = 4;
+constexpr int kMessageDriveTypeInvalid = 6;
+
+void set_text(FieldRef field, std::string_view text) {
+  fw::fill(field.data(), field.length(), ' ');
+  for (size_t i = 0; i < text.size() && static_cast<int>(i) < field.length(); ++i) field.data()[i] = text[i];
+}
+
+bool blank(FieldRef field, FieldRef one_blank) { return fw::compare(field, one_blank, Condition::kEqual); }
+
+}  // namespace
+
+DividePrompt::DividePrompt() {
+  set_text(messages_.element(kMessageInvalidOption), "INVALID OPTION");
+  set_text(messages_.element(kMessageFileNameBlank), "FROM FILENAME CANNOT BE BLANK");
+  set_text(messages_.element(kMessagePathBlank), "MUST ENTER PATH WHERE FILE IS LOCATED");
+  set_text(messages_.element(kMessageDriveTypeInvalid), "INVALID FLOPPY DRIVE TYPE SELECTED");
+  set_text(options_.element(1), "01");
+  set_text(options_.element(2), "99");
+  for (int type = 1; type <= 4; ++type) set_text(drive_types_.element(type), std::string(1, char('0' + type)));
+
+  // The screen record counts as format COPY only with "1" in position 1.
+  screen_.record_types = {fw::RecordType{{fw::IdTest{1, fw::IdKind::kCharEqual, '1'}},
+                                         0,
+                                         [this](Run& run, const char* record) { take_in_screen(run, record); }}};
+}
+
+// The dialogue: show the screen, take the operator's entries, test them,
+// until option 99 or an accepted request ends the run.
+void DividePrompt::detail_calculations(Run& run) {
+  if (fw::compare(first_display_, one_, Condition::kLess)) {
+    fw::zero_and_add(option_go_, option_);
+    fw::move_left(one_, first_display_);
+  }
+  do {
+    display(run);
+    // After `eokbd` nothing more will be keyed: leave as with option 99, so
+    // that the dialogue never repeats without the operator.
+    if (screen_.read(run) == fw::ReadOutcome::kEndOfInput) fw::zero_and_add(option_leave_, option_);
+    fw::fill(message_.data(), message_.ref().length(), ' ');
+
+    if (fw::compare(option_, option_leave_, Condition::kEqual)) {
+      fw::fill(div2_.record_area(), 80, ' ');
+      fw::place(div2_.record_area(), 1, cls_);
+      div2_.write(run);
+      run.set(fw::ind::kLastRecord);
+    }
+    if (fw::compare(option_, option_go_, Condition::kEqual)) {
+      entry_tests(run);
+      fill_listing_argument();
+      set_drive_type_indicator(run);
+      if (blank(error_switch_, blank_)) {
+        write_request(run);
+        fw::zero_and_add(option_leave_, option_);
+        run.set(fw::ind::kLastRecord);
+      }
+    }
+    run.set_off(ind::kOptionFound);
+    run.look_up(option_, options_, ind::kOptionFound);
+    if (!run.on(ind::kOptionFound)) {
+      run.set(ind::kInvalidOption);
+      use_message(kMessageInvalidOption);
+    }
+  } while (!fw::compare(option_, option_leave_, Condition::kEqual));
+}
+
+// Output record: file name 1-12, path 13-37, drive type 38, option 39-40,
+// message 41-80.
+void DividePrompt::display(Run& run) {
+  char* record = screen_.record_area();
+  fw::fill(record, screen_.record_length(), ' ');
+  fw::place(record, 1, file_name_);
+  fw::place(record, 13, path_);
+  fw::place(record, 38, drive_type_);
+  fw::place(record, 39, option_);
+  fw::place(record, 41, message_);
+  screen_.write(run, kFormat);
+}
+
+// Input record: code 1, file name 2-13, path 14-38 (its last character also
+// as the path end), drive type 39, option 40-41.
+void DividePrompt::take_in_screen(Run& run, const char* record) {
+  run.take_in_character(record, 1, 1, record_code_);
+  run.take_in_character(record, 2, 12, file_name_);
+  run.take_in_character(record, 14, 25, path_);
+  run.take_in_character(record, 38, 1, path_end_);
+  run.take_in_numeric(record, 39, 1, drive_type_);
+  run.take_in_numeric(record, 40, 2, option_);
+}
+
+// Each failing test replaces the message of the ones before it, so the file
+// name's message wins over the path's, and the path's over the drive type's.
+void DividePrompt::entry_tests(Run& run) {
+  run.set_range(ind::kEntryTestsFirst, ind::kEntryTestsLast, false);
+  run.set_off(ind::kPathBlank);
+  run.set_off(ind::kPathEndNotBackslash);
+  run.set_off(ind::kDriveTypeInvalid);
+  run.set_range(ind::kDriveType1, ind::kDriveType4, false);
+  fw::move_left(blank_, error_switch_);
+
+  run.set_off(ind::kDriveTypeFound);
+  run.look_up(drive_type_, drive_types_, ind::kDriveTypeFound);
+  if (!run.on(ind::kDriveTypeFound)) {
+    run.set(ind::kDriveTypeInvalid);
+    use_message(kMessageDriveTypeInvalid);
+  }
+  // Not an error: it only decides whether a drive type 2 line needs a "\".
+  if (!fw::compare(path_end_, backslash_, Condition::kEqual)) run.set(ind::kPathEndNotBackslash);
+  if (blank(path_, blank_)) {
+    run.set(ind::kPathBlank);
+    use_message(kMessagePathBlank);
+  }
+  if (blank(file_name_, blank_)) {
+    run.set(ind::kFileNameBlank);
+    use_message(kMessageFileNameBlank);
+  }
+}
+
+void DividePrompt::use_message(int entry) {
+  fw::move_left(messages_.element(entry), message_);
+  if (entry != kMessageInvalidOption) fw::move_left(one_, error_switch_);
+}
+
+// Two left-aligned moves: the file name lands over the start of the path.
+void DividePrompt::fill_listing_argument() {
+  fw::move_left(path_, listing_argument_);
+  fw::move_left(file_name_, listing_argument_);
+}
+
+void DividePrompt::set_drive_type_indicator(Run& run) {
+  for (int type = 1; type <= 4; ++type) {
+    if (fw::compare(drive_type_, drive_types_.element(type), Condition::kEqual)) {
+      run.set(ind::kDriveType1 + type - 1);
+      return;
+    }
+  }
+}
+
+void DividePrompt::write_request(Run& run) {
+  parameter_record::build_divide_record(parameters_.record_area(), file_name_, path_, drive_type_);
+  parameters_.write(run);
+  write_command_lines(run);
+}
+
+// The lines of the drive type whose indicator is on, each built in a blank
+// buffer and written at once.
+void DividePrompt::write_command_lines(Run& run) {
+  char* line = div2_.record_area();
+  auto quiet_line = [&] {
+    fw::fill(line, 80, ' ');
+    fw::place(line, 1, echo_off_);
+    div2_.write(run);
+    fw::fill(line, 80, ' ');
+  };
+  if (run.on(ind::kDriveType1)) {
+    quiet_line();
+    fw::place(line, 1, sysdv3_);
+    fw::place(line, 16, file_name_);
+    fw::place(line, 28, point_);
+    div2_.write(run);
+  } else if (run.on(ind::kDriveType1 + 1)) {
+    quiet_line();
+    fw::place(line, 1, sysdv2_);
+    fw::place(line, 16, path_);
+    if (run.on(ind::kPathEndNotBackslash)) {
+      fw::place(line, 41, backslash_);
+      fw::place(line, 42, file_name_);
+    } else {
+      fw::place(line, 41, file_name_);
+    }
+    div2_.write(run);
+  } else if (run.on(ind::kDriveType1 + 2)) {
+    char* listing = div3_.record_area();
+    fw::fill(listing, 80, ' ');
+    fw::place(listing, 1, dir3_);
+    fw::place(listing, 6, listing_argument_);
+    div3_.write(run);
+    fw::fill(line, 80, ' ');
+    fw::place(line, 1, sysdv2_);
+    fw::place(line, 16, path_);
+    fw::place(line, 46, file_name_);
+    div2_.write(run);
+  } else if (run.on(ind::kDriveType4)) {
+    quiet_line();
+    fw::place(line, 1, sysdv5_);
+    fw::place(line, 16, file_name_);
+    fw::place(line, 28, point_);
+    div2_.write(run);
+  }
+}
+
+}  // namespace divide_prompt

@@ -1,0 +1,7 @@
+#include "divide-prompt/divide_prompt.h"
+#include "framework/main/run_program.h"
+
+int main(int argc, char** argv) {
+  divide_prompt::DividePrompt program;
+  return fw::run_program(program, argc, argv);
+}
