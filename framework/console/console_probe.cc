@@ -12,7 +12,7 @@
 //   keys             read keys up to kEndOfInput, logging each
 //   attention        log "attention yes" or "attention no"
 //   pending          log "pending N"
-//   raise:N          send signal N to this process
+//   raise:N          raise signal N
 //
 // Interrupted ends the run with "interrupted N" and status 4.
 #include <fcntl.h>
@@ -111,7 +111,8 @@ void run(fw::Console& console, std::string_view action) {
   } else if (verb == "pending") {
     log("pending " + std::to_string(console.pending_signal()));
   } else if (verb == "raise") {
-    kill(getpid(), std::atoi(argument.c_str()));
+    // Delivered to this thread before raise returns, unlike kill.
+    raise(std::atoi(argument.c_str()));
   } else {
     log("unknown action " + std::string(action));
   }
