@@ -1,0 +1,63 @@
+#include "section-join/section_join.h"
+
+#include "framework/cycle/run.h"
+
+SectionJoin::SectionJoin() {
+  infile1_.record_types.push_back({{}, 0, [this](fw::Run& run, const char* record) {
+    run.take_in_character(record, 1, 256, first_half_);
+    run.take_in_character(record, 257, 256, second_half_);
+  }});
+  dvparm_.record_types.push_back({{}, 0, [this](fw::Run& run, const char* record) {
+    using namespace parameter_record::combine;
+    run.take_in_character(record, kFromName.position, kFromName.length, from_name_);
+    run.take_in_character(record, kFromExtension.position, kFromExtension.length, from_extension_);
+    run.take_in_numeric(record, kLowerBound.position, kLowerBound.length, lower_bound_);
+    run.take_in_numeric(record, kUpperBound.position, kUpperBound.length, upper_bound_);
+    run.take_in_character(record, kToName.position, kToName.length, to_name_);
+    run.take_in_character(record, kToExtension.position, kToExtension.length, to_extension_);
+    run.take_in_numeric(record, kThirdNumber.position, kThirdNumber.length, third_number_);
+  }});
+}
+
+std::vector<fw::File*> SectionJoin::files() { return {&infile1_, &dvparm_, &infile2_}; }
+
+void SectionJoin::detail_calculations(fw::Run& run) {
+  run.statement('C', 10);
+  count_record();
+
+  run.statement('C', 20);
+  if (fw::compare(first_record_switch_, switch_set_, fw::Condition::kLess)) read_parameters_once(run);
+
+  run.statement('C', 50);
+  if (fw::compare(past_counting_, switch_set_, fw::Condition::kNotEqual) &&
+      fw::compare(running_total_, lower_bound_, fw::Condition::kGreaterOrEqual) &&
+      fw::compare(running_total_, upper_bound_, fw::Condition::kLessOrEqual))
+    copy_record(run);
+}
+
+// Record k is copied exactly when lower <= 512 * k <= upper. Beyond the last
+// total the 9 digits can hold, 512 * k exceeds every bound: the total stops
+// there rather than wrap round and copy records a second time.
+void SectionJoin::count_record() {
+  if (fw::compare(running_total_, last_countable_total_, fw::Condition::kLess)) {
+    fw::add(running_total_, record_size_, running_total_);
+  } else {
+    fw::move_right(switch_set_, past_counting_);
+  }
+}
+
+void SectionJoin::read_parameters_once(fw::Run& run) {
+  run.statement('C', 30);
+  run.set_off(kNotFound);
+  dvparm_.read_by_number(run, record_one_, kNotFound);
+  run.statement('C', 40);
+  fw::move_right(switch_set_, first_record_switch_);
+}
+
+void SectionJoin::copy_record(fw::Run& run) {
+  char* record = infile2_.record_area();
+  fw::fill(record, 512, ' ');
+  fw::place(record, 1, first_half_);
+  fw::place(record, 257, second_half_);
+  infile2_.write(run);
+}
