@@ -1,6 +1,9 @@
 #include "framework/main/run_program.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <exception>
+#include <memory>
 #include <string>
 
 #include "framework/console/console.h"
@@ -10,26 +13,55 @@
 
 namespace fw {
 
-int run_program(Program& program, int argc, char** argv) {
-  std::unique_ptr<Console> console = make_process_console();
+namespace {
 
+constexpr int kFailureStatus = 4;
+
+// The command tail as DOS hands it over: the arguments separated by blanks.
+std::string command_tail(int argc, char** argv) {
   std::string tail;
   for (int i = 1; i < argc; ++i) {
     if (i > 1) tail += ' ';
     tail += argv[i];
   }
+  return tail;
+}
+
+int bind_and_drive(Program& program, Console& console, const std::string& tail) {
   Platform platform;
   std::string message;
   if (!bind_command_line(tail, &platform.assignments, &message)) {
-    console->print("\r\n? " + message);
-    return 4;
+    console.print("\r\n? " + message);
+    return kFailureStatus;
   }
-
   std::unique_ptr<FileSystem> file_system = make_process_file_system();
-  platform.console = console.get();
+  platform.console = &console;
   platform.file_system = file_system.get();
   if (const char* path = std::getenv("PATH")) platform.search_path = path;
   return drive(program, platform);
+}
+
+}  // namespace
+
+int run_program(Program& program, int argc, char** argv) {
+  const std::string tail = command_tail(argc, argv);
+  bool failed = false;
+  std::string failure;
+  int status = kFailureStatus;
+  {
+    // The console goes first, so that the attention key and the signals are
+    // watched from the start; it restores the terminal when it goes.
+    std::unique_ptr<Console> console = make_process_console();
+    try {
+      status = bind_and_drive(program, *console, tail);
+    } catch (const std::exception& error) {
+      // A fault of the program itself: leave the terminal usable and say so.
+      failed = true;
+      failure = error.what();
+    }
+  }
+  if (failed) std::fprintf(stderr, "internal error: %s\n", failure.c_str());
+  return status;
 }
 
 }  // namespace fw
