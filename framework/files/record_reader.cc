@@ -5,7 +5,7 @@
 namespace fw {
 
 RecordReader::RecordReader(FileSystem* file_system, int handle, size_t buffer_size)
-    : file_system_(file_system), handle_(handle), buffer_size_(buffer_size < 1024 ? 1024 : buffer_size) {}
+    : file_system_(file_system), handle_(handle), buffer_size_(buffer_size < 512 ? 512 : buffer_size) {}
 
 FsStatus RecordReader::refill(CriticalErrorPrompt* prompt) {
   if (buffer_.empty()) buffer_.resize(buffer_size_);

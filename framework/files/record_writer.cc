@@ -10,7 +10,7 @@ RecordWriter::RecordWriter(FileSystem* file_system, int handle, int64_t position
     : file_system_(file_system),
       handle_(handle),
       file_position_(position),
-      buffer_size_(buffer_size < 1024 ? 1024 : buffer_size),
+      buffer_size_(buffer_size < 16 ? 16 : buffer_size),
       fixed_length_(fixed_length > 0 ? static_cast<size_t>(fixed_length) : 0) {}
 
 void RecordWriter::append(const char* data, size_t size, bool carriage_return,
