@@ -35,10 +35,14 @@ class File {
   std::string name() const;
 
   // Start-up and end of the run, in declaration order. Both halt on failure.
+  // Only a file whose open returned is closed, once, whatever the run's end.
   virtual void open(Run& run) = 0;
   virtual void close(Run& run) = 0;
   // Writes buffered records out: before a halt or prompt is shown, before a
-  // key is awaited, and before an interrupted run ends.
+  // key is awaited, and before an interrupted run ends. Called for every
+  // file of the table, also one not (or no longer) open, and possibly from
+  // within a halt that this file's own write raised: a failed write should
+  // drop what it could not write before it halts.
   virtual void flush(Run&) {}
 
   // The primary input file: the cycle reads it record by record.
