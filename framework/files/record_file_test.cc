@@ -1,0 +1,331 @@
+#include "framework/files/record_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "framework/console/scripted_console.h"
+#include "framework/cycle/program.h"
+#include "framework/cycle/run.h"
+#include "framework/files/fault_file_system.h"
+#include "framework/files/file_system-posix.h"
+#include "framework/files/temp_dir.h"
+#include "framework/unwind.h"
+
+namespace fw {
+namespace {
+
+using testing::FaultFileSystem;
+using testing::InDirectory;
+using testing::TempDir;
+
+class FileProgram : public Program {
+ public:
+  std::vector<File*> files() override { return files_; }
+  void detail_calculations(Run&) override {}
+  std::vector<File*> files_;
+};
+
+// One run context over a scratch directory: keys for the halts, the files
+// of the scratch directory behind a fault-injecting file system.
+class RecordFileTest : public ::testing::Test {
+ protected:
+  RecordFileTest() : in_(dir_.dir()), real_(make_posix_file_system({})), faults_(real_.get()) {
+    platform_.console = &console_;
+    platform_.file_system = &faults_;
+  }
+
+  fw::Run& run(std::vector<RecordFile*> files, Assignments assignments = {}) {
+    program_.files_.assign(files.begin(), files.end());
+    platform_.assignments = std::move(assignments);
+    run_ = std::make_unique<fw::Run>(program_, platform_);
+    return *run_;
+  }
+  // The rows of every halt shown, "HALT EXIT #: nn ..." trimmed.
+  std::vector<std::string> halts() const {
+    std::vector<std::string> rows;
+    for (const std::string& entry : console_.log())
+      if (entry.rfind("24|", 0) == 0) rows.push_back(entry.substr(entry.find_first_not_of(' ', 3)));
+    return rows;
+  }
+
+  TempDir dir_;
+  InDirectory in_;
+  std::unique_ptr<FileSystem> real_;
+  FaultFileSystem faults_;
+  ScriptedConsole console_;
+  Platform platform_;
+  FileProgram program_;
+  std::unique_ptr<fw::Run> run_;
+};
+
+TEST_F(RecordFileTest, OpenForExtensionKeepsContentAndOverwritesAFinal1A) {
+  struct Case {
+    const char* name;
+    const char* before;  // nullptr: no file
+    int records;
+    std::string after;
+  };
+  const Case kCases[] = {
+      {"ends in 1A", "abc\x1A", 2, "abcXX"},
+      {"ends in another byte", "abc", 2, "abcXX"},
+      {"missing", nullptr, 2, "XX"},
+      {"empty", "", 1, "X"},
+      {"1A kept when nothing is written", "abc\x1A", 0, "abc\x1A"},
+      {"only a 1A", "\x1A", 1, "X"},
+  };
+  for (const Case& c : kCases) {
+    std::filesystem::remove(dir_.path("INFILE2.DAT"));
+    if (c.before) dir_.write("INFILE2.DAT", c.before);
+    RecordFile file({"INFILE2", FileUse::kExtend, 1});
+    fw::Run& r = run({});
+    file.open(r);
+    ASSERT_TRUE(file.is_open()) << c.name;
+    for (int i = 0; i < c.records; ++i) {
+      file.record_area()[0] = 'X';
+      file.write(r);
+    }
+    file.close(r);
+    EXPECT_EQ(dir_.read("INFILE2.DAT"), c.after) << c.name;
+  }
+  EXPECT_TRUE(halts().empty());
+}
+
+TEST_F(RecordFileTest, OutputFileIsEmptiedAtOpenEvenWhenNothingIsWritten) {
+  dir_.write("FILSEC1.DAT", "old content");
+  RecordFile file({"FILSEC1", FileUse::kOutput, 512});
+  fw::Run& r = run({&file});
+  file.open(r);
+  file.close(r);
+  EXPECT_EQ(dir_.read("FILSEC1.DAT"), "");
+}
+
+TEST_F(RecordFileTest, TextRecordsAreTrimmedAndEndInACarriageReturn) {
+  const std::pair<std::string, std::string> kRecords[] = {
+      {"ECHO OFF" + std::string(72, ' '), "ECHO OFF\r"},
+      {std::string(80, ' '), "\r"},
+      {"A  B" + std::string(3, '\0') + " " + std::string(72, '\0'), "A  B\r"},
+      {std::string(80, 'Z'), std::string(80, 'Z') + "\r"},
+  };
+  for (const auto& [record, stored] : kRecords) {
+    RecordFile file({"DIV2", FileUse::kOutput, 80, RecordForm::kText});
+    fw::Run& r = run({});
+    file.open(r);
+    std::copy(record.begin(), record.end(), file.record_area());
+    file.write(r);
+    file.close(r);
+    EXPECT_EQ(dir_.read("DIV2.DAT"), stored);
+  }
+}
+
+TEST_F(RecordFileTest, InputIsLookedForByNameAloneInTheCurrentDirectory) {
+  dir_.write("BIG.DAT", std::string(512, 'b'));
+  RecordFile file({"INFILE1", FileUse::kPrimaryInput, 512});
+  fw::Run& r = run({&file}, {{"INFILE1", "A:\\DATA\\BIG.DAT"}});
+  file.open(r);
+  EXPECT_TRUE(file.is_open());
+  EXPECT_TRUE(file.read_next_primary(r));
+  EXPECT_FALSE(file.read_next_primary(r));
+}
+
+TEST_F(RecordFileTest, OpenFailuresHaltWithTheEndingChoicesOnly) {
+  struct Case {
+    const char* name;
+    FileUse use;
+    FsStatus failure;
+    const char* halt;
+  };
+  const Case kCases[] = {
+      {"input not found", FileUse::kInput, FsStatus::failure(2), "HALT EXIT #: 31    FILE NAME: DVPARM"},
+      {"input sharing violation", FileUse::kInput, FsStatus::failure(32), "HALT EXIT #: 41    FILE NAME: DVPARM"},
+      {"output denied", FileUse::kOutput, FsStatus::failure(5), "HALT EXIT #: 32    FILE NAME: DVPARM"},
+      {"output in use", FileUse::kOutput, FsStatus::failure(32), "HALT EXIT #: 42    FILE NAME: DVPARM"},
+      {"extension cannot be created", FileUse::kExtend, FsStatus::failure(3), "HALT EXIT #: 32    FILE NAME: DVPARM"},
+  };
+  for (const Case& c : kCases) {
+    console_ = ScriptedConsole("013");
+    faults_.fail_open(c.failure, 100);
+    RecordFile file({"DVPARM", c.use, 50});
+    fw::Run& r = run({});
+    EXPECT_THROW(file.open(r), AbortRun) << c.name;
+    ASSERT_EQ(halts().size(), 1u) << c.name;
+    EXPECT_EQ(halts()[0], c.halt) << c.name;
+    EXPECT_EQ(console_.bells(), 2) << c.name;  // 0 and 1 are not offered
+    EXPECT_FALSE(file.is_open());
+  }
+}
+
+TEST_F(RecordFileTest, PrinterAsInputHalts36) {
+  console_ = ScriptedConsole("3");
+  RecordFile file({"INFILE1", FileUse::kPrimaryInput, 512});
+  fw::Run& r = run({&file}, {{"INFILE1", "LPT1"}});
+  EXPECT_THROW(file.open(r), AbortRun);
+  EXPECT_EQ(halts(), std::vector<std::string>{"HALT EXIT #: 36    FILE NAME: INFILE1"});
+}
+
+TEST_F(RecordFileTest, ReadByRelativeRecordNumber) {
+  struct Case {
+    const char* name;
+    std::string file;
+    int number;
+    std::string keys;
+    std::vector<std::string> halts;
+    bool found;
+  };
+  const Case kCases[] = {
+      {"record 1 of an empty file", "", 1, "", {}, false},
+      {"record 1", std::string(51, 'p'), 1, "", {}, true},
+      {"record 2 beyond the end", std::string(100, 'p'), 3, "", {}, false},
+      {"a single byte after record 1", std::string(51, 'p'), 2, "0", {"HALT EXIT #: 81    FILE NAME: DVPARM"}, false},
+      {"record number 0", std::string(51, 'p'), 0, "0", {"HALT EXIT #: 28"}, false},
+      {"short record", "short", 1, "0", {"HALT EXIT #: 81    FILE NAME: DVPARM"}, false},
+  };
+  for (const Case& c : kCases) {
+    console_ = ScriptedConsole(c.keys);
+    dir_.write("DVPARM.DAT", c.file);
+    RecordFile file({"DVPARM", FileUse::kInput, 50});
+    bool taken_in = false;
+    file.record_types.push_back({{}, 0, [&](fw::Run&, const char*) { taken_in = true; }});
+    fw::Run& r = run({&file});
+    file.open(r);
+    Number<1> number(static_cast<unsigned>(c.number));
+    file.read_by_number(r, number, 50);
+    EXPECT_EQ(r.on(50), !c.found) << c.name;
+    EXPECT_EQ(taken_in, c.found) << c.name;
+    EXPECT_EQ(halts(), c.halts) << c.name;
+    file.close(r);
+  }
+}
+
+TEST_F(RecordFileTest, NotFoundWithoutIndicatorHalts30AndEndWithoutIndicatorHalts18) {
+  dir_.write("DVPARM.DAT", "");
+  dir_.write("DIRIN.DAT", "");
+  console_ = ScriptedConsole("00");
+  RecordFile dvparm({"DVPARM", FileUse::kInput, 50});
+  RecordFile dirin({"DIRIN", FileUse::kInput, 64, RecordForm::kText});
+  fw::Run& r = run({&dvparm, &dirin});
+  dvparm.open(r);
+  dirin.open(r);
+  Number<1> one(1);
+  dvparm.read_by_number(r, one, 0);
+  dirin.read_next(r, 0);
+  EXPECT_EQ(halts(), (std::vector<std::string>{"HALT EXIT #: 30    FILE NAME: DVPARM",
+                                               "HALT EXIT #: 18    FILE NAME: DIRIN"}));
+}
+
+TEST_F(RecordFileTest, ShortLastRecordEndsTheFileAfterItsHalt) {
+  dir_.write("INFILE1.DAT", std::string(1000, 'x'));
+  for (const char* keys : {"0", "1"}) {
+    console_ = ScriptedConsole(keys);
+    RecordFile file({"INFILE1", FileUse::kPrimaryInput, 512});
+    fw::Run& r = run({&file});
+    file.open(r);
+    EXPECT_TRUE(file.read_next_primary(r));
+    if (keys[0] == '0') {
+      EXPECT_FALSE(file.read_next_primary(r));
+    } else {
+      EXPECT_THROW(file.read_next_primary(r), SkipCycle);
+    }
+    EXPECT_FALSE(file.read_next_primary(r)) << "the next read finds the end";
+    file.close(r);
+  }
+}
+
+TEST_F(RecordFileTest, LineTooLongHalts82AndSkipGoesOnWithTheNextLine) {
+  dir_.write("DIRIN.DAT", std::string(65, 'L') + "\r\n" + std::string(64, 'n') + "\r\n");
+  console_ = ScriptedConsole("01");
+  RecordFile file({"DIRIN", FileUse::kInput, 64, RecordForm::kText});
+  std::string line;
+  file.record_types.push_back({{}, 0, [&](fw::Run&, const char* record) { line.assign(record, 64); }});
+  fw::Run& r = run({&file});
+  file.open(r);
+  EXPECT_THROW(file.read_next(r, 50), SkipCycle);
+  EXPECT_EQ(console_.bells(), 1);  // 0 is not offered
+  file.read_next(r, 50);
+  EXPECT_EQ(line, std::string(64, 'n'));
+  EXPECT_FALSE(r.on(50));
+}
+
+TEST_F(RecordFileTest, WriteErrorHaltsForThatFileAndContinueGoesOn) {
+  console_ = ScriptedConsole("0");
+  faults_.fail_write(1, 700, FsStatus::failure(dos::kGeneralFailure));
+  RecordFile file({"FILSEC1", FileUse::kOutput, 512});
+  fw::Run& r = run({&file});
+  file.open(r);
+  for (char c : std::string("abc")) {
+    std::fill_n(file.record_area(), 512, c);
+    file.write(r);
+  }
+  file.close(r);
+  EXPECT_EQ(halts(), std::vector<std::string>{"HALT EXIT #: 34    FILE NAME: FILSEC1"});
+  EXPECT_EQ(dir_.read("FILSEC1.DAT"), std::string(512, 'a') + std::string(512, 'c'));
+}
+
+TEST_F(RecordFileTest, SyncFailureAtCloseIsAWriteError) {
+  console_ = ScriptedConsole("0");
+  faults_.fail_sync(FsStatus::failure(dos::kGeneralFailure));
+  RecordFile file({"INFILE2", FileUse::kExtend, 512});
+  fw::Run& r = run({&file});
+  file.open(r);
+  file.write(r);
+  file.close(r);
+  EXPECT_EQ(halts(), std::vector<std::string>{"HALT EXIT #: 34    FILE NAME: INFILE2"});
+  EXPECT_FALSE(file.is_open());
+}
+
+// "I(gnore)" on a failing write is the write-error halt 44, never a silent
+// loss; "C(ancel)" ends the run at once.
+TEST_F(RecordFileTest, CriticalErrorChoicesOnAWrite) {
+  {
+    console_ = ScriptedConsole("i0");
+    faults_.fail_write(1, 0, FsStatus::critical_error());
+    RecordFile file({"FILSEC1", FileUse::kOutput, 512});
+    fw::Run& r = run({&file});
+    file.open(r);
+    file.write(r);
+    file.close(r);
+    std::vector<std::string> rows = halts();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0], "Critical error, hit C(ancel), I(gnore), or any key to retry");
+    EXPECT_EQ(rows[1], "HALT EXIT #: 44    FILE NAME: FILSEC1");
+  }
+  {
+    console_ = ScriptedConsole("C");
+    faults_.fail_write(2, 0, FsStatus::critical_error());
+    RecordFile file({"FILSEC2", FileUse::kOutput, 512});
+    fw::Run& r = run({&file});
+    file.open(r);
+    file.write(r);
+    EXPECT_THROW(file.close(r), CancelRun);
+  }
+}
+
+// Whatever a halt is about, the records written before it are in their
+// files when it shows.
+TEST_F(RecordFileTest, BufferedRecordsReachTheFileBeforeAHaltShows) {
+  class Snapshot : public ScriptedConsole {
+   public:
+    Snapshot(const TempDir& dir) : ScriptedConsole("0"), dir_(dir) {}
+    void show_prompt(std::string_view row24, std::string_view row25) override {
+      seen = dir_.read("FILSEC1.DAT");
+      ScriptedConsole::show_prompt(row24, row25);
+    }
+    std::string seen;
+    const TempDir& dir_;
+  } snapshot(dir_);
+  platform_.console = &snapshot;
+  dir_.write("DVPARM.DAT", "");
+  RecordFile out({"FILSEC1", FileUse::kOutput, 512});
+  RecordFile dvparm({"DVPARM", FileUse::kInput, 12});
+  fw::Run& r = run({&out, &dvparm});
+  out.open(r);
+  dvparm.open(r);
+  std::fill_n(out.record_area(), 512, 'w');
+  out.write(r);
+  Number<1> one(1);
+  dvparm.read_by_number(r, one, 0);  // halt 30
+  EXPECT_EQ(snapshot.seen, std::string(512, 'w'));
+}
+
+}  // namespace
+}  // namespace fw
