@@ -1,0 +1,172 @@
+// The front ends in a real terminal: each program runs inside tmux at 80
+// by 25; keys are typed with send-keys and the screen is read back with
+// capture-pane, as the operator would see it.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/scratch.h"
+
+namespace {
+
+bool tmux_available() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
+
+std::string shell_quote(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+std::string output_of(const std::string& command) {
+  std::string text;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    size_t got;
+    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, got);
+    pclose(pipe);
+  }
+  return text;
+}
+
+// One program in a tmux session of its own server, ended with the test.
+class TmuxSession {
+ public:
+  TmuxSession(const std::string& program, const e2e::Scratch& dir) : dir_(dir) {
+    static int sessions = 0;
+    socket_ = "front-end-" + std::to_string(getpid()) + "-" + std::to_string(++sessions);
+    std::string inner = "cd " + shell_quote(dir.dir()) + " && PATH=" + shell_quote(e2e::bin_dir()) +
+                        ":$PATH " + program + "; echo \"status $?\" > status.txt; sleep 600";
+    tmux("new-session -d -x 80 -y 25 -s front " + shell_quote(inner));
+  }
+  ~TmuxSession() { tmux("kill-server"); }
+
+  // Literal text, or key names such as Tab, Enter, C-e.
+  void type(const std::string& text) { tmux("send-keys -t front -l " + shell_quote(text)); }
+  void key(const std::string& name) { tmux("send-keys -t front " + name); }
+
+  std::string screen() const { return output_of(command("capture-pane -p -t front")); }
+  // With the attributes as escape sequences.
+  std::string screen_with_attributes() const { return output_of(command("capture-pane -p -e -t front")); }
+
+  // Polls until the screen shows `text`; false after a generous wait.
+  bool wait_for(const std::string& text) const {
+    return poll([&] { return screen().find(text) != std::string::npos; });
+  }
+  // Polls until the program has ended; its exit status, or -1.
+  int wait_for_exit() const {
+    int status = -1;
+    poll([&] {
+      std::string written = dir_.read("status.txt");
+      if (written.rfind("status ", 0) != 0 || written.back() != '\n') return false;
+      status = std::stoi(written.substr(7));
+      return true;
+    });
+    return status;
+  }
+
+ private:
+  static bool poll(const std::function<bool()>& done) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return done();
+  }
+  std::string command(const std::string& arguments) const { return "tmux -L " + socket_ + " " + arguments + " 2>/dev/null"; }
+  void tmux(const std::string& arguments) const { std::system(command(arguments).c_str()); }
+
+  const e2e::Scratch& dir_;
+  std::string socket_;
+};
+
+std::string screen_row(const std::string& screen, int row) {
+  std::istringstream lines(screen);
+  std::string line;
+  for (int r = 1; r <= row && std::getline(lines, line); ++r) {
+  }
+  return line;
+}
+
+// True when the line holds a select-graphic-rendition sequence with reverse (7).
+bool shows_reverse(const std::string& line) {
+  static const std::regex reverse("\x1b\\[([0-9;]*;)?7(;[0-9;]*)?m");
+  return std::regex_search(line, reverse);
+}
+
+TEST(FrontEndTerminal, DividePromptMarksTheEntryInErrorAndThenDivides) {
+  if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
+  e2e::Scratch dir;
+  TmuxSession session("divide-prompt", dir);
+  ASSERT_TRUE(session.wait_for("DIVIDE A FILE INTO DISKETTE SECTIONS")) << session.screen();
+  EXPECT_NE(session.screen().find("Option . . . . . . . . . . . :  01"), std::string::npos);
+  EXPECT_FALSE(shows_reverse(screen_row(session.screen_with_attributes(), 11)));
+
+  session.type("BIG.DAT");
+  session.key("Tab");
+  session.type("C:\\DATA");
+  session.key("Tab");
+  session.type("7");
+  ASSERT_TRUE(session.wait_for("Floppy drive type (1 to 4) . :  7")) << session.screen();
+  EXPECT_NE(session.screen().find("File name (name.ext) . . . . :  BIG.DAT"), std::string::npos);
+  session.key("Enter");
+
+  ASSERT_TRUE(session.wait_for("INVALID FLOPPY DRIVE TYPE SELECTED")) << session.screen();
+  std::string marked = session.screen_with_attributes();
+  EXPECT_TRUE(shows_reverse(screen_row(marked, 11))) << screen_row(marked, 11);
+  EXPECT_FALSE(shows_reverse(screen_row(marked, 6))) << "the file name is not in error";
+
+  // The cursor starts in the file name again: two fields on, over the 7.
+  session.key("Tab");
+  session.key("Tab");
+  session.type("3");
+  session.key("Enter");
+  EXPECT_EQ(session.wait_for_exit(), 0) << session.screen();
+  EXPECT_EQ(dir.read("DVPARM.DAT"), "BIG.DAT     C:\\DATA" + std::string(18, ' ') + "3" + std::string(11, ' ') + "1\r");
+  EXPECT_EQ(dir.read("DIV2.DAT"), "SYSDV2 INFILE1=C:\\DATA" + std::string(23, ' ') + "BIG.DAT\r");
+  EXPECT_EQ(dir.read("DIV3.DAT"), "DIR3 BIG.DAT\r");
+}
+
+TEST(FrontEndTerminal, CombinePromptTakesRightAdjustedBounds) {
+  if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
+  e2e::Scratch dir;
+  TmuxSession session("combine-prompt", dir);
+  ASSERT_TRUE(session.wait_for("JOIN A DISKETTE SECTION ONTO A FILE")) << session.screen();
+
+  for (const char* entry : {"FILSEC2", "DAT", "1106945", "2213888", "BIG", "DAT"}) {
+    session.type(entry);
+    session.key("Tab");
+  }
+  // Each bound moved to the right end of its field when it was left.
+  ASSERT_TRUE(session.wait_for("Upper bound (byte total) . . :    2213888")) << session.screen();
+  EXPECT_NE(session.screen().find("Lower bound (byte total) . . :    1106945"), std::string::npos);
+  session.key("Enter");
+
+  EXPECT_EQ(session.wait_for_exit(), 0) << session.screen();
+  EXPECT_EQ(dir.read("DVPARM.DAT"), "FILSEC2 DAT001106945002213888BIG     DAT0000000001\r");
+  EXPECT_EQ(dir.read("CMB2.DAT"), "ECHO OFF\rSYSCB2 INFILE1=FILSEC2 .DAT,INFILE2=BIG     .DAT\r");
+}
+
+TEST(FrontEndTerminal, CombinePromptLeavesWithOption99) {
+  if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
+  e2e::Scratch dir;
+  TmuxSession session("combine-prompt", dir);
+  ASSERT_TRUE(session.wait_for("JOIN A DISKETTE SECTION ONTO A FILE")) << session.screen();
+  session.key("BTab");
+  session.type("99");
+  ASSERT_TRUE(session.wait_for("Option . . . . . . . . . . . :  99")) << session.screen();
+  session.key("Enter");
+  EXPECT_EQ(session.wait_for_exit(), 0);
+  EXPECT_EQ(dir.read("CMB2.DAT"), "CLS\r");
+  EXPECT_EQ(dir.read("DVPARM.DAT"), "");
+}
+
+}  // namespace
