@@ -106,16 +106,21 @@ void CombinePrompt::display(Run& run) {
 }
 
 // Input record: code 1, from-file 2-9 and 10-12, bounds 13-21 and 22-30,
-// to-file 31-38 and 39-41, third number 42-50, option 51-52.
+// to-file 31-38 and 39-41, third number 42-50, option 51-52. A number that
+// cannot be read halts 29 with the statement number of its take-in.
 void CombinePrompt::take_in_screen(Run& run, const char* record) {
   run.take_in_character(record, 1, 1, record_code_);
   run.take_in_character(record, 2, 8, from_name_);
   run.take_in_character(record, 10, 3, from_extension_);
+  run.statement('I', 4);
   run.take_in_numeric(record, 13, 9, lower_bound_);
+  run.statement('I', 5);
   run.take_in_numeric(record, 22, 9, upper_bound_);
   run.take_in_character(record, 31, 8, to_name_);
   run.take_in_character(record, 39, 3, to_extension_);
+  run.statement('I', 8);
   run.take_in_numeric(record, 42, 9, third_number_);
+  run.statement('I', 9);
   run.take_in_numeric(record, 51, 2, option_);
 }
 

@@ -99,13 +99,16 @@ void DividePrompt::display(Run& run) {
 }
 
 // Input record: code 1, file name 2-13, path 14-38 (its last character also
-// as the path end), drive type 39, option 40-41.
+// as the path end), drive type 39, option 40-41. A number that cannot be
+// read halts 29 with the statement number of its take-in.
 void DividePrompt::take_in_screen(Run& run, const char* record) {
   run.take_in_character(record, 1, 1, record_code_);
   run.take_in_character(record, 2, 12, file_name_);
   run.take_in_character(record, 14, 25, path_);
   run.take_in_character(record, 38, 1, path_end_);
+  run.statement('I', 5);
   run.take_in_numeric(record, 39, 1, drive_type_);
+  run.statement('I', 6);
   run.take_in_numeric(record, 40, 2, option_);
 }
 
