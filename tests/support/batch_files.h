@@ -28,9 +28,9 @@ inline std::string divide_parameters(const char* file_name, const char* path, ch
 inline std::string listing(long size, const std::string& after = "") {
   char line[80];
   if (size < 0) {
-    std::snprintf(line, sizeof line, "BIG      DAT %9s  1-01-90  12:00a\r\n", "");
+    std::snprintf(line, sizeof line, "BIG      DAT%9s  1-01-90  12:00a\r\n", "");
   } else {
-    std::snprintf(line, sizeof line, "BIG      DAT %9ld  1-01-90  12:00a\r\n", size);
+    std::snprintf(line, sizeof line, "BIG      DAT%9ld  1-01-90  12:00a\r\n", size);
   }
   return std::string("\r\n Volume in drive A has no label\r\n Directory of  A:\\\r\n\r\n") + line + after;
 }
