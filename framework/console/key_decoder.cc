@@ -1,5 +1,6 @@
 #include "framework/console/key_decoder.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace fw {
@@ -7,6 +8,9 @@ namespace fw {
 namespace {
 
 constexpr char kEscape = 0x1b;
+// No key's sequence is nearly this long. A longer run of parameter bytes is
+// cut off here, so that endless input cannot pile up waiting for a final byte.
+constexpr size_t kLongestSequence = 32;
 
 bool is_parameter_or_intermediate(unsigned char byte) { return byte >= 0x20 && byte <= 0x3f; }
 bool is_final(unsigned char byte) { return byte >= 0x40 && byte <= 0x7e; }
@@ -114,7 +118,12 @@ size_t KeyDecoder::decode_escape(Key* key, bool more_may_come) const {
     *key = linux_function_key(bytes[3]);
     return 4;
   }
-  while (end < bytes.size() && is_parameter_or_intermediate(bytes[end])) ++end;
+  const size_t limit = std::min(bytes.size(), kLongestSequence);
+  while (end < limit && is_parameter_or_intermediate(bytes[end])) ++end;
+  if (end == kLongestSequence) {
+    *key = Key{KeyCode::kUnknown};
+    return end;
+  }
   if (end == bytes.size()) return unfinished();
   if (!is_final(bytes[end])) {
     // A control or non-ASCII byte breaks the sequence off; that byte is a

@@ -120,6 +120,9 @@ const std::vector<Case>& key_table() {
       {"csi broken by high byte", "\x1b[2\xc3", {K(KeyCode::kUnknown), K(KeyCode::kUnknown)}},
       {"esc before control", "\x1b\r", {K(KeyCode::kUnknown), K(KeyCode::kEnter)}},
       {"esc before sequence", "\x1b\x1b[A", {K(KeyCode::kUnknown), K(KeyCode::kUp)}},
+      // A runaway sequence is cut off after 32 bytes; the rest are keys.
+      {"runaway parameters", "\x1b[" + std::string(33, '1') + "A",
+       {K(KeyCode::kUnknown), Key::Char('1'), Key::Char('1'), Key::Char('1'), Key::Char('A')}},
       // Whatever is left unfinished at the end is one unknown key.
       {"lone esc at end", "a\x1b", {Key::Char('a'), K(KeyCode::kUnknown)}},
       {"unfinished csi at end", "\x1b[1", {K(KeyCode::kUnknown)}},
