@@ -192,6 +192,10 @@ ReadOutcome DisplayFile::edit(Run& run, FieldEditor& editor) {
   for (;;) {
     run.check_attention();
     Key key = console.read_key();
+    // An attention press during the wait comes to light with the key after
+    // it: its halt still comes first.
+    run.check_attention();
+    if (key.code == KeyCode::kAttention) continue;
     int alarms = editor.alarms();
     EditOutcome outcome = editor.press(key);
     for (int i = alarms; i < editor.alarms(); ++i) console.bell();
