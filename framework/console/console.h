@@ -23,6 +23,8 @@ class Console {
 
   // True when the attention key was pressed since the last call (any number
   // of presses give one true); clears the request. Costs no system call.
+  // Keys from a pipe or file count in stream order: a press there counts
+  // once the keys before it have been read.
   virtual bool take_attention() = 0;
 
   // True once SIGINT, SIGTERM or SIGHUP has arrived (no system call). The

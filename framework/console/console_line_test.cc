@@ -164,7 +164,21 @@ TEST(LineConsole, AttentionIsTakenOutAndTheOtherKeysStayInOrder) {
   EXPECT_EQ(probe.wait_for_exit(), 0);
   EXPECT_EQ(probe.output(),
             "key Char a\nkey Char b\nkey FieldAdvance\nkey EndOfKeyboard\nkey EndOfInput\n"
-            "attention yes\nattention no\ndone\n");
+            "attention yes\nattention no\n"  // three presses, one request
+            "done\n");
+}
+
+// All of a pipe's bytes may be read at once: the attention key counts when
+// the keys before it have been read, so a script means one thing.
+TEST(LineConsole, AttentionFromAPipeCountsWhereItStandsInTheStream) {
+  Probe probe({"key", "attention", "key", "attention", "key", "attention", "attention"});
+  probe.type("a\x1bOPb\x1bOP\x1b[11~c");
+  probe.close_input();
+  EXPECT_EQ(probe.wait_for_exit(), 0);
+  EXPECT_EQ(probe.output(),
+            "waiting\nkey Char a\nattention yes\n"
+            "waiting\nkey Char b\nattention yes\n"
+            "waiting\nkey Char c\nattention no\nattention no\ndone\n");
 }
 
 TEST(LineConsole, TerminatingSignalWhileWaitingInterruptsTheRead) {

@@ -39,6 +39,7 @@ KeyboardWatcher::Event KeyboardWatcher::wait(Key* key) {
     if (!keys_.empty()) {
       *key = keys_.front();
       keys_.pop_front();
+      take_attention_from_front();
       return Event::kKey;
     }
     if (input_ended_) return Event::kEndOfInput;
@@ -94,14 +95,22 @@ void KeyboardWatcher::decode(bool more_may_come) {
   std::lock_guard<std::mutex> lock(mutex_);
   bool queued = false;
   while (decoder_.next(&key, more_may_come)) {
-    if (key.code == KeyCode::kAttention) {
+    if (key.code == KeyCode::kAttention && from_keyboard_) {
       attention_.store(true, std::memory_order_relaxed);
       continue;
     }
     keys_.push_back(key);
     queued = true;
   }
+  take_attention_from_front();
   if (queued) changed_.notify_all();
+}
+
+void KeyboardWatcher::take_attention_from_front() {
+  while (!keys_.empty() && keys_.front().code == KeyCode::kAttention) {
+    keys_.pop_front();
+    attention_.store(true, std::memory_order_relaxed);
+  }
 }
 
 void KeyboardWatcher::end_input() {

@@ -1,6 +1,11 @@
 // Reads standard input on a thread of its own, so that the attention key is
 // noticed while the program is busy. Every other key waits in order for the
 // main thread; the attention key only raises a flag.
+//
+// From a keyboard the flag goes up when the key is pressed, whatever was
+// typed ahead. From a pipe or file, where all input may arrive at once, it
+// goes up when the keys before it in the stream have been read: a script of
+// keys then means the same however its bytes come in.
 #pragma once
 
 #include <atomic>
@@ -37,6 +42,9 @@ class KeyboardWatcher {
   void read_input();
   void decode(bool more_may_come);
   void end_input();
+  // Raises the flag for attention presses that have come to the front of
+  // the queue (input in stream order). Called with mutex_ held.
+  void take_attention_from_front();
 
   const int input_fd_;
   const bool from_keyboard_;
@@ -47,7 +55,7 @@ class KeyboardWatcher {
   std::atomic<bool> attention_{false};
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::deque<Key> keys_;
+  std::deque<Key> keys_;  // kAttention only in stream order
   bool input_ended_ = false;
   unsigned wake_ups_ = 0;  // counts signal wake-ups, so a waiter sees each
 
