@@ -12,6 +12,8 @@ namespace fw {
 namespace {
 // How long a terminal may take to send the rest of an escape sequence.
 constexpr int kEscapeWaitMilliseconds = 50;
+// Without a stop pipe the reader looks at the stop request this often.
+constexpr int kStopCheckMilliseconds = 100;
 }  // namespace
 
 KeyboardWatcher::KeyboardWatcher(int input_fd, bool from_keyboard)
@@ -24,11 +26,13 @@ KeyboardWatcher::KeyboardWatcher(int input_fd, bool from_keyboard)
 }
 
 KeyboardWatcher::~KeyboardWatcher() {
+  stop_requested_.store(true);
   char byte = 'q';
   // The reader only ever blocks in poll, which the stop pipe ends.
   [[maybe_unused]] ssize_t written = write(stop_pipe_[1], &byte, 1);
   reader_.join();
-  for (int fd : stop_pipe_) close(fd);
+  for (int fd : stop_pipe_)
+    if (fd >= 0) close(fd);
 }
 
 KeyboardWatcher::Event KeyboardWatcher::wait(Key* key) {
@@ -56,14 +60,16 @@ void KeyboardWatcher::run() {
         {input_open_ ? input_fd_ : -1, POLLIN, 0},
     };
     const bool sequence_started = from_keyboard_ && decoder_.has_pending();
-    int ready = poll(fds, 3, sequence_started ? kEscapeWaitMilliseconds : -1);
+    int timeout = sequence_started ? kEscapeWaitMilliseconds : stop_pipe_[0] < 0 ? kStopCheckMilliseconds : -1;
+    int ready = poll(fds, 3, timeout);
+    if (stop_requested_.load() || fds[0].revents != 0) return;
     if (ready < 0) {
       if (errno == EINTR) continue;
       end_input();
       return;
     }
-    if (fds[0].revents != 0) return;
     if (ready == 0) {
+      if (!sequence_started) continue;
       // The terminal sent no more: what was started is complete (a lone ESC).
       decode(false);
       continue;

@@ -49,6 +49,7 @@ class KeyboardWatcher {
   const int input_fd_;
   const bool from_keyboard_;
   int stop_pipe_[2] = {-1, -1};
+  std::atomic<bool> stop_requested_{false};
   KeyDecoder decoder_;  // the reader thread's alone
   bool input_open_ = true;  // the reader thread's alone
 
