@@ -155,6 +155,23 @@ TEST(FrontEndTerminal, CombinePromptTakesRightAdjustedBounds) {
   EXPECT_EQ(dir.read("CMB2.DAT"), "ECHO OFF\rSYSCB2 INFILE1=FILSEC2 .DAT,INFILE2=BIG     .DAT\r");
 }
 
+// Option 1 with nothing entered: every entry the tests refuse is marked,
+// the third number and the option are not.
+TEST(FrontEndTerminal, CombinePromptMarksEveryEntryInError) {
+  if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
+  e2e::Scratch dir;
+  TmuxSession session("combine-prompt", dir);
+  ASSERT_TRUE(session.wait_for("JOIN A DISKETTE SECTION ONTO A FILE")) << session.screen();
+  session.key("Enter");
+  ASSERT_TRUE(session.wait_for("FROM FILENAME CANNOT BE BLANK")) << session.screen();
+  std::string marked = session.screen_with_attributes();
+  for (int row : {6, 8, 9, 13}) EXPECT_TRUE(shows_reverse(screen_row(marked, row))) << "row " << row;
+  for (int row : {15, 17}) EXPECT_FALSE(shows_reverse(screen_row(marked, row))) << "row " << row;
+  session.key("C-d");
+  EXPECT_EQ(session.wait_for_exit(), 0);
+  EXPECT_EQ(dir.read("CMB2.DAT"), "CLS\r");
+}
+
 TEST(FrontEndTerminal, CombinePromptLeavesWithOption99) {
   if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
   e2e::Scratch dir;
