@@ -45,7 +45,7 @@ std::string unescape(std::string_view text) {
     char next = text[++i];
     if (next == 'r') out += '\r';
     else if (next == 'n') out += '\n';
-    else if (next == 'x' && i + 2 < text.size() + 0) {
+    else if (next == 'x' && i + 2 < text.size()) {
       out += static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16));
       i += 2;
     } else out += next;
