@@ -19,7 +19,6 @@ namespace {
 
 constexpr int kFormatFileNotFound = 37;
 constexpr int kFormatFileUnusable = 38;
-// Where the operator finishes a read that has nothing to key.
 constexpr int kEmptyReadRow = 24;
 constexpr int kEmptyReadColumn = 79;
 
@@ -128,6 +127,18 @@ int DisplayFile::cursor_field(const std::vector<EditField>& fields) const {
   return 0;
 }
 
+// A read with nothing to key still waits for the operator to finish it, in
+// a field of length 0 on row 24, column 79 of the format.
+EditField DisplayFile::empty_read_field(int record_offset) const {
+  FormatField nothing;
+  nothing.input = true;
+  nothing.row = kEmptyReadRow;
+  nothing.column = kEmptyReadColumn;
+  Format frame;
+  if (current_format_) frame.start_line = current_format_->start_line;
+  return EditField{nothing, std::min(field_cell(frame, nothing), kScreenCells - 1), record_offset, 0};
+}
+
 void DisplayFile::load_allowances() {
   if (!current_format_) return;
   if (!current_format_->keep_command_keys) allowances_.command_keys = current_format_->command_keys;
@@ -144,15 +155,7 @@ ReadOutcome DisplayFile::read(Run& run, int exception_indicator, int /*halt_code
   }
   std::copy(save_area_.begin(), save_area_.end(), record_.begin());
   KeyList list = fields_to_key(run);
-  if (list.fields.empty()) {
-    FormatField nothing;
-    nothing.input = true;
-    nothing.row = kEmptyReadRow;
-    nothing.column = kEmptyReadColumn;
-    Format frame;
-    if (current_format_) frame.start_line = current_format_->start_line;
-    list.fields.push_back(EditField{nothing, std::min(field_cell(frame, nothing), kScreenCells - 1), list.input_length, 0});
-  }
+  if (list.fields.empty()) list.fields.push_back(empty_read_field(list.input_length));
   load_allowances();
   std::array<bool, kCommandKeyCount> saved_command_keys;
   for (int i = 0; i < kCommandKeyCount; ++i) saved_command_keys[i] = run.on(ind::kCommandKey1 + i);

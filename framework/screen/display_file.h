@@ -64,6 +64,7 @@ class DisplayFile : public File {
   };
   KeyList fields_to_key(Run& run);
   int cursor_field(const std::vector<EditField>& fields) const;
+  EditField empty_read_field(int record_offset) const;
   void load_allowances();
   ReadOutcome edit(Run& run, FieldEditor& editor);
   void show_help(Run& run);
