@@ -33,6 +33,8 @@ Key WatchedConsole::read_key() {
         break;
       case KeyboardWatcher::Event::kKey:
         return key;
+      case KeyboardWatcher::Event::kAttention:
+        return Key{KeyCode::kAttention};
       case KeyboardWatcher::Event::kEndOfInput:
         return Key{KeyCode::kEndOfInput};
     }

@@ -16,8 +16,11 @@ class Console {
   virtual ~Console() = default;
 
   // Waits for the next key. Returns kEndOfInput when standard input is over,
-  // then at every later call. The attention key never comes back from here:
-  // the watcher takes it out and remembers it (take_attention).
+  // then at every later call. The attention key is not a key for the caller:
+  // the watcher takes it out and remembers it (take_attention); a press
+  // during the wait only ends the wait with kAttention, once per press, so
+  // that a screen read can show its halt at once. Callers that do not act on
+  // attention there simply wait again.
   // Throws Interrupted when SIGINT, SIGTERM or SIGHUP arrives meanwhile.
   virtual Key read_key() = 0;
 

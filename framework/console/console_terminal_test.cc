@@ -229,18 +229,24 @@ TEST(TerminalConsole, PromptOverAScreenTakesRows24And25AndLeavesThemBlank) {
 // still gives its keys one at a time and unechoed.
 TEST(TerminalConsole, KeyboardInLineModeGivesKeysOneAtATimeUnechoed) {
   SKIP_WITHOUT_TMUX();
-  Pane pane(80, 25, "$PROBE 'prompt:HALT|CHOICE' key key key key attention > out");
+  Pane pane(80, 25, "$PROBE 'prompt:HALT|CHOICE' key key key key key attention > out");
   ASSERT_TRUE(Pane::eventually([&] { return pane.text().find("CHOICE") != std::string::npos; })) << pane.text();
   pane.keys("q");
   ASSERT_TRUE(pane.log_has("key Char q\n")) << pane.log();
   // A lone Esc is complete once the terminal sends nothing more.
   pane.keys("Escape");
   ASSERT_TRUE(pane.log_has("key Unknown\n")) << pane.log();
-  pane.keys("C-o F1 C-d");
+  pane.keys("C-o");
+  ASSERT_TRUE(pane.log_has("key PrintHost\n")) << pane.log();
+  // F1 during a wait ends it (so a screen read can halt at once) and stays
+  // remembered for the next attention check.
+  pane.keys("F1");
+  ASSERT_TRUE(pane.log_has("key Attention\n")) << pane.log();
+  pane.keys("C-d");
   ASSERT_TRUE(pane.log_has("done\n")) << pane.log();
   EXPECT_EQ(pane.log(),
-            "waiting\nkey Char q\nwaiting\nkey Unknown\nwaiting\nkey PrintHost\nwaiting\nkey EndOfKeyboard\n"
-            "attention yes\ndone\n");
+            "waiting\nkey Char q\nwaiting\nkey Unknown\nwaiting\nkey PrintHost\nwaiting\nkey Attention\n"
+            "waiting\nkey EndOfKeyboard\nattention yes\ndone\n");
   expect_terminal_restored(pane);
   EXPECT_EQ(pane.text().find('q'), std::string::npos) << pane.text();
 }

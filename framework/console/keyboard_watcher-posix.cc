@@ -40,6 +40,7 @@ KeyboardWatcher::Event KeyboardWatcher::wait(Key* key) {
   for (;;) {
     if (process_signals::pending() != 0) return Event::kSignal;
     if (process_signals::take_resize()) return Event::kResize;
+    if (attention_unreported_.exchange(false, std::memory_order_relaxed)) return Event::kAttention;
     if (!keys_.empty()) {
       *key = keys_.front();
       keys_.pop_front();
@@ -48,7 +49,9 @@ KeyboardWatcher::Event KeyboardWatcher::wait(Key* key) {
     }
     if (input_ended_) return Event::kEndOfInput;
     const unsigned seen = wake_ups_;
-    changed_.wait(lock, [&] { return wake_ups_ != seen || !keys_.empty() || input_ended_; });
+    changed_.wait(lock, [&] {
+      return wake_ups_ != seen || !keys_.empty() || input_ended_ || attention_unreported_.load(std::memory_order_relaxed);
+    });
   }
 }
 
@@ -102,7 +105,8 @@ void KeyboardWatcher::decode(bool more_may_come) {
   bool queued = false;
   while (decoder_.next(&key, more_may_come)) {
     if (key.code == KeyCode::kAttention && from_keyboard_) {
-      attention_.store(true, std::memory_order_relaxed);
+      raise_attention();
+      queued = true;
       continue;
     }
     keys_.push_back(key);
@@ -115,8 +119,13 @@ void KeyboardWatcher::decode(bool more_may_come) {
 void KeyboardWatcher::take_attention_from_front() {
   while (!keys_.empty() && keys_.front().code == KeyCode::kAttention) {
     keys_.pop_front();
-    attention_.store(true, std::memory_order_relaxed);
+    raise_attention();
   }
+}
+
+void KeyboardWatcher::raise_attention() {
+  attention_.store(true, std::memory_order_relaxed);
+  attention_unreported_.store(true, std::memory_order_relaxed);
 }
 
 void KeyboardWatcher::end_input() {

@@ -28,14 +28,20 @@ class KeyboardWatcher {
   KeyboardWatcher(const KeyboardWatcher&) = delete;
   KeyboardWatcher& operator=(const KeyboardWatcher&) = delete;
 
-  enum class Event { kKey, kEndOfInput, kSignal, kResize };
+  enum class Event { kKey, kEndOfInput, kSignal, kResize, kAttention };
   // Waits for the next event: a terminating signal comes first, then a
-  // change of window size, then the queued keys in order; once the input is
-  // over and the queue empty, kEndOfInput every time.
+  // change of window size, then an attention press not yet reported (once
+  // per press; the flag itself stays up for take_attention), then the
+  // queued keys in order; once the input is over and the queue empty,
+  // kEndOfInput every time.
   Event wait(Key* key);
 
   // True when the attention key was pressed since the last call.
-  bool take_attention() { return attention_.exchange(false, std::memory_order_relaxed); }
+  // A request taken here needs no wake-up any more.
+  bool take_attention() {
+    attention_unreported_.store(false, std::memory_order_relaxed);
+    return attention_.exchange(false, std::memory_order_relaxed);
+  }
 
  private:
   void run();
@@ -44,6 +50,7 @@ class KeyboardWatcher {
   void end_input();
   // Raises the flag for attention presses that have come to the front of
   // the queue (input in stream order). Called with mutex_ held.
+  void raise_attention();
   void take_attention_from_front();
 
   const int input_fd_;
@@ -58,6 +65,7 @@ class KeyboardWatcher {
   std::condition_variable changed_;
   std::deque<Key> keys_;  // kAttention only in stream order
   bool input_ended_ = false;
+  std::atomic<bool> attention_unreported_{false};  // wakes a waiter for each press
   unsigned wake_ups_ = 0;  // counts signal wake-ups, so a waiter sees each
 
   std::thread reader_;

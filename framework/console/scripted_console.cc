@@ -27,10 +27,7 @@ Key ScriptedConsole::read_key() {
   while (!keys_.empty()) {
     Key key = keys_.front();
     keys_.pop_front();
-    if (key.code == KeyCode::kAttention) {
-      attention_ = true;
-      continue;
-    }
+    if (key.code == KeyCode::kAttention) attention_ = true;
     return key;
   }
   if (signal_at_end_ != 0) {

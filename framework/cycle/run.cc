@@ -53,6 +53,8 @@ Choice Run::await_choice(const HaltInfo& info) {
     const Key key = console().read_key();
     // Without an operator nobody will ever answer: end the run.
     if (key.code == KeyCode::kEndOfInput) return kAbort;
+    // An attention press is remembered for the next cycle; it answers nothing.
+    if (key.code == KeyCode::kAttention) continue;
     if (key.code == KeyCode::kChar && key.ch >= '0' && key.ch <= '3' && info.allows(key.ch - '0'))
       return static_cast<Choice>(key.ch - '0');
     console().bell();

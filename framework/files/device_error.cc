@@ -12,6 +12,8 @@ bool ConsoleCriticalErrorPrompt::retry() {
   if (!console_) throw CancelRun{};
   console_->show_prompt(std::string(" ") + std::string(kCriticalErrorText), "");
   Key key = console_->read_key();
+  // An attention press is remembered for later; it answers nothing here.
+  while (key.code == KeyCode::kAttention) key = console_->read_key();
   console_->clear_prompt();
   if (key.code == KeyCode::kEndOfInput) throw CancelRun{};
   if (key.code == KeyCode::kChar && (key.ch == 'C' || key.ch == 'c')) throw CancelRun{};
