@@ -35,15 +35,14 @@ void SectionJoin::detail_calculations(fw::Run& run) {
     copy_record(run);
 }
 
-// Record k is copied exactly when lower <= 512 * k <= upper. Beyond the last
-// total the 9 digits can hold, 512 * k exceeds every bound: the total stops
-// there rather than wrap round and copy records a second time.
+// Record k is copied exactly when lower <= 512 * k <= upper. The 9-digit
+// total wraps round to zero at 1,000,000,000, beyond every bound: from that
+// record on nothing is counted or copied, rather than records being copied
+// a second time under a total that started again.
 void SectionJoin::count_record() {
-  if (fw::compare(running_total_, last_countable_total_, fw::Condition::kLess)) {
-    fw::add(running_total_, record_size_, running_total_);
-  } else {
+  if (fw::compare(past_counting_, switch_set_, fw::Condition::kEqual)) return;
+  if (fw::add(running_total_, record_size_, running_total_) == fw::Sign::kZero)
     fw::move_right(switch_set_, past_counting_);
-  }
 }
 
 void SectionJoin::read_parameters_once(fw::Run& run) {

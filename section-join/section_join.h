@@ -46,7 +46,7 @@ class SectionJoin : public fw::Program {
   // ---- Working fields.
   fw::Number<9> running_total_;
   fw::Chars<1> first_record_switch_;
-  // Set once the 9-digit total can count no further record: such records
+  // "1" once the 9-digit total has wrapped round: the records from there on
   // lie beyond every bound.
   fw::Chars<1> past_counting_;
 
@@ -54,5 +54,4 @@ class SectionJoin : public fw::Program {
   fw::Number<3> record_size_{512};
   fw::Number<1> record_one_{1};
   fw::Chars<1> switch_set_{"1"};
-  fw::Number<9> last_countable_total_{999999488};
 };

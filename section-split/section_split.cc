@@ -22,23 +22,28 @@ std::vector<fw::File*> SectionSplit::files() {
 }
 
 void SectionSplit::detail_calculations(fw::Run& run) {
-  // The total stops growing once it is past the last limit: records from
-  // there on go nowhere, and a 9-digit total that wrapped round would send
-  // them to the first sections again.
+  // Past the last section the total stops growing: such records go nowhere,
+  // and a 9-digit total that wrapped round would send them to the first
+  // sections again.
   run.statement('C', 10);
-  if (fw::compare(running_total_, sections_.back().upper, fw::Condition::kLessOrEqual))
-    fw::add(running_total_, record_size_, running_total_);
+  if (fw::compare(past_last_section_, switch_set_, fw::Condition::kEqual)) return;
+  fw::add(running_total_, record_size_, running_total_);
 
   run.statement('C', 20);
   if (fw::compare(first_record_switch_, switch_set_, fw::Condition::kLess)) read_parameters_once(run);
 
+  // The six ranges ascend without gaps or overlaps, so the first section
+  // whose upper limit the total does not exceed is the only one whose range
+  // can hold it; the later tests could never succeed.
   int statement = 50;
   for (Section& section : sections_) {
     run.statement('C', statement += 10);
-    if (fw::compare(running_total_, section.lower, fw::Condition::kGreater) &&
-        fw::compare(running_total_, section.upper, fw::Condition::kLessOrEqual))
-      write_section_record(run, section.file);
+    if (!fw::compare(running_total_, section.upper, fw::Condition::kLessOrEqual)) continue;
+    if (fw::compare(running_total_, section.lower, fw::Condition::kGreater)) write_section_record(run, section.file);
+    return;
   }
+  run.statement('C', 120);
+  fw::move_right(switch_set_, past_last_section_);
 }
 
 void SectionSplit::read_parameters_once(fw::Run& run) {

@@ -56,6 +56,7 @@ class SectionSplit : public fw::Program {
   // ---- Working fields.
   fw::Number<9> running_total_;
   fw::Chars<1> first_record_switch_;
+  fw::Chars<1> past_last_section_;  // "1" once the total is past the last limit
 
   // ---- Constants.
   fw::Number<3> record_size_{512};

@@ -44,7 +44,7 @@ class RecordReader {
   // sequential reading goes on after it.
   Result read_at(int64_t offset, char* record, int length, CriticalErrorPrompt* prompt);
 
-  static constexpr size_t kDefaultBufferSize = 1 << 20;
+  static constexpr size_t kDefaultBufferSize = 64 << 10;
 
  private:
   // Reads more into the buffer after what is left; sets at_end_ when the

@@ -48,7 +48,7 @@ class RecordWriter {
 
   bool empty() const { return done_ == end_; }
 
-  static constexpr size_t kDefaultBufferSize = 1 << 20;
+  static constexpr size_t kDefaultBufferSize = 64 << 10;
 
  private:
   // The buffer's record around byte `index`: [*start, *finish).
