@@ -37,7 +37,13 @@ Decimal read(FieldRef field) {
   Decimal value;
   const int length = field.length();
   const char* bytes = field.data();
-  for (int i = 0; i + 1 < length; ++i) value.magnitude = value.magnitude * 10 + zoned::digit_of(bytes[i]);
+  // Fields hold at most 15 digits: a 64-bit word takes them far more cheaply
+  // than 128-bit steps; longer views go on in 128 bits.
+  unsigned long long head = 0;
+  int i = 0;
+  for (; i + 1 < length && i < 18; ++i) head = head * 10 + static_cast<unsigned>(zoned::digit_of(bytes[i]));
+  value.magnitude = head;
+  for (; i + 1 < length; ++i) value.magnitude = value.magnitude * 10 + zoned::digit_of(bytes[i]);
   if (length > 0) {
     value.magnitude = value.magnitude * 10 + zoned::last_digit_of(bytes[length - 1]);
     value.negative = zoned::negative_byte(bytes[length - 1]);
@@ -61,6 +67,11 @@ Sign store(FieldRef result, Decimal value, bool half_adjust) {
     int digit = 0;
     if (pad > 0) {
       --pad;
+    } else if (magnitude <= ~0ull) {
+      // 128-bit division is a library call; nearly every value fits 64 bits.
+      const unsigned long long low = static_cast<unsigned long long>(magnitude);
+      digit = static_cast<int>(low % 10);
+      magnitude = low / 10;
     } else {
       digit = static_cast<int>(magnitude % 10);
       magnitude /= 10;
