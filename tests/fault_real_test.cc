@@ -1,0 +1,351 @@
+// Faults that the machine gives for real, met by the built programs: a
+// drive without its DOS_DRIVE_X variable, a printer as input, a full
+// device, a small tmpfs that fills up in the middle of a run, write-protected
+// media (a read-only mount), short records and long lines. Halts are
+// answered through standard input in line mode; their rows come on standard
+// error. Mounting needs root and a kernel that lets this process mount:
+// where it cannot, those tests are skipped.
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/support/batch_files.h"
+#include "tests/support/scratch.h"
+
+namespace {
+
+using e2e::Scratch;
+
+constexpr size_t kRecord = 512;
+constexpr size_t kSectionRecords = 2162;
+
+const std::string kMargin(10, ' ');
+const std::string kAllChoices = kMargin + "0 - CONTINUE   1 - SKIP   2 - CONTROLLED ABORT  3 - ABORT\n";
+const std::string kEndingChoices = kMargin + "2 - CONTROLLED ABORT  3 - ABORT\n";
+const std::string kCriticalPrompt = " Critical error, hit C(ancel), I(gnore), or any key to retry\n\n";
+
+// The two rows of a file halt as line mode shows them.
+std::string file_halt(int code, const std::string& file, const std::string& choices) {
+  return kMargin + "HALT EXIT #: " + std::to_string(code) + "    FILE NAME: " + file + "\n" + choices;
+}
+
+size_t count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+std::string records(const std::string& input, size_t first, size_t last) {  // 1-based, inclusive
+  return last < first ? "" : input.substr((first - 1) * kRecord, (last - first + 1) * kRecord);
+}
+
+// A small tmpfs mounted on a directory of the scratch directory for the life
+// of the object; read_only() write-protects it.
+class SmallMedium {
+ public:
+  SmallMedium(const Scratch& scratch, const std::string& name, const std::string& size)
+      : dir_(scratch.path(name)), size_(size) {
+    scratch.make_dir(name);
+    mounted_ = mount("tmpfs", dir_.c_str(), "tmpfs", 0, ("size=" + size_).c_str()) == 0;
+  }
+  ~SmallMedium() {
+    if (mounted_) umount2(dir_.c_str(), MNT_DETACH);
+  }
+  bool mounted() const { return mounted_; }
+  bool read_only() {
+    return mount(nullptr, dir_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, ("size=" + size_).c_str()) == 0;
+  }
+
+ private:
+  std::string dir_;
+  std::string size_;
+  bool mounted_ = false;
+};
+
+#define REQUIRE_MOUNTED(medium) \
+  if (!(medium).mounted()) GTEST_SKIP() << "tmpfs cannot be mounted here"
+
+// ---- A drive letter without its DOS_DRIVE_X variable is an invalid drive:
+// the open or create halt for that file, offering only the ends of the run.
+// (An input is looked for once more by its name alone in the current
+// directory, so the inputs named here exist on the drive only.)
+
+struct DriveCase {
+  const char* name;
+  const char* program;
+  std::vector<std::string> args;
+  int halt;
+  const char* file;
+};
+
+class MissingDrive : public ::testing::TestWithParam<DriveCase> {};
+
+TEST_P(MissingDrive, HaltsForTheFileAndEndsTheRun) {
+  const DriveCase& c = GetParam();
+  if (std::getenv("DOS_DRIVE_Q")) GTEST_SKIP() << "DOS_DRIVE_Q is set";
+  Scratch s;
+  s.write("BIG.DAT", e2e::pattern(3 * kRecord));
+  s.write("DVPARM.DAT", e2e::combine_parameters(0, 999999999));
+  s.write("DIRIN.DAT", e2e::listing(1000));
+  s.write("OUT.DAT", "before");
+  for (const char* keys : {"012", "013"}) {
+    e2e::Result result = e2e::run(c.program, c.args, s.dir(), keys);
+    EXPECT_EQ(result.status, 4) << c.name << " " << keys;
+    EXPECT_EQ(result.err, file_halt(c.halt, c.file, kEndingChoices)) << c.name << " " << keys;
+  }
+  EXPECT_EQ(s.read("OUT.DAT"), "before") << c.name;
+  // With the drive's variable set, the same command line runs to its end.
+  s.make_dir("drive_q");
+  s.write("drive_q/FAR.DAT", e2e::pattern(3 * kRecord));
+  s.write("drive_q/LIST.DAT", e2e::listing(1000));
+  s.write("drive_q/PARMS.DAT", e2e::combine_parameters(0, 999999999));
+  e2e::Result result = e2e::run(c.program, c.args, s.dir(), "", {"DOS_DRIVE_Q=" + s.path("drive_q")});
+  EXPECT_EQ(result.status, 0) << c.name << ": " << result.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, MissingDrive,
+    ::testing::Values(
+        DriveCase{"split_input", "section-split", {"INFILE1=Q:FAR.DAT"}, 31, "INFILE1"},
+        DriveCase{"split_section", "section-split", {"INFILE1=BIG", "FILSEC2=Q:\\SEC2"}, 32, "FILSEC2"},
+        DriveCase{"join_input", "section-join", {"INFILE1=Q:FAR", "INFILE2=OUT"}, 31, "INFILE1"},
+        DriveCase{"join_output", "section-join", {"INFILE1=BIG", "INFILE2=Q:OUT"}, 32, "INFILE2"},
+        DriveCase{"join_parameters", "section-join", {"INFILE1=BIG", "DVPARM=Q:PARMS", "INFILE2=OUT"}, 31, "DVPARM"},
+        DriveCase{"scan_listing", "listing-scan", {"DIRIN=Q:LIST", "INFILE2=OUT"}, 31, "DIRIN"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MissingDrive, SectionsBeforeTheFailingOneAreCreatedEmptyTheOthersNot) {
+  if (std::getenv("DOS_DRIVE_Q")) GTEST_SKIP() << "DOS_DRIVE_Q is set";
+  Scratch s;
+  s.write("BIG.DAT", e2e::pattern(3 * kRecord));
+  s.write("DVPARM.DAT", "");
+  s.write("FILSEC1.DAT", "old");
+  e2e::Result result = e2e::run("section-split", {"INFILE1=BIG,FILSEC3=Q:SEC3"}, s.dir(), "3");
+  EXPECT_EQ(result.status, 4);
+  EXPECT_EQ(s.read("FILSEC1.DAT"), "");
+  EXPECT_EQ(s.read("FILSEC2.DAT"), "");
+  for (const char* name : {"FILSEC4.DAT", "FILSEC5.DAT", "FILSEC6.DAT"}) EXPECT_FALSE(s.exists(name)) << name;
+}
+
+// ---- A printer named as an input file.
+
+TEST(PrinterAsInput, Halts36WithTheEndsOfTheRunOnly) {
+  Scratch s;
+  s.write("DVPARM.DAT", "");
+  struct Case {
+    const char* program;
+    const char* args;
+  };
+  for (Case c : {Case{"section-split", "INFILE1=LPT1"}, Case{"section-join", "INFILE1=PRN"},
+                 Case{"section-join", "INFILE1=A:\\LPT2.DAT"}}) {
+    e2e::Result result = e2e::run(c.program, {c.args}, s.dir(), "012");
+    EXPECT_EQ(result.status, 4) << c.args;
+    EXPECT_EQ(result.err, file_halt(36, "INFILE1", kEndingChoices)) << c.args;
+  }
+}
+
+// ---- A medium that fills up in the middle of a run: each record that does
+// not fit is a write error of its section; the records that fitted stay,
+// whole, and the other sections keep all of theirs.
+
+TEST(FullMedium, SectionOnASmallTmpfsKeepsTheRecordsThatFitted) {
+  Scratch s;
+  SmallMedium medium(s, "SMALL", "64k");
+  REQUIRE_MOUNTED(medium);
+  const size_t kInput = kSectionRecords + 300;
+  const std::string input = e2e::pattern(kInput * kRecord, 21);
+  s.write("BIG.DAT", input);
+  s.write("DVPARM.DAT", "");
+  struct Case {
+    std::string keys;
+    int status;
+  };
+  for (const Case& c : {Case{"3", 4}, Case{"2", 4}, Case{std::string(1000, '0'), 0}}) {
+    e2e::Result result = e2e::run("section-split", {"INFILE1=BIG", "FILSEC2=SMALL\\SEC2"}, s.dir(), c.keys);
+    EXPECT_EQ(result.status, c.status) << c.keys.substr(0, 3);
+    EXPECT_EQ(result.err.substr(0, result.err.find('\n', result.err.find('\n') + 1) + 1),
+              file_halt(34, "FILSEC2", kAllChoices));
+    EXPECT_TRUE(s.read("FILSEC1.DAT") == records(input, 1, kSectionRecords));
+    const std::string section = s.read("SMALL/SEC2.DAT");
+    EXPECT_GT(section.size(), 0u);
+    EXPECT_LT(section.size(), 300 * kRecord);
+    EXPECT_EQ(section.size() % kRecord, 0u);
+    EXPECT_TRUE(section == records(input, kSectionRecords + 1, kSectionRecords + section.size() / kRecord));
+    for (const char* name : {"FILSEC3.DAT", "FILSEC4.DAT"}) EXPECT_EQ(s.read(name), "") << name;
+  }
+}
+
+TEST(FullMedium, JoinOnAFullTmpfsKeepsWhatWasAppendedBefore) {
+  Scratch s;
+  SmallMedium medium(s, "SMALL", "64k");
+  REQUIRE_MOUNTED(medium);
+  const std::string before = e2e::pattern(40 * kRecord, 22);
+  const std::string input = e2e::pattern(400 * kRecord, 23);
+  s.write("SMALL/BIG.DAT", before + "\x1A");
+  s.write("SEC.DAT", input);
+  s.write("DVPARM.DAT", e2e::combine_parameters(0, 999999999));
+  e2e::Result result = e2e::run("section-join", {"INFILE1=SEC", "INFILE2=SMALL\\BIG"}, s.dir(), "x3");
+  EXPECT_EQ(result.status, 4);
+  // The records still buffered are tried once more at the close, and fail.
+  EXPECT_EQ(result.err.substr(0, file_halt(34, "INFILE2", kAllChoices).size()), file_halt(34, "INFILE2", kAllChoices));
+  const std::string rebuilt = s.read("SMALL/BIG.DAT");
+  ASSERT_GT(rebuilt.size(), before.size());
+  EXPECT_EQ(rebuilt.size() % kRecord, 0u) << "the final 1A was replaced, no record is cut";
+  EXPECT_TRUE(rebuilt == before + records(input, 1, (rebuilt.size() - before.size()) / kRecord));
+}
+
+// ---- Write-protected media: every open that would write meets a critical
+// device error. "C" (and the end of standard input) cancels the run at once;
+// "I" makes it the create halt; any other key tries again.
+
+struct ProtectedCase {
+  const char* name;
+  const char* program;
+  std::vector<std::string> args;
+  const char* keys;
+  std::string err;
+};
+
+class WriteProtected : public ::testing::TestWithParam<ProtectedCase> {};
+
+TEST_P(WriteProtected, CriticalErrorPromptDecides) {
+  const ProtectedCase& c = GetParam();
+  Scratch s;
+  SmallMedium medium(s, "RO", "64k");
+  REQUIRE_MOUNTED(medium);
+  const std::string kept = e2e::pattern(2 * kRecord, 24);
+  s.write("RO/OLD.DAT", kept);
+  if (!medium.read_only()) GTEST_SKIP() << "the tmpfs cannot be made read-only";
+  s.write("BIG.DAT", e2e::pattern(3 * kRecord));
+  s.write("DVPARM.DAT", e2e::combine_parameters(0, 999999999));
+  e2e::Result result = e2e::run(c.program, c.args, s.dir(), c.keys);
+  EXPECT_EQ(result.status, 4) << c.name;
+  EXPECT_EQ(result.err, c.err) << c.name;
+  EXPECT_TRUE(s.read("RO/OLD.DAT") == kept) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, WriteProtected,
+    ::testing::Values(
+        ProtectedCase{"cancel", "section-split", {"INFILE1=BIG", "FILSEC1=RO\\SEC1"}, "C", kCriticalPrompt},
+        ProtectedCase{"no_operator", "section-split", {"INFILE1=BIG", "FILSEC1=RO\\SEC1"}, "", kCriticalPrompt},
+        ProtectedCase{"retry_then_cancel", "section-split", {"INFILE1=BIG", "FILSEC1=RO\\SEC1"}, "xc",
+                      kCriticalPrompt + kCriticalPrompt},
+        ProtectedCase{"ignore", "section-split", {"INFILE1=BIG", "FILSEC1=RO\\SEC1"}, "I012",
+                      kCriticalPrompt + file_halt(42, "FILSEC1", kEndingChoices)},
+        // Opened for update, then created: both are refused.
+        ProtectedCase{"extension_ignored", "section-join", {"INFILE1=BIG", "INFILE2=RO\\OLD"}, "ii3",
+                      kCriticalPrompt + kCriticalPrompt + file_halt(42, "INFILE2", kEndingChoices)},
+        ProtectedCase{"extension_cancelled", "section-join", {"INFILE1=BIG", "INFILE2=RO\\OLD"}, "C",
+                      kCriticalPrompt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// An input on write-protected media is read as any other.
+TEST(WriteProtected, InputIsReadWithoutAPrompt) {
+  Scratch s;
+  SmallMedium medium(s, "RO", "64k");
+  REQUIRE_MOUNTED(medium);
+  const std::string input = e2e::pattern(5 * kRecord, 25);
+  s.write("RO/BIG.DAT", input);
+  if (!medium.read_only()) GTEST_SKIP() << "the tmpfs cannot be made read-only";
+  s.write("DVPARM.DAT", "");
+  e2e::Result result = e2e::run("section-split", {"INFILE1=RO\\BIG"}, s.dir());
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_TRUE(s.read("FILSEC1.DAT") == input);
+}
+
+// ---- Short records and long lines.
+
+TEST(ShortRecord, LastPieceOfTheJoinInputIsNeverAppended) {
+  const std::string input = e2e::pattern(1000, 26);
+  struct Case {
+    const char* keys;
+    int status;
+  };
+  for (Case c : {Case{"0", 0}, Case{"1", 0}, Case{"x2", 4}, Case{"3", 4}}) {
+    Scratch s;
+    s.write("SEC.DAT", input);
+    s.write("DVPARM.DAT", e2e::combine_parameters(0, 999999999));
+    s.write("BIG.DAT", "kept");
+    e2e::Result result = e2e::run("section-join", {"INFILE1=SEC", "INFILE2=BIG"}, s.dir(), c.keys);
+    EXPECT_EQ(result.status, c.status) << c.keys;
+    EXPECT_EQ(result.err, file_halt(81, "INFILE1", kAllChoices)) << c.keys;
+    EXPECT_TRUE(s.read("BIG.DAT") == "kept" + input.substr(0, kRecord)) << c.keys;
+  }
+}
+
+TEST(ShortRecord, ParametersShorterThanTheirViewCountAsNotFound) {
+  const std::string input = e2e::pattern(3 * kRecord, 27);
+  struct Case {
+    const char* keys;
+    int status;
+  };
+  for (Case c : {Case{"0", 0}, Case{"3", 4}}) {
+    Scratch s;
+    s.write("SEC.DAT", input);
+    s.write("DVPARM.DAT", e2e::combine_parameters(0, 999999999).substr(0, 30));
+    e2e::Result result = e2e::run("section-join", {"INFILE1=SEC", "INFILE2=BIG"}, s.dir(), c.keys);
+    EXPECT_EQ(result.status, c.status) << c.keys;
+    EXPECT_EQ(result.err, file_halt(81, "DVPARM", kAllChoices)) << c.keys;
+    // The bounds stay 0: nothing is copied, but INFILE2 was created.
+    EXPECT_EQ(s.read("BIG.DAT"), "") << c.keys;
+  }
+}
+
+TEST(LongLine, ListingLineLongerThanTheRecordHalts82) {
+  std::string listing = e2e::listing(1000);
+  listing.insert(listing.find("\r\n") + 2, std::string(65, 'L') + "\r\n");  // a second line of 65
+  struct Case {
+    const char* keys;
+    int status;
+  };
+  for (Case c : {Case{"02", 4}, Case{"03", 4}, Case{"01", 0}}) {
+    Scratch s;
+    s.write("DIRIN.DAT", listing);
+    s.write("DVPARM.DAT", "");
+    s.write("OUT.DAT", "kept");
+    e2e::Result result = e2e::run("listing-scan", {"INFILE2=OUT"}, s.dir(), c.keys);
+    EXPECT_EQ(result.status, c.status) << c.keys;
+    EXPECT_EQ(result.err.substr(0, result.err.find('\n', result.err.find('\n') + 1) + 1),
+              file_halt(82, "DIRIN", kMargin + "1 - SKIP   2 - CONTROLLED ABORT  3 - ABORT\n"))
+        << c.keys;
+    const std::string out = s.read("OUT.DAT");
+    if (c.status == 4) {
+      EXPECT_EQ(out, "kept") << c.keys;
+    } else {
+      // SKIP ends the calculations of that cycle; the next one pads: only
+      // whole pad bytes follow what was there.
+      EXPECT_EQ(out.substr(0, 4), "kept");
+      EXPECT_EQ(out.find_first_not_of('\xFF', 4), std::string::npos);
+    }
+  }
+}
+
+// ---- A front end whose parameter file cannot take its record: the halt
+// comes when the file is closed, and the command files written after it
+// are kept whatever the choice.
+
+TEST(FullMedium, DividePromptKeepsItsCommandLinesWhenDvparmCannotBeWritten) {
+  const std::string kFieldExit = "\x05";
+  const std::string screen = "BIG.DAT" + kFieldExit + "C:\\DATA" + kFieldExit + "1" + kFieldExit + "1" +
+                             kFieldExit + "\r";
+  struct Case {
+    const char* keys;
+    int status;
+  };
+  for (Case c : {Case{"0", 0}, Case{"3", 4}}) {
+    Scratch s;
+    e2e::Result result = e2e::run("divide-prompt", {"DVPARM=\\DEV\\FULL."}, s.dir(), screen + c.keys,
+                                  {"PATH=" + e2e::bin_dir() + ":/usr/bin:/bin"});
+    EXPECT_EQ(result.status, c.status) << c.keys << result.err;
+    EXPECT_EQ(count(result.err, file_halt(34, "DVPARM", kAllChoices)), 1u) << result.err;
+    EXPECT_EQ(s.read("DIV2.DAT"), "ECHO OFF\rSYSDV3 INFILE1=BIG.DAT     .\r") << c.keys;
+    EXPECT_EQ(s.read("DIV3.DAT"), "") << c.keys;
+  }
+}
+
+}  // namespace
