@@ -1,0 +1,319 @@
+// The built programs stopped by SIGINT, SIGTERM or SIGHUP. A batch program
+// in the middle of a large run ends with exit status 4 and leaves every
+// output file holding whole records only, each equal to its input record,
+// all that it had written. A front end waiting at its screen gives the
+// terminal back as it found it.
+//
+// Nothing here depends on timing for its verdict: the input of a batch run
+// comes through a FIFO that is fed until the program has ended, so the run
+// cannot reach its end before the signal; the signal is sent once the output
+// has grown, or once the halt or the screen shows.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/batch_files.h"
+#include "tests/support/scratch.h"
+
+namespace {
+
+using e2e::Scratch;
+
+constexpr size_t kRecord = 512;
+
+// Input record k (from 1) of a fed run: its own repeatable bytes.
+std::string input_record(size_t k) { return e2e::pattern(kRecord, static_cast<unsigned>(k)); }
+
+// Polls until `done` holds; false after a generous wait.
+bool eventually(const std::function<bool()>& done) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return done();
+}
+
+off_t size_of(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 ? info.st_size : 0;
+}
+
+// A built program started in `dir` with its standard output and error in
+// files there and standard input a pipe that stays open (no operator types,
+// and none has gone). The three signals act as the program sets them up,
+// whatever this process inherited.
+class Started {
+ public:
+  Started(const std::string& program, const std::vector<std::string>& args, const Scratch& dir) {
+    int in[2];
+    if (pipe(in) != 0) return;
+    std::string exe = e2e::bin_dir() + "/" + program;
+    std::string out = dir.path("stdout.txt"), err = dir.path("stderr.txt");
+    pid_ = fork();
+    if (pid_ == 0) {
+      for (int number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) signal(number, SIG_DFL);
+      sigset_t none;
+      sigemptyset(&none);
+      sigprocmask(SIG_SETMASK, &none, nullptr);
+      dup2(in[0], 0);
+      dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
+      dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
+      close(in[0]);
+      close(in[1]);
+      if (chdir(dir.dir().c_str()) != 0) _exit(127);
+      std::vector<char*> argv{exe.data()};
+      for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+      argv.push_back(nullptr);
+      execv(exe.c_str(), argv.data());
+      _exit(127);
+    }
+    close(in[0]);
+    keyboard_ = in[1];
+  }
+  ~Started() {
+    if (pid_ > 0 && !ended_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (keyboard_ >= 0) close(keyboard_);
+  }
+
+  bool running() const { return pid_ > 0 && !ended_; }
+  void send(int signal_number) const { kill(pid_, signal_number); }
+
+  // The exit status once the program has ended (128 + signal when a signal
+  // killed it); -1 when it has not ended after a generous wait.
+  int wait_for_exit() {
+    int status = 0;
+    bool done = eventually([&] { return waitpid(pid_, &status, WNOHANG) == pid_; });
+    if (!done) return -1;
+    ended_ = true;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int keyboard_ = -1;
+  bool ended_ = false;
+};
+
+// Feeds input records, one after another, into a FIFO for as long as the
+// reader keeps it open.
+class Feeder {
+ public:
+  explicit Feeder(std::string fifo) : fifo_(std::move(fifo)) {
+    signal(SIGPIPE, SIG_IGN);
+    thread_ = std::thread([this] { feed(); });
+  }
+  ~Feeder() { stop(); }
+  void stop() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  void feed() {
+    // Opening for writing waits for the reader; a reader that never comes
+    // (the program ended first) must not keep this thread.
+    int fd = -1;
+    while (!stop_ && fd < 0) {
+      fd = open(fifo_.c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (fd < 0) return;
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    for (size_t k = 1; !stop_; ++k) {
+      const std::string record = input_record(k);
+      if (write(fd, record.data(), record.size()) != static_cast<ssize_t>(record.size())) break;
+    }
+    close(fd);
+  }
+
+  std::string fifo_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+// The output files, in order, hold input records 1, 2, 3 ... each whole and
+// unchanged. Returns how many.
+size_t check_whole_records(const Scratch& s, const std::vector<std::string>& outputs, const std::string& what) {
+  size_t k = 0;
+  for (const std::string& name : outputs) {
+    const std::string bytes = s.read(name);
+    EXPECT_EQ(bytes.size() % kRecord, 0u) << what << ": " << name << " holds a part of a record";
+    for (size_t at = 0; at + kRecord <= bytes.size(); at += kRecord) {
+      ++k;
+      if (bytes.compare(at, kRecord, input_record(k)) != 0) {
+        ADD_FAILURE() << what << ": " << name << " record " << at / kRecord + 1 << " is not input record " << k;
+        return k;
+      }
+    }
+  }
+  return k;
+}
+
+struct BatchCase {
+  const char* name;
+  const char* program;
+  int signal_number;
+};
+
+class BatchInterrupted : public ::testing::TestWithParam<BatchCase> {};
+
+TEST_P(BatchInterrupted, KeepsWholeRecordsAndEndsWithStatus4) {
+  const BatchCase& c = GetParam();
+  Scratch s;
+  const std::string fifo = s.path("BIG.DAT");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  std::vector<std::string> outputs;
+  std::vector<std::string> args{"INFILE1=BIG"};
+  if (std::string(c.program) == "section-split") {
+    s.write("DVPARM.DAT", "");
+    for (int n = 1; n <= 6; ++n) outputs.push_back("FILSEC" + std::to_string(n) + ".DAT");
+  } else {
+    s.write("DVPARM.DAT", e2e::combine_parameters(0, 999999999));
+    args.push_back("INFILE2=OUT");
+    outputs.push_back("OUT.DAT");
+  }
+  Feeder feeder(fifo);
+  Started program(c.program, args, s);
+  ASSERT_TRUE(program.running());
+  // Records are written out in blocks: once the first file has grown, the
+  // run is well under way.
+  off_t seen = 0;
+  ASSERT_TRUE(eventually([&] { return (seen = size_of(s.path(outputs[0]))) > 0; })) << c.name;
+  program.send(c.signal_number);
+  EXPECT_EQ(program.wait_for_exit(), 4) << c.name << ": " << s.read("stderr.txt");
+  feeder.stop();
+  const size_t kept = check_whole_records(s, outputs, c.name);
+  EXPECT_GE(kept * kRecord, static_cast<size_t>(seen)) << c.name << ": records written before the signal were lost";
+  EXPECT_EQ(s.read("stdout.txt"), "\r\n") << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, BatchInterrupted,
+    ::testing::Values(BatchCase{"split_sigint", "section-split", SIGINT},
+                      BatchCase{"split_sigterm", "section-split", SIGTERM},
+                      BatchCase{"split_sighup", "section-split", SIGHUP},
+                      BatchCase{"join_sigint", "section-join", SIGINT},
+                      BatchCase{"join_sigterm", "section-join", SIGTERM},
+                      BatchCase{"join_sighup", "section-join", SIGHUP}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A halt waits for the operator; a signal ends the wait and the run, and
+// the records written before the halt stay.
+TEST(BatchInterrupted, WhileWaitingAtAHalt) {
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    Scratch s;
+    std::string input;
+    for (size_t k = 1; k <= 3; ++k) input += input_record(k);
+    s.write("BIG.DAT", input + "short");
+    s.write("DVPARM.DAT", "");
+    Started program("section-split", {"INFILE1=BIG"}, s);
+    ASSERT_TRUE(eventually([&] { return s.read("stderr.txt").find("HALT EXIT #: 81") != std::string::npos; }));
+    program.send(signal_number);
+    EXPECT_EQ(program.wait_for_exit(), 4) << signal_number;
+    EXPECT_EQ(check_whole_records(s, {"FILSEC1.DAT"}, "halt 81"), 3u) << signal_number;
+  }
+}
+
+// ---- A front end in a terminal.
+
+std::string shell_quote(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+std::string output_of(const std::string& command) {
+  std::string text;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    size_t got;
+    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, got);
+    pclose(pipe);
+  }
+  return text;
+}
+
+// divide-prompt started in a tmux window of 80 by 25, the terminal settings
+// written down before it starts and after it has ended.
+class FrontEndInTmux {
+ public:
+  explicit FrontEndInTmux(const Scratch& dir) : dir_(dir) {
+    static int sessions = 0;
+    socket_ = "interrupt-" + std::to_string(getpid()) + "-" + std::to_string(++sessions);
+    const std::string inner = "cd " + shell_quote(dir.dir()) + " && export PATH=" + shell_quote(e2e::bin_dir()) +
+                              ":$PATH && stty -a > before.txt && sh -c 'echo $$ > pid.txt; exec divide-prompt'; "
+                              "echo \"status $?\" > status.txt; stty -a > after.txt; sleep 600";
+    tmux("new-session -d -x 80 -y 25 -s front " + shell_quote(inner));
+  }
+  ~FrontEndInTmux() { tmux("kill-server"); }
+
+  std::string screen() const { return output_of(command("capture-pane -p -t front")); }
+  pid_t pid() const {
+    std::string text = dir_.read("pid.txt");
+    return text.empty() || text == "<missing>" ? -1 : std::stoi(text);
+  }
+  // The exit status once the shell has written it down, and the settings after.
+  bool ended() const {
+    std::string status = dir_.read("status.txt"), after = dir_.read("after.txt");
+    return status.size() > 7 && status.back() == '\n' && after != "<missing>" && !after.empty() &&
+           after.back() == '\n';
+  }
+  int status() const { return std::stoi(dir_.read("status.txt").substr(7)); }
+
+ private:
+  std::string command(const std::string& arguments) const { return "tmux -L " + socket_ + " " + arguments; }
+  void tmux(const std::string& arguments) const {
+    [[maybe_unused]] int ignored = std::system((command(arguments) + " >/dev/null 2>&1").c_str());
+  }
+
+  const Scratch& dir_;
+  std::string socket_;
+};
+
+class FrontEndInterrupted : public ::testing::TestWithParam<int> {};
+
+TEST_P(FrontEndInterrupted, GivesTheTerminalBackAsItFoundIt) {
+  if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+  Scratch s;
+  FrontEndInTmux front(s);
+  ASSERT_TRUE(eventually([&] { return front.screen().find("DIVIDE A FILE") != std::string::npos; }))
+      << front.screen();
+  ASSERT_GT(front.pid(), 0);
+  kill(front.pid(), GetParam());
+  ASSERT_TRUE(eventually([&] { return front.ended(); })) << front.screen();
+  EXPECT_EQ(front.status(), 4);
+  const std::string before = s.read("before.txt"), after = s.read("after.txt");
+  EXPECT_EQ(after, before);
+  std::istringstream words(after);
+  std::set<std::string> settings{std::istream_iterator<std::string>(words), std::istream_iterator<std::string>()};
+  for (const char* setting : {"icanon", "echo", "isig", "icrnl", "opost"})
+    EXPECT_EQ(settings.count(setting), 1u) << setting << " in " << after;
+  EXPECT_EQ(s.read("DVPARM.DAT"), "");
+}
+
+std::string signal_name(const ::testing::TestParamInfo<int>& info) {
+  return info.param == SIGINT ? "sigint" : info.param == SIGTERM ? "sigterm" : "sighup";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, FrontEndInterrupted, ::testing::Values(SIGINT, SIGTERM, SIGHUP), signal_name);
+
+}  // namespace
