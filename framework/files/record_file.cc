@@ -170,7 +170,16 @@ void RecordFile::close(Run& run) {
   if (writer_) {
     ConsoleCriticalErrorPrompt prompt = prompt_of(run);
     HaltOnWriteFailure failure(run, *this);
-    writer_->flush_and_sync({&prompt, &failure});
+    try {
+      writer_->flush_and_sync({&prompt, &failure});
+    } catch (...) {
+      // The run ends at this halt. The records after the failing one were
+      // written by the program before it, so they still go out (a failure
+      // among them is not shown again), and the file is closed.
+      writer_->flush({nullptr, nullptr});
+      release(fs);
+      throw;
+    }
   }
   int handle = handle_;
   handle_ = -1;
@@ -183,6 +192,14 @@ void RecordFile::close(Run& run) {
     // all be on it: that is this file's write error.
     run.halt(file_halt_code(kHaltWrite, status.error), this);
   }
+}
+
+void RecordFile::release(FileSystem& fs) {
+  fs.close(handle_);
+  handle_ = -1;
+  state_ = State::kNotOpen;
+  writer_.reset();
+  reader_.reset();
 }
 
 void RecordFile::write(Run& run) {

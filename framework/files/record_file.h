@@ -20,6 +20,7 @@
 
 namespace fw {
 
+class FileSystem;
 class RecordReader;
 class RecordWriter;
 
@@ -89,6 +90,8 @@ class RecordFile : public File {
   bool read_fixed(Run& run);
   bool read_text(Run& run);
   void accept_record(Run& run);
+  // Closes the handle without a word, whatever the outcome.
+  void release(FileSystem& fs);
 
   FileDeclaration declaration_;
   std::string name_text_;

@@ -261,6 +261,23 @@ TEST_F(RecordFileTest, WriteErrorHaltsForThatFileAndContinueGoesOn) {
   EXPECT_EQ(dir_.read("FILSEC1.DAT"), std::string(512, 'a') + std::string(512, 'c'));
 }
 
+// ABORT at a write error while closing: the run ends, but the records
+// after the failing one were written before the halt and reach the file.
+TEST_F(RecordFileTest, AbortAtAWriteErrorWhileClosingKeepsTheRecordsAfterIt) {
+  console_ = ScriptedConsole("3");
+  faults_.fail_write(1, 0, FsStatus::failure(dos::kGeneralFailure));
+  RecordFile file({"INFILE2", FileUse::kExtend, 512});
+  fw::Run& r = run({&file});
+  file.open(r);
+  for (char c : std::string("abc")) {
+    std::fill_n(file.record_area(), 512, c);
+    file.write(r);
+  }
+  EXPECT_THROW(file.close(r), AbortRun);
+  EXPECT_FALSE(file.is_open());
+  EXPECT_EQ(dir_.read("INFILE2.DAT"), std::string(512, 'b') + std::string(512, 'c'));
+}
+
 TEST_F(RecordFileTest, SyncFailureAtCloseIsAWriteError) {
   console_ = ScriptedConsole("0");
   faults_.fail_sync(FsStatus::failure(dos::kGeneralFailure));
