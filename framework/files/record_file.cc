@@ -134,7 +134,10 @@ void RecordFile::open_for_extension(Run& run) {
   int64_t position = 0;
   if (device_of(path_) == DosDevice::kNone) {
     // A final 1A byte (the DOS end-of-file mark) is overwritten by the first
-    // record; any other last byte stays.
+    // record; any other last byte stays. A file of whole records longer than
+    // one byte has no mark after them: its last byte is data (a section of a
+    // binary file may well end in 1A), and overwriting it would lose a byte
+    // of the file being rebuilt.
     int64_t size = 0;
     status = with_device_retry(&prompt, [&] { return fs.seek(handle_, 0, Whence::kEnd, &size); });
     position = size;
@@ -145,7 +148,9 @@ void RecordFile::open_for_extension(Run& run) {
       if (status.ok()) status = with_device_retry(&prompt, [&] { return fs.read(handle_, &last, 1, &got); });
       if (status.ok() && got != 1) status = FsStatus::failure(dos::kGeneralFailure);
       position = size;
-      if (status.ok() && last == kDosEndOfFile)
+      const int length = declaration_.record_length;
+      const bool whole_records = length > 1 && size % length == 0;
+      if (status.ok() && last == kDosEndOfFile && !whole_records)
         status = with_device_retry(&prompt, [&] { return fs.seek(handle_, size - 1, Whence::kStart, &position); });
     }
     if (!status.ok()) {
