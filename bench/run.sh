@@ -2,9 +2,9 @@
 # Benchmark of the batch programs against the system's own tools, in one run
 # on one machine (not a test: nothing passes or fails here).
 #
-#   section-join, 999,999,488 bytes, every record copied
+#   section-join, 999,999,488 bytes, every record copied (3 runs)
 #       vs  cat INPUT >> OUT && sync OUT
-#   section-split, 9,999,872 bytes (19,531 records: all six sections)
+#   section-split, 9,999,872 bytes (19,531 records: all six sections, 5 runs)
 #       vs  split -b 1106944 INPUT && sync of the pieces
 #   peak memory of section-join for 10 MB and for 1 GB (it should not grow)
 #
@@ -51,11 +51,15 @@ head -c 999999488 /dev/urandom >BIG.DAT
 head -c 9999872 /dev/urandom >TEN.DAT
 cat BIG.DAT TEN.DAT >/dev/null
 
-measure cat sh -c 'cat BIG.DAT >>CAT.OUT && sync CAT.OUT'
-rm -f CAT.OUT
-measure join "$bin/section-join" INFILE1=BIG.DAT INFILE2=JOINED.DAT
-cmp -s BIG.DAT JOINED.DAT || { echo "section-join output differs from its input" >&2; exit 1; }
-rm -f JOINED.DAT
+# Disks differ from one moment to the next: three alternating rounds of
+# each, timed together.
+for round in 1 2 3; do
+  measure cat sh -c 'cat BIG.DAT >>CAT.OUT && sync CAT.OUT'
+  rm -f CAT.OUT
+  measure join "$bin/section-join" INFILE1=BIG.DAT INFILE2=JOINED.DAT
+  cmp -s BIG.DAT JOINED.DAT || { echo "section-join output differs from its input" >&2; exit 1; }
+  rm -f JOINED.DAT
+done
 measure join10 "$bin/section-join" INFILE1=TEN.DAT INFILE2=JOINED.DAT
 rm -f JOINED.DAT
 
@@ -71,8 +75,8 @@ for round in 1 2 3 4 5; do
 done
 
 echo
-printf '%-44s %8s s  %8s KB peak\n' "section-join, 999,999,488 bytes" "$seconds_join" "$kb_join"
-printf '%-44s %8s s\n' "cat >> and sync, same file" "$seconds_cat"
+printf '%-44s %8s s  %8s KB peak\n' "section-join, 999,999,488 bytes, 3 runs" "$seconds_join" "$kb_join"
+printf '%-44s %8s s\n' "cat >> and sync, 3 runs" "$seconds_cat"
 printf '%-44s %8s   (goal: at most 1.25)\n' "  ratio section-join / cat" "$(ratio "$seconds_join" "$seconds_cat")"
 printf '%-44s %8s s  %8s KB peak\n' "section-join, 9,999,872 bytes" "$seconds_join10" "$kb_join10"
 printf '%-44s %8s s  %8s KB peak\n' "section-split, 9,999,872 bytes, 5 runs" "$seconds_sectionsplit" "$kb_sectionsplit"

@@ -91,6 +91,19 @@ TEST_F(RecordFileTest, OpenForExtensionKeepsContentAndOverwritesAFinal1A) {
   EXPECT_TRUE(halts().empty());
 }
 
+// A file of whole records has no end-of-file mark after them: a last record
+// that happens to end in 1A keeps it.
+TEST_F(RecordFileTest, OpenForExtensionKeepsA1AThatEndsAWholeRecord) {
+  dir_.write("INFILE2.DAT", "abc\x1A");
+  RecordFile file({"INFILE2", FileUse::kExtend, 4});
+  fw::Run& r = run({&file});
+  file.open(r);
+  std::copy_n("WXYZ", 4, file.record_area());
+  file.write(r);
+  file.close(r);
+  EXPECT_EQ(dir_.read("INFILE2.DAT"), "abc\x1AWXYZ");
+}
+
 TEST_F(RecordFileTest, OutputFileIsEmptiedAtOpenEvenWhenNothingIsWritten) {
   dir_.write("FILSEC1.DAT", "old content");
   RecordFile file({"FILSEC1", FileUse::kOutput, 512});
