@@ -46,8 +46,10 @@ class FileSystem {
   virtual ~FileSystem() = default;
 
   // Opens an existing file for reading, positioned at its start. With
-  // kDenyWriters the open fails with 32 (sharing violation) while another
-  // holds the file for writing. "CON" reads standard input, "NUL" is empty.
+  // kDenyWriters the file is also locked against writers (on the host an
+  // advisory shared lock), and the open fails with 32 (sharing violation)
+  // while another holds it locked for writing. "CON" reads standard input,
+  // "NUL" is empty.
   // Fails with the file's error (2 not found, 3 no such directory, 5 access
   // denied, 15 invalid drive ...).
   virtual FsStatus open_input(std::string_view dos_path, Share share, int* handle) = 0;
