@@ -31,23 +31,29 @@ bool ends_the_file_quietly(const std::string& input) {
   return piece == 0 || (piece == 1 && input.back() == '\x1A');
 }
 
-// Every size worth a case: none, each boundary of sections 1 to 5 with its
-// neighbours (a byte either side, a record after), random sizes of either
-// kind, and whole records followed by a 1A byte.
-std::vector<std::string> round_trip_inputs(std::mt19937_64& random) {
-  std::vector<size_t> sizes{0, 1, kRecord - 1, kRecord, kRecord + 1};
-  for (size_t section = 1; section <= 5; ++section) {
-    const size_t boundary = section * kSectionBytes;
-    for (size_t size : {boundary - 1, boundary, boundary + 1, boundary + kRecord})
-      sizes.push_back(size);
-  }
+// The cases, in groups that run side by side, each group with a seed of
+// its own: small sizes; each boundary of sections 1 to 5 with its
+// neighbours (a byte below and above, a record above); random sizes of
+// either kind; whole records followed by a 1A byte.
+constexpr int kGroups = 8;
+
+std::vector<std::string> round_trip_inputs(int group, std::mt19937_64& random) {
   std::uniform_int_distribution<size_t> any(1, 6 * kSectionBytes);
-  for (int i = 0; i < 4; ++i) sizes.push_back(any(random));
-  for (int i = 0; i < 2; ++i) sizes.push_back(any(random) / kRecord * kRecord);
+  std::vector<size_t> sizes;
+  std::string end_mark;
+  if (group == 0) {
+    sizes = {0, 1, kRecord - 1, kRecord, kRecord + 1};
+  } else if (group <= 5) {
+    const size_t boundary = static_cast<size_t>(group) * kSectionBytes;
+    sizes = {boundary - 1, boundary, boundary + 1, boundary + kRecord};
+  } else if (group == 6) {
+    sizes = {any(random), any(random), any(random), any(random) / kRecord * kRecord};
+  } else {
+    sizes = {0, kRecord, kSectionBytes, any(random) / kRecord * kRecord};
+    end_mark = "\x1A";
+  }
   std::vector<std::string> inputs;
-  for (size_t size : sizes) inputs.push_back(e2e::pattern(size, static_cast<unsigned>(random())));
-  for (size_t records : {size_t{0}, size_t{1}, kSectionBytes / kRecord, any(random) / kRecord})
-    inputs.push_back(e2e::pattern(records * kRecord, static_cast<unsigned>(random())) + "\x1A");
+  for (size_t size : sizes) inputs.push_back(e2e::pattern(size, static_cast<unsigned>(random())) + end_mark);
   return inputs;
 }
 
@@ -59,13 +65,16 @@ std::string covering_parameters(std::mt19937_64& random, size_t bytes) {
   return e2e::combine_parameters(lower, upper);
 }
 
-TEST(RoundTripProperty, DivideThenJoinGivesBackTheWholeRecords) {
-  std::mt19937_64 random(kSeed);
-  const std::vector<std::string> inputs = round_trip_inputs(random);
+class RoundTripProperty : public ::testing::TestWithParam<int> {};
+
+TEST_P(RoundTripProperty, DivideThenJoinGivesBackTheWholeRecords) {
+  const uint64_t seed = kSeed + static_cast<uint64_t>(GetParam());
+  std::mt19937_64 random(seed);
+  const std::vector<std::string> inputs = round_trip_inputs(GetParam(), random);
   for (size_t i = 0; i < inputs.size(); ++i) {
     const std::string& input = inputs[i];
-    SCOPED_TRACE("seed " + std::to_string(kSeed) + ", case " + std::to_string(i) + ": " +
-                 std::to_string(input.size()) + " bytes");
+    SCOPED_TRACE("seed " + std::to_string(seed) + ", group " + std::to_string(GetParam()) + ", case " +
+                 std::to_string(i) + ": " + std::to_string(input.size()) + " bytes");
     Scratch s;
     s.write("BIG.DAT", input);
     s.write("DVPARM.DAT", e2e::divide_parameters("BIG.DAT", "C:\\DATA", '1'));
@@ -90,9 +99,11 @@ TEST(RoundTripProperty, DivideThenJoinGivesBackTheWholeRecords) {
   }
 }
 
+INSTANTIATE_TEST_SUITE_P(Groups, RoundTripProperty, ::testing::Range(0, kGroups));
+
 // The sections are binary data: one whose last byte happens to be 1A is
 // joined whole, that byte being data and not an end-of-file mark.
-TEST(RoundTripProperty, SectionEndingInA1AByteIsJoinedWhole) {
+TEST(RoundTripCases, SectionEndingInA1AByteIsJoinedWhole) {
   std::string input = e2e::pattern(2 * kSectionBytes, 31);
   input[kSectionBytes - 1] = '\x1A';
   Scratch s;
@@ -121,14 +132,14 @@ unsigned long random_bound(std::mt19937_64& random, size_t records) {
   }
 }
 
-TEST(RoundTripProperty, JoinCopiesExactlyTheRecordsWithinTheBounds) {
-  std::mt19937_64 random(kSeed + 1);
+TEST(JoinRangeProperty, CopiesExactlyTheRecordsWithinTheBounds) {
+  std::mt19937_64 random(kSeed + kGroups);
   const std::string kHeld[] = {"", "held", "held\x1A"};
   for (int i = 0; i < 40; ++i) {
     const size_t records = std::uniform_int_distribution<size_t>(0, 24)(random);
     const unsigned long lower = random_bound(random, records), upper = random_bound(random, records);
     const std::string held = kHeld[random() % 3];
-    SCOPED_TRACE("seed " + std::to_string(kSeed + 1) + ", case " + std::to_string(i) + ": " +
+    SCOPED_TRACE("seed " + std::to_string(kSeed + kGroups) + ", case " + std::to_string(i) + ": " +
                  std::to_string(records) + " records, bounds " + std::to_string(lower) + " to " +
                  std::to_string(upper) + ", INFILE2 of " + std::to_string(held.size()) + " bytes");
     const std::string input = e2e::pattern(records * kRecord, static_cast<unsigned>(random()));
