@@ -63,8 +63,13 @@ class Started {
   Started(const std::string& program, const std::vector<std::string>& args, const Scratch& dir) {
     int in[2];
     if (pipe(in) != 0) return;
+    // Everything the child needs is made before the fork: another thread of
+    // this process may hold the allocator's lock at that moment.
     std::string exe = e2e::bin_dir() + "/" + program;
     std::string out = dir.path("stdout.txt"), err = dir.path("stderr.txt");
+    std::vector<char*> argv{exe.data()};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
     pid_ = fork();
     if (pid_ == 0) {
       for (int number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) signal(number, SIG_DFL);
@@ -77,9 +82,6 @@ class Started {
       close(in[0]);
       close(in[1]);
       if (chdir(dir.dir().c_str()) != 0) _exit(127);
-      std::vector<char*> argv{exe.data()};
-      for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-      argv.push_back(nullptr);
       execv(exe.c_str(), argv.data());
       _exit(127);
     }
