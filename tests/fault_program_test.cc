@@ -305,6 +305,33 @@ INSTANTIATE_TEST_SUITE_P(
                       WriteCase{"eio_ignored_abort", host_error(EIO), 1000, "ix3", 44, 4}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A run too short to fill a block writes its records out at the close: a
+// write that breaks there loses only its record, whatever the choice, and
+// the other sections are closed as well.
+TEST(WriteAtTheClose, LosesTheBrokenRecordOnlyWhateverTheChoice) {
+  struct Case {
+    const char* keys;
+    int exit_status;
+  };
+  for (Case c : {Case{"0", 0}, Case{"1", 0}, Case{"2", 4}, Case{"3", 4}}) {
+    FaultRun r;
+    const size_t kInput = kSectionRecords + 10;
+    const std::string input = e2e::pattern(kInput * kRecord, 13);
+    r.dir().write("INFILE1.DAT", input);
+    r.dir().write("DVPARM.DAT", "");
+    r.faults().add({Call::kWrite, "FILSEC2.DAT", 0, host_error(ENOSPC), 1, 700});
+    SectionSplit program;
+    EXPECT_EQ(r.drive(program, c.keys), c.exit_status) << c.keys;
+    auto shown = r.prompts();
+    ASSERT_EQ(shown.size(), 1u) << c.keys;
+    EXPECT_EQ(shown[0].first, file_halt(34, "FILSEC2")) << c.keys;
+    EXPECT_TRUE(r.dir().read("FILSEC1.DAT") == records(input, 1, kSectionRecords)) << c.keys;
+    EXPECT_TRUE(r.dir().read("FILSEC2.DAT") == records(input, kSectionRecords + 1, kSectionRecords + 1) +
+                                                   records(input, kSectionRecords + 3, kInput))
+        << c.keys;
+  }
+}
+
 // ---- The critical error prompt on a write.
 
 struct CriticalCase {

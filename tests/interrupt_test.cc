@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -233,6 +234,27 @@ TEST(BatchInterrupted, WhileWaitingAtAHalt) {
     EXPECT_EQ(program.wait_for_exit(), 4) << signal_number;
     EXPECT_EQ(check_whole_records(s, {"FILSEC1.DAT"}, "halt 81"), 3u) << signal_number;
   }
+}
+
+// The critical error prompt waits for the operator as a halt does: on
+// write-protected media (a read-only tmpfs, where this process may mount
+// one) a signal ends that wait and the run.
+TEST(BatchInterrupted, WhileWaitingAtTheCriticalErrorPrompt) {
+  Scratch s;
+  s.make_dir("RO");
+  const std::string ro = s.path("RO");
+  if (mount("tmpfs", ro.c_str(), "tmpfs", MS_RDONLY, "size=64k") != 0) GTEST_SKIP() << "cannot mount here";
+  struct Unmount {
+    std::string dir;
+    ~Unmount() { umount2(dir.c_str(), MNT_DETACH); }
+  } unmount{ro};
+  s.write("BIG.DAT", input_record(1) + input_record(2));
+  s.write("DVPARM.DAT", "");
+  Started program("section-split", {"INFILE1=BIG", "FILSEC2=RO\\SEC2"}, s);
+  ASSERT_TRUE(eventually([&] { return s.read("stderr.txt").find("Critical error") != std::string::npos; }));
+  program.send(SIGTERM);
+  EXPECT_EQ(program.wait_for_exit(), 4);
+  EXPECT_EQ(s.read("FILSEC1.DAT"), "") << "created before FILSEC2";
 }
 
 // ---- A front end in a terminal.
