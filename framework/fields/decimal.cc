@@ -33,18 +33,14 @@ Magnitude drop_decimals(Magnitude magnitude, int drop, bool half_adjust) {
 
 Magnitude pow10(int exponent) { return kPowers.value[std::clamp(exponent, 0, kMaxExponent)]; }
 
-Decimal read(FieldRef field) {
+Decimal read_long(FieldRef field) {
   Decimal value;
   const int length = field.length();
   const char* bytes = field.data();
-  // Fields hold at most 15 digits: a 64-bit word takes them far more cheaply
-  // than 128-bit steps; longer views go on in 128 bits.
-  unsigned long long head = 0;
-  int i = 0;
-  for (; i + 1 < length && i < 18; ++i) head = head * 10 + static_cast<unsigned>(zoned::digit_of(bytes[i]));
-  value.magnitude = head;
-  for (; i + 1 < length; ++i) value.magnitude = value.magnitude * 10 + zoned::digit_of(bytes[i]);
   if (length > 0) {
+    // The first 18 digits in 64 bits, the rest in 128.
+    value.magnitude = detail::leading_value(bytes, kWordDigits);
+    for (int i = kWordDigits; i + 1 < length; ++i) value.magnitude = value.magnitude * 10 + zoned::digit_of(bytes[i]);
     value.magnitude = value.magnitude * 10 + zoned::last_digit_of(bytes[length - 1]);
     value.negative = zoned::negative_byte(bytes[length - 1]);
   }
@@ -52,34 +48,29 @@ Decimal read(FieldRef field) {
   return value;
 }
 
-Magnitude aligned(const Decimal& value, int target_scale) {
-  return value.magnitude * pow10(target_scale - value.scale);
-}
-
 Sign store(FieldRef result, Decimal value, bool half_adjust) {
   const int decimals = std::min(result.decimals(), result.length());
   Magnitude magnitude = drop_decimals(value.magnitude, value.scale - decimals, half_adjust);
-  // Decimal places the value does not have become zeros at the right end.
-  int pad = std::max(decimals - value.scale, 0);
   char* bytes = result.data();
-  bool all_zero = true;
-  for (int i = result.length() - 1; i >= 0; --i) {
-    int digit = 0;
-    if (pad > 0) {
-      --pad;
-    } else if (magnitude <= ~0ull) {
-      // 128-bit division is a library call; nearly every value fits 64 bits.
-      const unsigned long long low = static_cast<unsigned long long>(magnitude);
-      digit = static_cast<int>(low % 10);
-      magnitude = low / 10;
-    } else {
-      digit = static_cast<int>(magnitude % 10);
-      magnitude /= 10;
-    }
-    all_zero = all_zero && digit == 0;
+  int i = result.length() - 1;
+  // Decimal places the value does not have become zeros at the right end.
+  for (int pad = decimals - value.scale; pad > 0 && i >= 0; --pad, --i) bytes[i] = '0';
+  int digits_or = 0;  // zero when every digit stored is 0
+  // 128-bit division is a library call: only the digits of a value beyond
+  // 64 bits are taken that way, the rest in 64 bits.
+  for (; i >= 0 && magnitude > ~0ull; --i) {
+    const int digit = static_cast<int>(magnitude % 10);
+    magnitude /= 10;
+    digits_or |= digit;
     bytes[i] = zoned::plain_digit(digit);
   }
-  if (all_zero) return Sign::kZero;
+  for (unsigned long long low = static_cast<unsigned long long>(magnitude); i >= 0; --i) {
+    const int digit = static_cast<int>(low % 10);
+    low /= 10;
+    digits_or |= digit;
+    bytes[i] = zoned::plain_digit(digit);
+  }
+  if (digits_or == 0) return Sign::kZero;
   if (!value.negative) return Sign::kPositive;
   char& last = bytes[result.length() - 1];
   last = zoned::negative_digit(zoned::digit_of(last));

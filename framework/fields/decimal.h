@@ -7,7 +7,12 @@
 // digit (arithmetic.cc) so that it never needs more.
 #pragma once
 
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
 #include "framework/fields/field.h"
+#include "framework/fields/zoned.h"
 
 namespace fw::decimal {
 
@@ -22,11 +27,70 @@ struct Decimal {
 // 10 to the power 0..38.
 Magnitude pow10(int exponent);
 
-// The field's value: every byte as its digit, the last byte's sign.
-Decimal read(FieldRef field);
+// Fields of up to this many digits (every declared field: 15 at most) are
+// read in 64-bit steps alone.
+constexpr int kWordDigits = 18;
+
+namespace detail {
+
+// The value of eight digit bytes, most significant first, each byte counted
+// as zoned::digit_of counts it. All eight are worked on at once in one
+// 64-bit word, one byte a lane, rather than a step and a test per digit.
+inline unsigned long long eight_digits(const char* bytes) {
+  if constexpr (std::endian::native != std::endian::little) {
+    unsigned long long value = 0;
+    for (int i = 0; i < 8; ++i) value = value * 10 + static_cast<unsigned>(zoned::digit_of(bytes[i]));
+    return value;
+  } else {
+    constexpr unsigned long long kLanes = 0x0101010101010101ull;
+    unsigned long long word;
+    std::memcpy(&word, bytes, sizeof word);  // the first byte in the lowest lane
+    const unsigned long long low = word & (0x0F * kLanes);
+    // A low half of 10..15 counts 10 less: adding 6 carries exactly those
+    // lanes into bit 4, and no lane into the next.
+    const unsigned long long over = ((low + 0x06 * kLanes) >> 4) & kLanes;
+    unsigned long long lanes = low - over * 10;
+    // Neighbouring lanes join into pairs, the pairs into fours, the fours
+    // into all eight: no partial value outgrows its widened lane.
+    lanes = (lanes * 10 + (lanes >> 8)) & 0x00FF00FF00FF00FFull;
+    lanes = (lanes * 100 + (lanes >> 16)) & 0x0000FFFF0000FFFFull;
+    return (lanes * 10000 + (lanes >> 32)) & 0xFFFFFFFFull;
+  }
+}
+
+// The value of the first `count` (0..18) digit bytes.
+inline unsigned long long leading_value(const char* bytes, int count) {
+  unsigned long long value = 0;
+  for (; count >= 8; bytes += 8, count -= 8) value = value * 100000000 + eight_digits(bytes);
+  for (; count > 0; ++bytes, --count) value = value * 10 + static_cast<unsigned>(zoned::digit_of(*bytes));
+  return value;
+}
+
+}  // namespace detail
+
+// The value of a view longer than kWordDigits (or empty).
+Decimal read_long(FieldRef field);
+
+// The field's value: every byte as its digit, the last byte's sign. Inline:
+// the arithmetic and compares read their operands on every record.
+inline Decimal read(FieldRef field) {
+  const int length = field.length();
+  if (length < 1 || length > kWordDigits) return read_long(field);
+  const char* bytes = field.data();
+  const char last = bytes[length - 1];
+  Decimal value;
+  value.magnitude = detail::leading_value(bytes, length - 1) * 10 + static_cast<unsigned>(zoned::last_digit_of(last));
+  value.negative = zoned::negative_byte(last);
+  value.scale = std::min(field.decimals(), length);
+  return value;
+}
 
 // The value with `scale` raised to `target_scale` (never lowered).
-Magnitude aligned(const Decimal& value, int target_scale);
+inline Magnitude aligned(const Decimal& value, int target_scale) {
+  // Operands of one scale (nearly every use) need no 128-bit multiply.
+  if (target_scale <= value.scale) return value.magnitude;
+  return value.magnitude * pow10(target_scale - value.scale);
+}
 
 // Stores the value into the result: decimals beyond the field's dropped (or,
 // with half adjust, rounded half up in magnitude), high-order integer digits

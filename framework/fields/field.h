@@ -136,7 +136,7 @@ enum class Condition { kEqual, kGreaterOrEqual, kGreater, kLessOrEqual, kLess, k
 // ---- Take in (record -> field). `record` points at record position 1;
 // `position` is 1-based.
 
-// Fills the field with blanks, then copies min(length, field length) bytes.
+// Copies min(length, field length) bytes into the field; the rest of it is blank.
 // Returns 2 if the field is all blanks afterwards, else 0.
 int take_in_character(const char* record, int position, int length, FieldRef field);
 

@@ -18,9 +18,10 @@ void blank_or_zero(FieldRef element) {
 }  // namespace
 
 int take_in_character(const char* record, int position, int length, FieldRef field) {
-  std::fill(field.data(), field.data() + field.length(), ' ');
   const int count = std::clamp(length, 0, field.length());
   if (count > 0) std::memmove(field.data(), record + (position - 1), static_cast<size_t>(count));
+  // Only the bytes the record part does not reach need the blanks.
+  std::fill(field.data() + count, field.data() + field.length(), ' ');
   return all_blank(field) ? 2 : 0;
 }
 

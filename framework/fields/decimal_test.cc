@@ -1,0 +1,110 @@
+#include "framework/fields/decimal.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+
+#include "framework/fields/field.h"
+#include "framework/fields/test_field.h"
+#include "framework/fields/zoned.h"
+
+namespace fw {
+namespace {
+
+using testing::Num;
+using testing::TestField;
+
+// The value byte by byte, in 128 bits throughout: what the word-at-a-time
+// reading of a field must agree with.
+decimal::Magnitude digit_by_digit(const std::string& bytes) {
+  decimal::Magnitude value = 0;
+  for (size_t i = 0; i + 1 < bytes.size(); ++i) value = value * 10 + zoned::digit_of(bytes[i]);
+  return value * 10 + zoned::last_digit_of(bytes.back());
+}
+
+// Bytes a numeric field may hold: digits, blanks, sign bytes, and bytes whose
+// low four bits exceed 9 (each counts as one digit).
+constexpr std::string_view kFieldBytes = "0123456789 }JKLMNOPQR:;<=>?*-.,\x1A\xFA\xFF";
+
+std::string random_bytes(std::mt19937& random, int length) {
+  std::uniform_int_distribution<size_t> pick(0, kFieldBytes.size() - 1);
+  std::string bytes;
+  for (int i = 0; i < length; ++i) bytes += kFieldBytes[pick(random)];
+  return bytes;
+}
+
+// Every field length up to where 64 bits stop being enough, and views just
+// beyond it, over bytes of every kind in every place (8-byte steps meet
+// every offset).
+TEST(DecimalRead, WordAtATimeAgreesWithDigitByDigit) {
+  std::mt19937 random(20261220);
+  for (int length = 1; length <= decimal::kWordDigits + 3; ++length) {
+    for (int round = 0; round < 200; ++round) {
+      const std::string bytes = random_bytes(random, length);
+      for (int decimals : {0, 2, length}) {
+        TestField field = Num(bytes, decimals);
+        const decimal::Decimal value = decimal::read(field);
+        EXPECT_TRUE(value.magnitude == digit_by_digit(bytes)) << '"' << bytes << '"';
+        EXPECT_EQ(value.negative, zoned::negative_byte(bytes.back())) << '"' << bytes << '"';
+        EXPECT_EQ(value.scale, std::min(decimals, length)) << '"' << bytes << '"';
+      }
+    }
+  }
+}
+
+// The same digits read as a field of up to 18 bytes and as a longer view
+// behind leading zeros: the two ways of reading give one value.
+TEST(DecimalRead, ShortFieldAndLongViewGiveOneValue) {
+  std::mt19937 random(5);
+  for (int length = 1; length <= decimal::kWordDigits; ++length) {
+    for (int round = 0; round < 50; ++round) {
+      const std::string bytes = random_bytes(random, length);
+      TestField field = Num(bytes, 1);
+      TestField view = Num(std::string(static_cast<size_t>(decimal::kWordDigits + 4 - length), '0') + bytes, 1);
+      const decimal::Decimal short_value = decimal::read(field);
+      const decimal::Decimal long_value = decimal::read(view);
+      EXPECT_TRUE(short_value.magnitude == long_value.magnitude) << '"' << bytes << '"';
+      EXPECT_EQ(short_value.negative, long_value.negative) << '"' << bytes << '"';
+    }
+  }
+}
+
+TEST(DecimalRead, LargestValues) {
+  TestField eighteen = Num(std::string(18, '9'));
+  EXPECT_TRUE(decimal::read(eighteen).magnitude == 999999999999999999ull);
+  TestField nineteen = Num(std::string(18, '9') + "R");
+  EXPECT_TRUE(decimal::read(nineteen).magnitude == 9999999999999999999ull);
+  EXPECT_TRUE(decimal::read(nineteen).negative);
+  TestField forty = Num(std::string(40, '9'));
+  EXPECT_TRUE(decimal::read(forty).magnitude == digit_by_digit(std::string(40, '9')));
+}
+
+// Storing in 64-bit steps where the value fits and in 128-bit steps for
+// the digits beyond: every digit lands in its place either way.
+TEST(DecimalStore, ValuesOnBothSidesOf64Bits) {
+  struct Case {
+    decimal::Magnitude magnitude;
+    int length;
+    std::string expected;
+  };
+  const decimal::Magnitude two_to_64 = static_cast<decimal::Magnitude>(1) << 64;
+  const Case kCases[] = {
+      {~0ull, 20, "18446744073709551615"},
+      {two_to_64, 20, "18446744073709551616"},
+      {two_to_64 * 1000 + 7, 23, "18446744073709551616007"},
+      {two_to_64 * 1000 + 7, 5, "16007"},
+      {decimal::pow10(30) - 1, 30, std::string(30, '9')},
+      {123, 6, "000123"},
+  };
+  for (const Case& c : kCases) {
+    TestField result = Num(std::string(static_cast<size_t>(c.length), '5'));
+    EXPECT_EQ(decimal::store(result, {c.magnitude, 0, false}, false), Sign::kPositive) << c.expected;
+    EXPECT_EQ(result.bytes(), c.expected);
+    EXPECT_TRUE(result.fence_intact());
+  }
+}
+
+}  // namespace
+}  // namespace fw
