@@ -25,9 +25,19 @@ constexpr int kHaltShortRecord = 81;
 constexpr int kHaltLineTooLong = 82;
 
 // The critical error prompt of a run: other files' buffers go out first.
-ConsoleCriticalErrorPrompt prompt_of(Run& run) {
-  return ConsoleCriticalErrorPrompt(run.platform().console, [&run] { run.flush_files(); });
-}
+// One is made for every record read or written, so the console prompt is
+// only put together when a device has failed.
+class RunPrompt : public CriticalErrorPrompt {
+ public:
+  explicit RunPrompt(Run& run) : run_(run) {}
+  bool retry() override {
+    Run& run = run_;
+    return ConsoleCriticalErrorPrompt(run.platform().console, [&run] { run.flush_files(); }).retry();
+  }
+
+ private:
+  Run& run_;
+};
 
 class HaltOnWriteFailure : public WriteFailureHandler {
  public:
@@ -81,7 +91,7 @@ void RecordFile::open_input(Run& run) {
     return;
   }
   FileSystem& fs = run.file_system();
-  ConsoleCriticalErrorPrompt prompt = prompt_of(run);
+  RunPrompt prompt(run);
   auto try_open = [&](const std::string& path) {
     FsStatus status = with_device_retry(&prompt, [&] { return fs.open_input(path, Share::kDenyWriters, &handle_); });
     if (status.ok()) return status;
@@ -103,7 +113,7 @@ void RecordFile::open_input(Run& run) {
 
 void RecordFile::open_output(Run& run) {
   FileSystem& fs = run.file_system();
-  ConsoleCriticalErrorPrompt prompt = prompt_of(run);
+  RunPrompt prompt(run);
   FsStatus status = with_device_retry(&prompt, [&] { return fs.create(path_, CreateMode::kEmpty, &handle_); });
   if (!status.ok()) {
     handle_ = -1;
@@ -121,7 +131,7 @@ void RecordFile::open_output(Run& run) {
 // created, without emptying anything that exists.
 void RecordFile::open_for_extension(Run& run) {
   FileSystem& fs = run.file_system();
-  ConsoleCriticalErrorPrompt prompt = prompt_of(run);
+  RunPrompt prompt(run);
   FsStatus status = with_device_retry(&prompt, [&] { return fs.open_update(path_, &handle_); });
   if (!status.ok())
     status = with_device_retry(&prompt, [&] { return fs.create(path_, CreateMode::kKeep, &handle_); });
@@ -164,7 +174,7 @@ void RecordFile::open_for_extension(Run& run) {
 
 void RecordFile::flush(Run& run) {
   if (!writer_ || !is_open()) return;
-  ConsoleCriticalErrorPrompt prompt = prompt_of(run);
+  RunPrompt prompt(run);
   HaltOnWriteFailure failure(run, *this);
   writer_->flush({&prompt, &failure});
 }
@@ -173,7 +183,7 @@ void RecordFile::close(Run& run) {
   if (!is_open()) return;
   FileSystem& fs = run.file_system();
   if (writer_) {
-    ConsoleCriticalErrorPrompt prompt = prompt_of(run);
+    RunPrompt prompt(run);
     HaltOnWriteFailure failure(run, *this);
     try {
       writer_->flush_and_sync({&prompt, &failure});
@@ -209,7 +219,7 @@ void RecordFile::release(FileSystem& fs) {
 
 void RecordFile::write(Run& run) {
   if (!writer_ || !is_open()) return;
-  ConsoleCriticalErrorPrompt prompt = prompt_of(run);
+  RunPrompt prompt(run);
   HaltOnWriteFailure failure(run, *this);
   size_t length = static_cast<size_t>(declaration_.record_length);
   if (declaration_.form == RecordForm::kText) {
@@ -228,7 +238,7 @@ bool RecordFile::read_sequential(Run& run) {
 }
 
 bool RecordFile::read_fixed(Run& run) {
-  ConsoleCriticalErrorPrompt prompt = prompt_of(run);
+  RunPrompt prompt(run);
   RecordReader::Result result = reader_->next_fixed(record_.data(), declaration_.record_length, &prompt);
   switch (result.outcome) {
     case RecordReader::Outcome::kRecord: return true;
@@ -250,7 +260,7 @@ bool RecordFile::read_fixed(Run& run) {
 }
 
 bool RecordFile::read_text(Run& run) {
-  ConsoleCriticalErrorPrompt prompt = prompt_of(run);
+  RunPrompt prompt(run);
   for (;;) {
     RecordReader::Result result = reader_->next_line(record_.data(), declaration_.record_length, &prompt);
     switch (result.outcome) {
@@ -294,7 +304,7 @@ void RecordFile::read_by_number(Run& run, FieldRef number, int not_found_indicat
   if (value <= 0) {
     run.halt(kHaltRecordNumber);
   } else if (state_ == State::kOpen && reader_) {
-    ConsoleCriticalErrorPrompt prompt = prompt_of(run);
+    RunPrompt prompt(run);
     int length = declaration_.record_length;
     RecordReader::Result result =
         reader_->read_at(static_cast<int64_t>(value - 1) * length, record_.data(), length, &prompt);
