@@ -1,6 +1,7 @@
 #include "framework/fields/decimal.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "framework/fields/zoned.h"
 
@@ -27,6 +28,38 @@ Magnitude drop_decimals(Magnitude magnitude, int drop, bool half_adjust) {
   if (drop - 1 > kMaxExponent) return 0;
   Magnitude with_first_dropped = magnitude / pow10(drop - 1);
   return with_first_dropped / 10 + (with_first_dropped % 10 >= 5 ? 1 : 0);
+}
+
+// "00" to "99": the digits of a value are taken two at a time, with one
+// division for each pair.
+struct DigitPairs {
+  char text[200];
+  constexpr DigitPairs() : text() {
+    for (int pair = 0; pair < 100; ++pair) {
+      text[2 * pair] = zoned::plain_digit(pair / 10);
+      text[2 * pair + 1] = zoned::plain_digit(pair % 10);
+    }
+  }
+};
+
+constexpr DigitPairs kDigitPairs;
+
+// Puts the last `count` decimal digits of `value` into bytes[0, count);
+// true when any of them is not 0.
+bool put_low_digits(char* bytes, int count, unsigned long long value) {
+  unsigned pairs_or = 0;
+  for (; count >= 2; count -= 2) {
+    const unsigned pair = static_cast<unsigned>(value % 100);
+    value /= 100;
+    pairs_or |= pair;
+    std::memcpy(bytes + count - 2, kDigitPairs.text + 2 * pair, 2);
+  }
+  if (count == 1) {
+    const int digit = static_cast<int>(value % 10);
+    pairs_or |= static_cast<unsigned>(digit);
+    bytes[0] = zoned::plain_digit(digit);
+  }
+  return pairs_or != 0;
 }
 
 }  // namespace
@@ -64,13 +97,8 @@ Sign store(FieldRef result, Decimal value, bool half_adjust) {
     digits_or |= digit;
     bytes[i] = zoned::plain_digit(digit);
   }
-  for (unsigned long long low = static_cast<unsigned long long>(magnitude); i >= 0; --i) {
-    const int digit = static_cast<int>(low % 10);
-    low /= 10;
-    digits_or |= digit;
-    bytes[i] = zoned::plain_digit(digit);
-  }
-  if (digits_or == 0) return Sign::kZero;
+  const bool any_digit = put_low_digits(bytes, i + 1, static_cast<unsigned long long>(magnitude));
+  if (digits_or == 0 && !any_digit) return Sign::kZero;
   if (!value.negative) return Sign::kPositive;
   char& last = bytes[result.length() - 1];
   last = zoned::negative_digit(zoned::digit_of(last));

@@ -106,5 +106,27 @@ TEST(DecimalStore, ValuesOnBothSidesOf64Bits) {
   }
 }
 
+// Digits go in two at a time: every length, odd or even, keeps exactly the
+// value's last digits, and only all of them 0 makes the result zero.
+TEST(DecimalStore, LastDigitsOfEveryLength) {
+  std::mt19937_64 random(77);
+  for (int length = 1; length <= 20; ++length) {
+    for (int round = 0; round < 100; ++round) {
+      const unsigned long long magnitude = round < 3 ? round * 1000ull : random() >> (round % 64);
+      std::string digits = std::to_string(magnitude);
+      digits = std::string(30 - digits.size(), '0') + digits;
+      const std::string expected = digits.substr(digits.size() - static_cast<size_t>(length));
+      const bool zero = expected.find_first_not_of('0') == std::string::npos;
+      TestField result = Num(std::string(static_cast<size_t>(length), '5'));
+      EXPECT_EQ(decimal::store(result, {magnitude, 0, true}, false), zero ? Sign::kZero : Sign::kNegative)
+          << magnitude << " in " << length;
+      const std::string stored = result.bytes();
+      EXPECT_EQ(stored.substr(0, stored.size() - 1), expected.substr(0, expected.size() - 1));
+      EXPECT_EQ(zoned::last_digit_of(stored.back()), expected.back() - '0');
+      EXPECT_TRUE(result.fence_intact());
+    }
+  }
+}
+
 }  // namespace
 }  // namespace fw
