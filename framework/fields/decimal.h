@@ -33,35 +33,63 @@ constexpr int kWordDigits = 18;
 
 namespace detail {
 
-// The value of eight digit bytes, most significant first, each byte counted
-// as zoned::digit_of counts it. All eight are worked on at once in one
-// 64-bit word, one byte a lane, rather than a step and a test per digit.
-inline unsigned long long eight_digits(const char* bytes) {
-  if constexpr (std::endian::native != std::endian::little) {
-    unsigned long long value = 0;
-    for (int i = 0; i < 8; ++i) value = value * 10 + static_cast<unsigned>(zoned::digit_of(bytes[i]));
-    return value;
-  } else {
-    constexpr unsigned long long kLanes = 0x0101010101010101ull;
-    unsigned long long word;
-    std::memcpy(&word, bytes, sizeof word);  // the first byte in the lowest lane
-    const unsigned long long low = word & (0x0F * kLanes);
-    // A low half of 10..15 counts 10 less: adding 6 carries exactly those
-    // lanes into bit 4, and no lane into the next.
-    const unsigned long long over = ((low + 0x06 * kLanes) >> 4) & kLanes;
-    unsigned long long lanes = low - over * 10;
-    // Neighbouring lanes join into pairs, the pairs into fours, the fours
-    // into all eight: no partial value outgrows its widened lane.
-    lanes = (lanes * 10 + (lanes >> 8)) & 0x00FF00FF00FF00FFull;
-    lanes = (lanes * 100 + (lanes >> 16)) & 0x0000FFFF0000FFFFull;
-    return (lanes * 10000 + (lanes >> 32)) & 0xFFFFFFFFull;
-  }
+// The digits are read a 64-bit word at a time, one byte a lane, the field's
+// first byte in the lowest lane: that order is the host's on little-endian
+// machines; elsewhere they go one at a time.
+constexpr bool kLanesInOrder = std::endian::native == std::endian::little;
+
+// The value of the eight digit bytes held in `word`, each byte counted as
+// zoned::digit_of counts it (a lane of 0 counts 0): all eight at once
+// rather than a step and a test per digit.
+inline unsigned long long lanes_value(unsigned long long word) {
+  constexpr unsigned long long kLanes = 0x0101010101010101ull;
+  const unsigned long long low = word & (0x0F * kLanes);
+  // A low half of 10..15 counts 10 less: adding 6 carries exactly those
+  // lanes into bit 4, and no lane into the next.
+  const unsigned long long over = ((low + 0x06 * kLanes) >> 4) & kLanes;
+  unsigned long long lanes = low - over * 10;
+  // Neighbouring lanes join into pairs, the pairs into fours, the fours
+  // into all eight: no partial value outgrows its widened lane.
+  lanes = (lanes * 10 + (lanes >> 8)) & 0x00FF00FF00FF00FFull;
+  lanes = (lanes * 100 + (lanes >> 16)) & 0x0000FFFF0000FFFFull;
+  return (lanes * 10000 + (lanes >> 32)) & 0xFFFFFFFFull;
 }
 
+template <typename Word>
+Word load(const char* bytes) {
+  Word word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+
+// 4 to 7 digit bytes in the top lanes of a word, the lanes below them 0:
+// two 4-byte loads, which overlap for fewer than 8 bytes, and nothing is
+// read outside the bytes.
+inline unsigned long long top_lanes(const char* bytes, int count) {
+  const unsigned long long high = static_cast<unsigned long long>(load<unsigned>(bytes + count - 4)) << 32;
+  const unsigned long long low = static_cast<unsigned long long>(load<unsigned>(bytes)) << (8 * (8 - count));
+  return high | (low & 0xFFFFFFFFull);
+}
+
+constexpr unsigned long long kTenTo[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+
 // The value of the first `count` (0..18) digit bytes.
-inline unsigned long long leading_value(const char* bytes, int count) {
+[[gnu::always_inline]] inline unsigned long long leading_value(const char* bytes, int count) {
   unsigned long long value = 0;
-  for (; count >= 8; bytes += 8, count -= 8) value = value * 100000000 + eight_digits(bytes);
+  if constexpr (kLanesInOrder) {
+    // Two words at most: unrolled, as a loop costs more than the digits.
+    if (count >= 8) {
+      value = lanes_value(load<unsigned long long>(bytes));
+      bytes += 8;
+      count -= 8;
+    }
+    if (count >= 8) {
+      value = value * kTenTo[8] + lanes_value(load<unsigned long long>(bytes));
+      bytes += 8;
+      count -= 8;
+    }
+    if (count >= 4) return value * kTenTo[count] + lanes_value(top_lanes(bytes, count));
+  }
   for (; count > 0; ++bytes, --count) value = value * 10 + static_cast<unsigned>(zoned::digit_of(*bytes));
   return value;
 }
@@ -73,7 +101,7 @@ Decimal read_long(FieldRef field);
 
 // The field's value: every byte as its digit, the last byte's sign. Inline:
 // the arithmetic and compares read their operands on every record.
-inline Decimal read(FieldRef field) {
+[[gnu::always_inline]] inline Decimal read(FieldRef field) {
   const int length = field.length();
   if (length < 1 || length > kWordDigits) return read_long(field);
   const char* bytes = field.data();
