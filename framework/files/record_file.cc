@@ -62,7 +62,8 @@ RecordFile::RecordFile(const FileDeclaration& declaration)
     : File(declaration.name),
       declaration_(declaration),
       name_text_(declaration.name),
-      record_(static_cast<size_t>(declaration.record_length) + 2, ' ') {
+      record_(static_cast<size_t>(declaration.record_length) + 2, ' '),
+      current_(record_.data()) {
   declaration_.name = name_text_;
 }
 
@@ -239,7 +240,8 @@ bool RecordFile::read_sequential(Run& run) {
 
 bool RecordFile::read_fixed(Run& run) {
   RunPrompt prompt(run);
-  RecordReader::Result result = reader_->next_fixed(record_.data(), declaration_.record_length, &prompt);
+  RecordReader::Result result =
+      reader_->next_fixed_in_place(record_.data(), declaration_.record_length, &current_, &prompt);
   switch (result.outcome) {
     case RecordReader::Outcome::kRecord: return true;
     case RecordReader::Outcome::kShort:
@@ -261,6 +263,7 @@ bool RecordFile::read_fixed(Run& run) {
 
 bool RecordFile::read_text(Run& run) {
   RunPrompt prompt(run);
+  current_ = record_.data();
   for (;;) {
     RecordReader::Result result = reader_->next_line(record_.data(), declaration_.record_length, &prompt);
     switch (result.outcome) {
@@ -306,6 +309,7 @@ void RecordFile::read_by_number(Run& run, FieldRef number, int not_found_indicat
   } else if (state_ == State::kOpen && reader_) {
     RunPrompt prompt(run);
     int length = declaration_.record_length;
+    current_ = record_.data();
     RecordReader::Result result =
         reader_->read_at(static_cast<int64_t>(value - 1) * length, record_.data(), length, &prompt);
     switch (result.outcome) {

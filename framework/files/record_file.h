@@ -48,8 +48,10 @@ class RecordFile : public File {
   explicit RecordFile(const FileDeclaration& declaration);
   ~RecordFile() override;
 
-  // The record buffer (record length plus 2 bytes): input records arrive
-  // here; output records are built here (fill, place) and then written.
+  // The record buffer (record length plus 2 bytes): output records are
+  // built here (fill, place) and then written; input records arrive here,
+  // but for fixed-length records read in sequence, which record() shows
+  // where they lie in the read buffer.
   char* record_area();
   int record_length() const;
 
@@ -71,7 +73,7 @@ class RecordFile : public File {
   void flush(Run& run) override;
   bool primary() const override { return declaration_.use == FileUse::kPrimaryInput; }
   bool read_next_primary(Run& run) override;
-  const char* record() const override { return record_.data(); }
+  const char* record() const override { return current_; }
 
   bool is_open() const { return handle_ >= 0; }
   // The DOS path the file was opened on (after the default extension).
@@ -96,6 +98,9 @@ class RecordFile : public File {
   FileDeclaration declaration_;
   std::string name_text_;
   std::vector<char> record_;  // record length plus 2 bytes
+  // The current input record: in record_, or where it lies in the read
+  // buffer (no copy for each record of a large file).
+  const char* current_;
   std::string path_;
   int handle_ = -1;
   State state_ = State::kNotOpen;

@@ -8,13 +8,13 @@ RecordReader::RecordReader(FileSystem* file_system, int handle, size_t buffer_si
     : file_system_(file_system), handle_(handle), buffer_size_(buffer_size < 512 ? 512 : buffer_size) {}
 
 FsStatus RecordReader::refill(CriticalErrorPrompt* prompt) {
-  if (buffer_.empty()) buffer_.resize(buffer_size_);
+  if (buffer_.empty()) buffer_.resize(buffer_size_ + 2, ' ');
   if (begin_ > 0) {
     std::memmove(buffer_.data(), buffer_.data() + begin_, available());
     end_ -= begin_;
     begin_ = 0;
   }
-  size_t wanted = buffer_.size() - end_;
+  size_t wanted = buffer_size_ - end_;
   return with_device_retry(prompt, [&] {
     size_t got = 0;
     FsStatus status = file_system_->read(handle_, buffer_.data() + end_, wanted, &got);
@@ -42,6 +42,20 @@ RecordReader::Result RecordReader::next_fixed(char* record, int length, Critical
   std::memcpy(record, start, have);
   std::memset(record + have, ' ', size - have);
   return {Outcome::kShort};
+}
+
+RecordReader::Result RecordReader::next_fixed_in_place(char* area, int length, const char** record,
+                                                      CriticalErrorPrompt* prompt) {
+  const size_t size = static_cast<size_t>(length);
+  if (available() >= size) {
+    *record = buffer_.data() + begin_;
+    begin_ += size;
+    return {Outcome::kRecord};
+  }
+  // A record that needs a refill first, a short one, the end, a failure:
+  // all as next_fixed has them.
+  *record = area;
+  return next_fixed(area, length, prompt);
 }
 
 RecordReader::Result RecordReader::next_line(char* record, int length, CriticalErrorPrompt* prompt) {

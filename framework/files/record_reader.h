@@ -35,6 +35,13 @@ class RecordReader {
   // with nothing after it, is the end of the file.
   Result next_fixed(char* record, int length, CriticalErrorPrompt* prompt);
 
+  // The next record as next_fixed reads it, without the copy when it lies
+  // whole in the buffer: *record then points at it there, valid until the
+  // next read, and the two bytes after it can be read too (though they hold
+  // whatever follows in the buffer, not blanks). Any other record is read into `area` (record
+  // length plus 2 bytes) by next_fixed, and *record points at `area`.
+  Result next_fixed_in_place(char* area, int length, const char** record, CriticalErrorPrompt* prompt);
+
   // The next line up to the first CR directly followed by LF (a CR or LF on
   // its own is an ordinary character; a last line without line end counts),
   // blank-filled to `length`.
@@ -55,7 +62,10 @@ class RecordReader {
   FileSystem* file_system_;
   int handle_;
   size_t buffer_size_;
-  std::vector<char> buffer_;  // allocated at the first read
+  // Allocated at the first read: buffer_size_ bytes of the file and two
+  // blanks after them, so that a record read in place at the end of the
+  // buffer has its two bytes after it as well.
+  std::vector<char> buffer_;
   size_t begin_ = 0;
   size_t end_ = 0;
   bool at_end_ = false;

@@ -36,6 +36,20 @@ class ReaderFixture {
     }
     return results;
   }
+  // As read_fixed, through next_fixed_in_place: each record with the two
+  // bytes after it, which must be readable wherever the record lies.
+  std::vector<std::pair<Outcome, std::string>> read_fixed_in_place(int length, int limit = 100) {
+    std::vector<std::pair<Outcome, std::string>> results;
+    std::string area(static_cast<size_t>(length) + 2, '?');
+    for (int i = 0; i < limit; ++i) {
+      const char* record = nullptr;
+      RecordReader::Result result = reader_->next_fixed_in_place(area.data(), length, &record, nullptr);
+      const std::string with_after(record, static_cast<size_t>(length) + 2);
+      results.emplace_back(result.outcome, result.outcome == Outcome::kEnd ? "" : with_after.substr(0, static_cast<size_t>(length)));
+      if (result.outcome != Outcome::kRecord) break;
+    }
+    return results;
+  }
   std::vector<std::pair<Outcome, std::string>> read_lines(int length, int limit = 100) {
     std::vector<std::pair<Outcome, std::string>> results;
     std::string record(static_cast<size_t>(length), '?');
@@ -92,6 +106,30 @@ TEST(FixedReaderTest, WholeRecordsThenTheEndByThe1ARule) {
       if (results[i].first == Outcome::kRecord) joined += results[i].second;
     }
     EXPECT_EQ(joined, c.file.substr(0, joined.size())) << c.name;
+  }
+}
+
+// Records read in place where they lie whole in the buffer, and copied where
+// they cross its end or are the last, short one: the same outcomes and bytes
+// as records always copied, for lengths that divide the 512-byte test
+// buffer and lengths that do not.
+TEST(FixedReaderTest, InPlaceReadsAsCopiedReads) {
+  const std::string kFiles[] = {"",
+                                "\x1A",
+                                bytes_of(512, 1),
+                                bytes_of(512, 1) + "\x1A",
+                                bytes_of(512, 1) + "\x1A\x1A",
+                                bytes_of(1000, 2),
+                                bytes_of(2048, 3),
+                                bytes_of(2048 + 299, 4),
+                                bytes_of(2100, 5) + "\x1A"};
+  for (const std::string& file : kFiles) {
+    for (int length : {1, 100, 300, 512}) {
+      ReaderFixture copied(file);
+      ReaderFixture in_place(file);
+      EXPECT_EQ(in_place.read_fixed_in_place(length), copied.read_fixed(length))
+          << file.size() << " bytes in records of " << length;
+    }
   }
 }
 
