@@ -16,7 +16,8 @@ RecordWriter::RecordWriter(FileSystem* file_system, int handle, int64_t position
 void RecordWriter::append(const char* data, size_t size, bool carriage_return,
                           const WriteContext& context) {
   size_t total = size + (carriage_return ? 1 : 0);
-  make_room(total, context);
+  // Nearly every record fits the buffer as it is.
+  if (buffer_.empty() || end_ + total > buffer_.size()) make_room(total, context);
   std::memcpy(buffer_.data() + end_, data, size);
   if (carriage_return) buffer_[end_ + size] = '\r';
   end_ += total;
