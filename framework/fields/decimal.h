@@ -94,6 +94,25 @@ constexpr unsigned long long kTenTo[] = {1, 10, 100, 1000, 10000, 100000, 100000
   return value;
 }
 
+// The digit and sign of every byte as a field's last byte, by the rules of
+// zoned.h: one look-up for each value read instead of their tests.
+struct LastByte {
+  unsigned char digit;
+  bool negative;
+};
+
+struct LastBytes {
+  LastByte of[256];
+  constexpr LastBytes() : of() {
+    for (int byte = 0; byte < 256; ++byte) {
+      const char c = static_cast<char>(byte);
+      of[byte] = {static_cast<unsigned char>(zoned::last_digit_of(c)), zoned::negative_byte(c)};
+    }
+  }
+};
+
+constexpr LastBytes kLastBytes;
+
 }  // namespace detail
 
 // The value of a view longer than kWordDigits (or empty).
@@ -105,10 +124,10 @@ Decimal read_long(FieldRef field);
   const int length = field.length();
   if (length < 1 || length > kWordDigits) return read_long(field);
   const char* bytes = field.data();
-  const char last = bytes[length - 1];
+  const detail::LastByte last = detail::kLastBytes.of[static_cast<unsigned char>(bytes[length - 1])];
   Decimal value;
-  value.magnitude = detail::leading_value(bytes, length - 1) * 10 + static_cast<unsigned>(zoned::last_digit_of(last));
-  value.negative = zoned::negative_byte(last);
+  value.magnitude = detail::leading_value(bytes, length - 1) * 10 + last.digit;
+  value.negative = last.negative;
   value.scale = std::min(field.decimals(), length);
   return value;
 }

@@ -71,6 +71,20 @@ TEST(DecimalRead, ShortFieldAndLongViewGiveOneValue) {
   }
 }
 
+// Every byte value as the last byte (its digit and sign are looked up), after
+// no digits and after eight.
+TEST(DecimalRead, EveryLastByte) {
+  for (int byte = 0; byte < 256; ++byte) {
+    for (const std::string& before : {std::string(), std::string("12345678")}) {
+      const std::string bytes = before + static_cast<char>(byte);
+      TestField field = Num(bytes);
+      const decimal::Decimal value = decimal::read(field);
+      EXPECT_TRUE(value.magnitude == digit_by_digit(bytes)) << "byte " << byte;
+      EXPECT_EQ(value.negative, zoned::negative_byte(static_cast<char>(byte))) << "byte " << byte;
+    }
+  }
+}
+
 TEST(DecimalRead, LargestValues) {
   TestField eighteen = Num(std::string(18, '9'));
   EXPECT_TRUE(decimal::read(eighteen).magnitude == 999999999999999999ull);
