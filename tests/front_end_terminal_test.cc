@@ -14,56 +14,26 @@
 #include <vector>
 
 #include "tests/support/scratch.h"
+#include "tests/support/tmux.h"
 
 namespace {
 
-bool tmux_available() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
+using e2e::shell_quote;
+using e2e::tmux_available;
 
-std::string shell_quote(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-std::string output_of(const std::string& command) {
-  std::string text;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    size_t got;
-    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, got);
-    pclose(pipe);
-  }
-  return text;
-}
-
-// One program in a tmux session of its own server, ended with the test.
-class TmuxSession {
+// One front end in a terminal of its own, run from the scratch directory
+// with the built programs (and their format files) on PATH.
+class TmuxSession : public e2e::TmuxSession {
  public:
-  TmuxSession(const std::string& program, const e2e::Scratch& dir) : dir_(dir) {
-    static int sessions = 0;
-    socket_ = "front-end-" + std::to_string(getpid()) + "-" + std::to_string(++sessions);
-    std::string inner = "cd " + shell_quote(dir.dir()) + " && PATH=" + shell_quote(e2e::bin_dir()) +
-                        ":$PATH " + program + "; echo \"status $?\" > status.txt; sleep 600";
-    tmux("new-session -d -x 80 -y 25 -s front " + shell_quote(inner));
-  }
-  ~TmuxSession() { tmux("kill-server"); }
+  TmuxSession(const std::string& program, const e2e::Scratch& dir)
+      : e2e::TmuxSession("front-end", "cd " + shell_quote(dir.dir()) + " && PATH=" + shell_quote(e2e::bin_dir()) +
+                                          ":$PATH " + program + "; echo \"status $?\" > status.txt; sleep 600"),
+        dir_(dir) {}
 
-  // Literal text, or key names such as Tab, Enter, C-e.
-  void type(const std::string& text) { tmux("send-keys -t front -l " + shell_quote(text)); }
-  void key(const std::string& name) { tmux("send-keys -t front " + name); }
-
-  std::string screen() const { return output_of(command("capture-pane -p -t front")); }
-  // With the attributes as escape sequences.
-  std::string screen_with_attributes() const { return output_of(command("capture-pane -p -e -t front")); }
-
-  // Polls until the screen shows `text`; false after a generous wait.
-  bool wait_for(const std::string& text) const {
-    return poll([&] { return screen().find(text) != std::string::npos; });
-  }
   // Polls until the program has ended; its exit status, or -1.
   int wait_for_exit() const {
     int status = -1;
-    poll([&] {
+    e2e::eventually([&] {
       std::string written = dir_.read("status.txt");
       if (written.rfind("status ", 0) != 0 || written.back() != '\n') return false;
       status = std::stoi(written.substr(7));
@@ -73,19 +43,7 @@ class TmuxSession {
   }
 
  private:
-  static bool poll(const std::function<bool()>& done) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return done();
-  }
-  std::string command(const std::string& arguments) const { return "tmux -L " + socket_ + " " + arguments + " 2>/dev/null"; }
-  void tmux(const std::string& arguments) const { std::system(command(arguments).c_str()); }
-
   const e2e::Scratch& dir_;
-  std::string socket_;
 };
 
 std::string screen_row(const std::string& screen, int row) {

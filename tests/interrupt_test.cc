@@ -30,6 +30,7 @@
 
 #include "tests/support/batch_files.h"
 #include "tests/support/scratch.h"
+#include "tests/support/tmux.h"
 
 namespace {
 
@@ -40,15 +41,7 @@ constexpr size_t kRecord = 512;
 // Input record k (from 1) of a fed run: its own repeatable bytes.
 std::string input_record(size_t k) { return e2e::pattern(kRecord, static_cast<unsigned>(k)); }
 
-// Polls until `done` holds; false after a generous wait.
-bool eventually(const std::function<bool()>& done) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return done();
-}
+using e2e::eventually;
 
 off_t size_of(const std::string& path) {
   struct stat info;
@@ -259,38 +252,17 @@ TEST(BatchInterrupted, WhileWaitingAtTheCriticalErrorPrompt) {
 
 // ---- A front end in a terminal.
 
-std::string shell_quote(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-std::string output_of(const std::string& command) {
-  std::string text;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    size_t got;
-    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, got);
-    pclose(pipe);
-  }
-  return text;
-}
-
 // divide-prompt started in a tmux window of 80 by 25, the terminal settings
 // written down before it starts and after it has ended.
-class FrontEndInTmux {
+class FrontEndInTmux : public e2e::TmuxSession {
  public:
-  explicit FrontEndInTmux(const Scratch& dir) : dir_(dir) {
-    static int sessions = 0;
-    socket_ = "interrupt-" + std::to_string(getpid()) + "-" + std::to_string(++sessions);
-    const std::string inner = "cd " + shell_quote(dir.dir()) + " && export PATH=" + shell_quote(e2e::bin_dir()) +
-                              ":$PATH && stty -a > before.txt && sh -c 'echo $$ > pid.txt; exec divide-prompt'; "
-                              "echo \"status $?\" > status.txt; stty -a > after.txt; sleep 600";
-    tmux("new-session -d -x 80 -y 25 -s front " + shell_quote(inner));
-  }
-  ~FrontEndInTmux() { tmux("kill-server"); }
+  explicit FrontEndInTmux(const Scratch& dir)
+      : e2e::TmuxSession("interrupt",
+                         "cd " + e2e::shell_quote(dir.dir()) + " && export PATH=" + e2e::shell_quote(e2e::bin_dir()) +
+                             ":$PATH && stty -a > before.txt && sh -c 'echo $$ > pid.txt; exec divide-prompt'; "
+                             "echo \"status $?\" > status.txt; stty -a > after.txt; sleep 600"),
+        dir_(dir) {}
 
-  std::string screen() const { return output_of(command("capture-pane -p -t front")); }
   pid_t pid() const {
     std::string text = dir_.read("pid.txt");
     return text.empty() || text == "<missing>" ? -1 : std::stoi(text);
@@ -304,19 +276,13 @@ class FrontEndInTmux {
   int status() const { return std::stoi(dir_.read("status.txt").substr(7)); }
 
  private:
-  std::string command(const std::string& arguments) const { return "tmux -L " + socket_ + " " + arguments; }
-  void tmux(const std::string& arguments) const {
-    [[maybe_unused]] int ignored = std::system((command(arguments) + " >/dev/null 2>&1").c_str());
-  }
-
   const Scratch& dir_;
-  std::string socket_;
 };
 
 class FrontEndInterrupted : public ::testing::TestWithParam<int> {};
 
 TEST_P(FrontEndInterrupted, GivesTheTerminalBackAsItFoundIt) {
-  if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+  if (!e2e::tmux_available()) GTEST_SKIP() << "tmux is not installed";
   Scratch s;
   FrontEndInTmux front(s);
   ASSERT_TRUE(eventually([&] { return front.screen().find("DIVIDE A FILE") != std::string::npos; }))
