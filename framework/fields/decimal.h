@@ -118,16 +118,29 @@ constexpr LastBytes kLastBytes;
 // The value of a view longer than kWordDigits (or empty).
 Decimal read_long(FieldRef field);
 
+// The magnitude and sign of a field of 1 to kWordDigits digits: what read
+// gives, in 64 bits.
+struct WordValue {
+  unsigned long long magnitude;
+  bool negative;
+};
+
+[[gnu::always_inline]] inline WordValue read_word(FieldRef field) {
+  const int length = field.length();
+  const char* bytes = field.data();
+  const detail::LastByte last = detail::kLastBytes.of[static_cast<unsigned char>(bytes[length - 1])];
+  return {detail::leading_value(bytes, length - 1) * 10 + last.digit, last.negative};
+}
+
 // The field's value: every byte as its digit, the last byte's sign. Inline:
 // the arithmetic and compares read their operands on every record.
 [[gnu::always_inline]] inline Decimal read(FieldRef field) {
   const int length = field.length();
   if (length < 1 || length > kWordDigits) return read_long(field);
-  const char* bytes = field.data();
-  const detail::LastByte last = detail::kLastBytes.of[static_cast<unsigned char>(bytes[length - 1])];
+  const WordValue word = read_word(field);
   Decimal value;
-  value.magnitude = detail::leading_value(bytes, length - 1) * 10 + last.digit;
-  value.negative = last.negative;
+  value.magnitude = word.magnitude;
+  value.negative = word.negative;
   value.scale = std::min(field.decimals(), length);
   return value;
 }

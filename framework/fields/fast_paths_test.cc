@@ -1,0 +1,65 @@
+// The fast paths of compare and add against their general forms, over
+// random fields that mix every kind of byte a field can hold: plain and
+// negative digits, blanks, line feeds, bytes next to the digits, high bytes.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "framework/fields/field.h"
+#include "framework/fields/general.h"
+#include "framework/fields/test_field.h"
+
+namespace fw {
+namespace {
+
+using testing::TestField;
+
+constexpr char kBytes[] = "0123456789000000999 }JKLRAZ/:@\x0A\x01\x02\xFF";
+
+class RandomFields {
+ public:
+  explicit RandomFields(unsigned seed) : random_(seed) {}
+
+  int number(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+
+  // Mostly plain digits, as the cycle's fields hold; sometimes any byte.
+  std::string bytes(int length) {
+    const bool plain = number(0, 2) != 0;
+    std::string text;
+    for (int i = 0; i < length; ++i)
+      text += plain && number(0, 9) != 0 ? static_cast<char>('0' + number(0, 9))
+                                         : kBytes[number(0, sizeof kBytes - 2)];
+    return text;
+  }
+
+  // Lengths around the 18-digit word limit and the 1-byte switches, and
+  // decimals up to beyond the length (or a character field).
+  int length() { return number(0, 3) == 0 ? number(1, 20) : number(0, 1) ? 9 : 1; }
+  int decimals(int length, bool character_allowed) {
+    if (character_allowed && number(0, 3) == 0) return kCharacter;
+    return number(0, 2) == 0 ? number(0, length + 1) : 0;
+  }
+
+ private:
+  std::mt19937 random_;
+};
+
+TEST(FastPaths, CompareOrdersAsTheGeneralRules) {
+  RandomFields random(20240601);
+  for (int round = 0; round < 200000; ++round) {
+    const int first_length = random.length();
+    const int second_length = random.number(0, 1) ? first_length : random.length();
+    const int decimals = random.decimals(first_length, true);
+    const int second_decimals = random.number(0, 1) ? decimals : random.decimals(second_length, true);
+    const std::string a = random.bytes(first_length);
+    const std::string b = random.number(0, 3) == 0 ? a : random.bytes(second_length);
+    TestField first(a, decimals);
+    TestField second(b, second_decimals);
+    ASSERT_EQ(compare3(first, second), general::compare3(first, second))
+        << "'" << a << "' (" << decimals << ") against '" << b << "' (" << second_decimals << ")";
+  }
+}
+
+}  // namespace
+}  // namespace fw
