@@ -62,6 +62,20 @@ bool put_low_digits(char* bytes, int count, unsigned long long value) {
   return pairs_or != 0;
 }
 
+// The end of every store: the digits of `magnitude` into the first `count`
+// bytes, then the sign, which a value whose stored digits are all 0 (those
+// stored before too, `nonzero_before`) does not carry.
+Sign store_low_digits(FieldRef result, int count, unsigned long long magnitude, bool nonzero_before,
+                      bool negative) {
+  char* bytes = result.data();
+  const bool any_digit = put_low_digits(bytes, count, magnitude);
+  if (!nonzero_before && !any_digit) return Sign::kZero;
+  if (!negative) return Sign::kPositive;
+  char& last = bytes[result.length() - 1];
+  last = zoned::negative_digit(zoned::digit_of(last));
+  return Sign::kNegative;
+}
+
 }  // namespace
 
 Magnitude pow10(int exponent) { return kPowers.value[std::clamp(exponent, 0, kMaxExponent)]; }
@@ -97,12 +111,11 @@ Sign store(FieldRef result, Decimal value, bool half_adjust) {
     digits_or |= digit;
     bytes[i] = zoned::plain_digit(digit);
   }
-  const bool any_digit = put_low_digits(bytes, i + 1, static_cast<unsigned long long>(magnitude));
-  if (digits_or == 0 && !any_digit) return Sign::kZero;
-  if (!value.negative) return Sign::kPositive;
-  char& last = bytes[result.length() - 1];
-  last = zoned::negative_digit(zoned::digit_of(last));
-  return Sign::kNegative;
+  return store_low_digits(result, i + 1, static_cast<unsigned long long>(magnitude), digits_or != 0, value.negative);
+}
+
+Sign store_word(FieldRef result, unsigned long long magnitude, bool negative) {
+  return store_low_digits(result, result.length(), magnitude, false, negative);
 }
 
 }  // namespace fw::decimal

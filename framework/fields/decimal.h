@@ -157,4 +157,8 @@ inline Magnitude aligned(const Decimal& value, int target_scale) {
 // dropped, zero positive, a negative value's last digit in negative form.
 Sign store(FieldRef result, Decimal value, bool half_adjust);
 
+// store for a value of one scale with the result, which holds 1 to
+// kWordDigits digits: the low digits of `magnitude`, and the sign.
+Sign store_word(FieldRef result, unsigned long long magnitude, bool negative);
+
 }  // namespace fw::decimal

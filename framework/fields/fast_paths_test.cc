@@ -3,6 +3,7 @@
 // negative digits, blanks, line feeds, bytes next to the digits, high bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -58,6 +59,29 @@ TEST(FastPaths, CompareOrdersAsTheGeneralRules) {
     TestField second(b, second_decimals);
     ASSERT_EQ(compare3(first, second), general::compare3(first, second))
         << "'" << a << "' (" << decimals << ") against '" << b << "' (" << second_decimals << ")";
+  }
+}
+
+TEST(FastPaths, AddStoresAsTheGeneralPath) {
+  RandomFields random(19870315);
+  for (int round = 0; round < 200000; ++round) {
+    // One scale for all three fields more often than not, as in the cycle.
+    const int a_length = random.length();
+    const int b_length = random.length();
+    const int result_length = random.number(0, 1) ? a_length : random.length();
+    const int decimals = random.decimals(std::min({a_length, b_length, result_length}), false);
+    auto decimals_for = [&](int length) { return random.number(0, 3) ? decimals : random.decimals(length, false); };
+    TestField a(random.bytes(a_length), decimals_for(a_length));
+    TestField b(random.bytes(b_length), decimals_for(b_length));
+    const int result_decimals = decimals_for(result_length);
+    TestField fast(std::string(static_cast<size_t>(result_length), '?'), result_decimals);
+    TestField general(std::string(static_cast<size_t>(result_length), '?'), result_decimals);
+    const bool half_adjust = random.number(0, 1) != 0;
+    const Sign fast_sign = add(a, b, fast, half_adjust);
+    const Sign general_sign = general::add(a, b, general, half_adjust);
+    ASSERT_EQ(fast.bytes(), general.bytes()) << "'" << a.bytes() << "' + '" << b.bytes() << "'";
+    ASSERT_EQ(fast_sign, general_sign) << "'" << a.bytes() << "' + '" << b.bytes() << "'";
+    ASSERT_TRUE(fast.fence_intact());
   }
 }
 
