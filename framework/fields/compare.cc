@@ -1,5 +1,8 @@
 // Comparing fields and looking a field up in an array.
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 #include "framework/fields/decimal.h"
 #include "framework/fields/field.h"
@@ -65,6 +68,42 @@ int compare_numbers(FieldRef first, FieldRef second) {
   return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]) ? -1 : 1;
 }
 
+uint64_t load8(const char* bytes) {
+  uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+
+// The word with its first byte most significant, so that words order as
+// their bytes do.
+uint64_t in_byte_order(uint64_t word) {
+  if constexpr (std::endian::native == std::endian::little) return __builtin_bswap64(word);
+  return word;
+}
+
+// Non-zero when some byte of the word is not a plain digit "0".."9": a
+// lane of 30..39 keeps its high half 3 when 6 is added, 3A..3F carry into
+// 4, and any other byte has another high half already (a carry out of such
+// a lane only spoils lanes of a word that fails anyway).
+uint64_t not_plain_digits(uint64_t word) {
+  constexpr uint64_t kLanes = 0x0101010101010101ull;
+  return ((word ^ 0x30 * kLanes) | ((word + 0x06 * kLanes) ^ 0x30 * kLanes)) & (0xF0 * kLanes);
+}
+
+// Two numeric fields of one length (8 to 16) and scale: when every byte is
+// a plain digit, both values are non-negative and numeric order is byte
+// order, decided by two words a side (the second overlaps the first).
+// Returns 2 when the digits must be read.
+[[gnu::always_inline]] inline int plain_digit_order(const char* a, const char* b, int length) {
+  if (length < 8 || length > 16) return 2;
+  const uint64_t a0 = load8(a), b0 = load8(b);
+  const uint64_t a1 = load8(a + length - 8), b1 = load8(b + length - 8);
+  if ((not_plain_digits(a0) | not_plain_digits(b0) | not_plain_digits(a1) | not_plain_digits(b1)) != 0) return 2;
+  const uint64_t x = in_byte_order(a0 != b0 ? a0 : a1);
+  const uint64_t y = in_byte_order(a0 != b0 ? b0 : b1);
+  return (x > y) - (x < y);
+}
+
 // A value of up to 18 digits as a signed 64-bit number, by the same reading
 // rules as decimal::read; negative zero is zero.
 [[gnu::always_inline]] inline long long word_value(FieldRef field) {
@@ -96,6 +135,10 @@ int compare3(FieldRef first, FieldRef second) {
     }
   } else if (word_sized(first) && word_sized(second) &&
              std::min(first.decimals(), first.length()) == std::min(second.decimals(), second.length())) {
+    if (first.length() == second.length()) {
+      const int order = plain_digit_order(first.data(), second.data(), first.length());
+      if (order != 2) return order;
+    }
     // Aligned already, and below 1e18: plain 64-bit signed values.
     const long long x = word_value(first);
     const long long y = word_value(second);
