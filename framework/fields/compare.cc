@@ -90,18 +90,50 @@ uint64_t not_plain_digits(uint64_t word) {
   return ((word ^ 0x30 * kLanes) | ((word + 0x06 * kLanes) ^ 0x30 * kLanes)) & (0xF0 * kLanes);
 }
 
-// Two numeric fields of one length (8 to 16) and scale: when every byte is
-// a plain digit, both values are non-negative and numeric order is byte
-// order, decided by two words a side (the second overlaps the first).
-// Returns 2 when the digits must be read.
-[[gnu::always_inline]] inline int plain_digit_order(const char* a, const char* b, int length) {
-  if (length < 8 || length > 16) return 2;
-  const uint64_t a0 = load8(a), b0 = load8(b);
-  const uint64_t a1 = load8(a + length - 8), b1 = load8(b + length - 8);
+uint64_t load4_padded(const char* bytes) {
+  uint32_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  // The lanes above take plain "0"s, the same on both sides of a compare.
+  constexpr uint64_t kZeros = 0x30303030ull;
+  if constexpr (std::endian::native == std::endian::little) return word | kZeros << 32;
+  return static_cast<uint64_t>(word) << 32 | kZeros;
+}
+
+// Two words a side of two runs of digit bytes, the second word of each
+// overlapping the first: when every byte is a plain digit, the runs' order
+// as bytes; 2 when some byte is not a plain digit.
+[[gnu::always_inline]] inline int plain_words_order(uint64_t a0, uint64_t a1, uint64_t b0, uint64_t b1) {
   if ((not_plain_digits(a0) | not_plain_digits(b0) | not_plain_digits(a1) | not_plain_digits(b1)) != 0) return 2;
   const uint64_t x = in_byte_order(a0 != b0 ? a0 : a1);
   const uint64_t y = in_byte_order(a0 != b0 ? b0 : b1);
   return (x > y) - (x < y);
+}
+
+// The same for runs of `length` (4 to 16) bytes.
+[[gnu::always_inline]] inline int plain_digit_order(const char* a, const char* b, int length) {
+  if (length >= 8)
+    return plain_words_order(load8(a), load8(a + length - 8), load8(b), load8(b + length - 8));
+  return plain_words_order(load4_padded(a), load4_padded(a + length - 4), load4_padded(b),
+                           load4_padded(b + length - 4));
+}
+
+// Two numeric fields of one scale, 4 to 16 digits: when both hold plain
+// digits only, they are non-negative and, past the longer one's leading
+// "0"s, numeric order is byte order. Returns 2 when the digits must be read.
+[[gnu::always_inline]] inline int plain_number_order(FieldRef first, FieldRef second) {
+  // One length, the common case, has no leading "0"s to pass.
+  if (first.length() == second.length() && first.length() >= 8 && first.length() <= 16)
+    return plain_digit_order(first.data(), second.data(), first.length());
+  const int common = std::min(first.length(), second.length());
+  if (common < 4 || std::max(first.length(), second.length()) > 16) return 2;
+  const char* a = first.data() + (first.length() - common);
+  const char* b = second.data() + (second.length() - common);
+  // The longer field's extra digits: all "0" leaves the rest to decide.
+  for (const char* digit = first.data(); digit < a; ++digit)
+    if (*digit != '0') return 2;
+  for (const char* digit = second.data(); digit < b; ++digit)
+    if (*digit != '0') return 2;
+  return plain_digit_order(a, b, common);
 }
 
 // A value of up to 18 digits as a signed 64-bit number, by the same reading
@@ -135,10 +167,8 @@ int compare3(FieldRef first, FieldRef second) {
     }
   } else if (word_sized(first) && word_sized(second) &&
              std::min(first.decimals(), first.length()) == std::min(second.decimals(), second.length())) {
-    if (first.length() == second.length()) {
-      const int order = plain_digit_order(first.data(), second.data(), first.length());
-      if (order != 2) return order;
-    }
+    const int order = plain_number_order(first, second);
+    if (order != 2) return order;
     // Aligned already, and below 1e18: plain 64-bit signed values.
     const long long x = word_value(first);
     const long long y = word_value(second);

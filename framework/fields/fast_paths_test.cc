@@ -31,6 +31,11 @@ class RandomFields {
     for (int i = 0; i < length; ++i)
       text += plain && number(0, 9) != 0 ? static_cast<char>('0' + number(0, 9))
                                          : kBytes[number(0, sizeof kBytes - 2)];
+    // Leading "0"s, as a short value in a long field has.
+    if (number(0, 2) == 0) {
+      const auto zeros = static_cast<size_t>(number(0, length));
+      text.replace(0, zeros, zeros, '0');
+    }
     return text;
   }
 
