@@ -1,6 +1,8 @@
 #include "framework/fields/decimal.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "framework/fields/zoned.h"
@@ -30,8 +32,27 @@ Magnitude drop_decimals(Magnitude magnitude, int drop, bool half_adjust) {
   return with_first_dropped / 10 + (with_first_dropped % 10 >= 5 ? 1 : 0);
 }
 
-// "00" to "99": the digits of a value are taken two at a time, with one
-// division for each pair.
+// The eight digits of a value below 1e8, most significant first, as plain
+// digit bytes: all eight at once in one 64-bit word, a lane a digit,
+// rather than a division for each. The value is split into halves of four
+// digits, each half into pairs, each pair into digits; every step divides
+// all lanes at once by multiplying with a reciprocal (exact below 10000,
+// resp. 100) that no lane outgrows.
+void put_eight_digits(char* bytes, unsigned value) {
+  uint64_t lanes = value / 10000 | static_cast<uint64_t>(value % 10000) << 32;
+  uint64_t high = ((lanes * 10486) >> 20) & 0x0000007F0000007Full;
+  lanes = high | (lanes - high * 100) << 16;
+  high = ((lanes * 103) >> 10) & 0x000F000F000F000Full;
+  lanes = high | (lanes - high * 10) << 8;
+  lanes |= 0x3030303030303030ull;
+  // The first lane holds the first digit: the first byte in memory on
+  // little-endian hosts.
+  if constexpr (std::endian::native != std::endian::little) lanes = __builtin_bswap64(lanes);
+  std::memcpy(bytes, &lanes, sizeof lanes);
+}
+
+// "00" to "99": the digits that do not fill eight go in two at a time,
+// with one division for each pair.
 struct DigitPairs {
   char text[200];
   constexpr DigitPairs() : text() {
@@ -47,19 +68,24 @@ constexpr DigitPairs kDigitPairs;
 // Puts the last `count` decimal digits of `value` into bytes[0, count);
 // true when any of them is not 0.
 bool put_low_digits(char* bytes, int count, unsigned long long value) {
-  unsigned pairs_or = 0;
-  for (; count >= 2; count -= 2) {
-    const unsigned pair = static_cast<unsigned>(value % 100);
-    value /= 100;
-    pairs_or |= pair;
+  constexpr unsigned long long kEight = 100000000;
+  unsigned digits_or = 0;
+  for (; count >= 8; count -= 8, value /= kEight) {
+    const auto low = static_cast<unsigned>(value % kEight);
+    digits_or |= low;
+    put_eight_digits(bytes + count - 8, low);
+  }
+  for (; count >= 2; count -= 2, value /= 100) {
+    const auto pair = static_cast<unsigned>(value % 100);
+    digits_or |= pair;
     std::memcpy(bytes + count - 2, kDigitPairs.text + 2 * pair, 2);
   }
   if (count == 1) {
-    const int digit = static_cast<int>(value % 10);
-    pairs_or |= static_cast<unsigned>(digit);
-    bytes[0] = zoned::plain_digit(digit);
+    const auto digit = static_cast<unsigned>(value % 10);
+    digits_or |= digit;
+    bytes[0] = zoned::plain_digit(static_cast<int>(digit));
   }
-  return pairs_or != 0;
+  return digits_or != 0;
 }
 
 // The end of every store: the digits of `magnitude` into the first `count`

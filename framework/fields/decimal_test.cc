@@ -138,6 +138,12 @@ TEST(DecimalStore, LastDigitsOfEveryLength) {
       EXPECT_EQ(stored.substr(0, stored.size() - 1), expected.substr(0, expected.size() - 1));
       EXPECT_EQ(zoned::last_digit_of(stored.back()), expected.back() - '0');
       EXPECT_TRUE(result.fence_intact());
+      if (length <= decimal::kWordDigits) {
+        TestField word = Num(std::string(static_cast<size_t>(length), '5'));
+        EXPECT_EQ(decimal::store_word(word, magnitude, true), zero ? Sign::kZero : Sign::kNegative);
+        EXPECT_EQ(word.bytes(), stored) << magnitude << " in " << length;
+        EXPECT_TRUE(word.fence_intact());
+      }
     }
   }
 }
