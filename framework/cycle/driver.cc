@@ -241,7 +241,7 @@ class CycleDriver {
   Program& program_;
   Run run_;
   std::vector<File*> primaries_;
-  std::vector<bool> primary_ended_;
+  std::vector<char> primary_ended_;  // bytes, not bits: tested every cycle
   std::vector<int> record_indicators_;
   int primaries_running_ = 0;
   int current_ = -1;  // index into primaries_ of the file that supplied the record

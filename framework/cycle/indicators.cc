@@ -24,10 +24,6 @@ Indicators::Indicators() {
   flags_[ind::kFirstPage] = 1;
 }
 
-void Indicators::set_range(int first, int last, bool value) {
-  for (int number = first; number <= last; ++number) flags_[number] = value ? 1 : 0;
-}
-
 Conditions::Conditions() : entries_{kEndOperator, 0, 0, 0} {}
 
 Conditions::Conditions(std::initializer_list<Term> terms) {

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <vector>
 
@@ -28,7 +29,10 @@ class Indicators {
   bool on(int number) const { return flags_[number] != 0; }
   uint8_t byte(int number) const { return flags_[number]; }
   void set(int number, bool value) { flags_[number] = value ? 1 : 0; }
-  void set_range(int first, int last, bool value);  // inclusive
+  // Inclusive. Inline as one fill: the cycle clears two ranges every record.
+  void set_range(int first, int last, bool value) {
+    if (last >= first) std::memset(flags_.data() + first, value ? 1 : 0, static_cast<size_t>(last - first + 1));
+  }
   const std::array<uint8_t, ind::kCount>& bytes() const { return flags_; }
 
  private:
