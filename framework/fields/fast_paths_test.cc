@@ -62,8 +62,12 @@ TEST(FastPaths, CompareOrdersAsTheGeneralRules) {
     const std::string b = random.number(0, 3) == 0 ? a : random.bytes(second_length);
     TestField first(a, decimals);
     TestField second(b, second_decimals);
-    ASSERT_EQ(compare3(first, second), general::compare3(first, second))
+    const int order = general::compare3(first, second);
+    ASSERT_EQ(compare3(first, second), order)
         << "'" << a << "' (" << decimals << ") against '" << b << "' (" << second_decimals << ")";
+    // The inline compare decides most of these by its own fast paths.
+    ASSERT_EQ(compare(first, second, Condition::kLess), order < 0) << "'" << a << "' < '" << b << "'";
+    ASSERT_EQ(compare(first, second, Condition::kEqual), order == 0) << "'" << a << "' = '" << b << "'";
   }
 }
 

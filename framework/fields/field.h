@@ -162,10 +162,12 @@ void move_numeric(FieldRef source, FieldRef target);
 void move_array(const ArrayRef& source, FieldRef target);
 
 // ---- Compare and look up.
-// Character compare when `first` is a character field, else numeric compare.
-bool compare(FieldRef first, FieldRef second, Condition condition);
-// -1, 0, 1 for less, equal, greater, by the same rules.
+// -1, 0, 1 for less, equal, greater: character compare when `first` is a
+// character field, else numeric compare.
 int compare3(FieldRef first, FieldRef second);
+// The condition over compare3's order; inline (compare_inline.h, included
+// below), as the cycle compares on every record.
+// bool compare(FieldRef first, FieldRef second, Condition condition);
 // Makes the first equal element current and returns true; false leaves it.
 bool look_up_equal(FieldRef argument, const ArrayRef& array);
 
@@ -202,3 +204,5 @@ ArrayRef::ArrayRef(Array<C, L, D>& a)
     : data(a.data()), count(C), element_length(L), decimals(D), current(a.current_slot()) {}
 
 }  // namespace fw
+
+#include "framework/fields/compare_inline.h"  // IWYU pragma: export
