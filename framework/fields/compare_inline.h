@@ -115,7 +115,8 @@ inline uint64_t load4_padded(const char* bytes) {
 
 namespace fw {
 
-inline bool compare(FieldRef first, FieldRef second, Condition condition) {
+// Always inline: at a call the lengths and the condition are constants.
+[[gnu::always_inline]] inline bool compare(FieldRef first, FieldRef second, Condition condition) {
   int order = compare_detail::quick_order(first, second);
   if (order == compare_detail::kUndecided) order = compare3(first, second);
   switch (condition) {
