@@ -46,26 +46,6 @@ Magnitude scaled_quotient(Magnitude dividend, int exponent, Magnitude divisor) {
   return quotient;
 }
 
-// A field of 1 to 18 digits: its value and any sum of two fit 64 bits.
-bool word_sized(FieldRef field) { return field.length() >= 1 && field.length() <= decimal::kWordDigits; }
-
-int scale_of(FieldRef field) { return std::min(field.decimals(), field.length()); }
-
-// The running totals of the cycle add operands of their own scale: no
-// alignment and no decimals to drop, so no 128-bit step either.
-bool one_word_scale(FieldRef a, FieldRef b, FieldRef result) {
-  return word_sized(a) && word_sized(b) && word_sized(result) && scale_of(a) == scale_of(result) &&
-         scale_of(b) == scale_of(result);
-}
-
-Sign add_words(FieldRef a, FieldRef b, FieldRef result) {
-  const decimal::WordValue x = decimal::read_word(a);
-  const decimal::WordValue y = decimal::read_word(b);
-  if (x.negative == y.negative) return decimal::store_word(result, x.magnitude + y.magnitude, x.negative);
-  if (x.magnitude >= y.magnitude) return decimal::store_word(result, x.magnitude - y.magnitude, x.negative);
-  return decimal::store_word(result, y.magnitude - x.magnitude, y.negative);
-}
-
 }  // namespace
 
 namespace general {
@@ -76,10 +56,23 @@ Sign add(FieldRef a, FieldRef b, FieldRef result, bool half_adjust) {
 
 }  // namespace general
 
-Sign add(FieldRef a, FieldRef b, FieldRef result, bool half_adjust) {
-  if (one_word_scale(a, b, result)) return add_words(a, b, result);
+namespace arithmetic_detail {
+
+static_assert(kWordDigits == decimal::kWordDigits);
+
+Sign add_words(FieldRef a, FieldRef b, FieldRef result) {
+  const decimal::WordValue x = decimal::read_word(a);
+  const decimal::WordValue y = decimal::read_word(b);
+  if (x.negative == y.negative) return decimal::store_word(result, x.magnitude + y.magnitude, x.negative);
+  if (x.magnitude >= y.magnitude) return decimal::store_word(result, x.magnitude - y.magnitude, x.negative);
+  return decimal::store_word(result, y.magnitude - x.magnitude, y.negative);
+}
+
+Sign add_exact(FieldRef a, FieldRef b, FieldRef result, bool half_adjust) {
   return general::add(a, b, result, half_adjust);
 }
+
+}  // namespace arithmetic_detail
 
 Sign subtract(FieldRef a, FieldRef b, FieldRef result, bool half_adjust) {
   Decimal subtrahend = decimal::read(b);

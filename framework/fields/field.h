@@ -175,7 +175,7 @@ bool look_up_equal(FieldRef argument, const ArrayRef& array);
 // high-order digits that do not fit the result are dropped silently; zero is
 // stored positive. Divide may fail (the result is then untouched; the
 // caller zeroes it after CONTINUE).
-Sign add(FieldRef a, FieldRef b, FieldRef result, bool half_adjust = false);
+inline Sign add(FieldRef a, FieldRef b, FieldRef result, bool half_adjust = false);  // below
 Sign subtract(FieldRef a, FieldRef b, FieldRef result, bool half_adjust = false);
 Sign multiply(FieldRef a, FieldRef b, FieldRef result, bool half_adjust = false);
 Outcome divide(FieldRef a, FieldRef b, FieldRef result, bool half_adjust, Sign* sign);
@@ -198,6 +198,31 @@ struct IdTest {
 };
 // All tests must hold; an empty list holds.
 bool identify(const char* record, const IdTest* tests, int count);
+
+namespace arithmetic_detail {
+
+// A field of 1 to 18 digits: its value and any sum of two fit 64 bits.
+constexpr int kWordDigits = 18;
+inline bool word_sized(FieldRef field) { return field.length() >= 1 && field.length() <= kWordDigits; }
+inline int scale_of(FieldRef field) { return field.decimals() < field.length() ? field.decimals() : field.length(); }
+
+// Operands and result of one scale, each within 64 bits: no alignment, no
+// decimals to drop, no 128-bit step (the cycle's running totals).
+inline bool one_word_scale(FieldRef a, FieldRef b, FieldRef result) {
+  return word_sized(a) && word_sized(b) && word_sized(result) && scale_of(a) == scale_of(result) &&
+         scale_of(b) == scale_of(result);
+}
+
+Sign add_words(FieldRef a, FieldRef b, FieldRef result);
+Sign add_exact(FieldRef a, FieldRef b, FieldRef result, bool half_adjust);
+
+}  // namespace arithmetic_detail
+
+// Inline, so that the choice of path folds at a call with known fields.
+inline Sign add(FieldRef a, FieldRef b, FieldRef result, bool half_adjust) {
+  if (arithmetic_detail::one_word_scale(a, b, result)) return arithmetic_detail::add_words(a, b, result);
+  return arithmetic_detail::add_exact(a, b, result, half_adjust);
+}
 
 template <int C, int L, int D>
 ArrayRef::ArrayRef(Array<C, L, D>& a)
