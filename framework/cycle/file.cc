@@ -21,11 +21,13 @@ void File::identify(Run& run) {
   // A file that declares no record types has no identification routine:
   // nothing to select, nothing to halt for.
   if (record_types.empty()) return;
-  const char* data = record();
   for (const RecordType& type : record_types) {
-    const bool holds = type.tests.empty() ||
-                       (data != nullptr && fw::identify(data, type.tests.data(), static_cast<int>(type.tests.size())));
-    if (!holds) continue;
+    // A type without tests (a file of one kind of record) takes every
+    // record without looking at it.
+    if (!type.tests.empty()) {
+      const char* data = record();
+      if (data == nullptr || !fw::identify(data, type.tests.data(), static_cast<int>(type.tests.size()))) continue;
+    }
     selected_ = &type;
     if (type.indicator != ind::kDummy) run.set(type.indicator);
     return;
