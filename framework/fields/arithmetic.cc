@@ -58,16 +58,6 @@ Sign add(FieldRef a, FieldRef b, FieldRef result, bool half_adjust) {
 
 namespace arithmetic_detail {
 
-static_assert(kWordDigits == decimal::kWordDigits);
-
-Sign add_words(FieldRef a, FieldRef b, FieldRef result) {
-  const decimal::WordValue x = decimal::read_word(a);
-  const decimal::WordValue y = decimal::read_word(b);
-  if (x.negative == y.negative) return decimal::store_word(result, x.magnitude + y.magnitude, x.negative);
-  if (x.magnitude >= y.magnitude) return decimal::store_word(result, x.magnitude - y.magnitude, x.negative);
-  return decimal::store_word(result, y.magnitude - x.magnitude, y.negative);
-}
-
 Sign add_exact(FieldRef a, FieldRef b, FieldRef result, bool half_adjust) {
   return general::add(a, b, result, half_adjust);
 }

@@ -213,13 +213,14 @@ inline bool one_word_scale(FieldRef a, FieldRef b, FieldRef result) {
          scale_of(b) == scale_of(result);
 }
 
-Sign add_words(FieldRef a, FieldRef b, FieldRef result);
+inline Sign add_words(FieldRef a, FieldRef b, FieldRef result);  // decimal.h, included below
 Sign add_exact(FieldRef a, FieldRef b, FieldRef result, bool half_adjust);
 
 }  // namespace arithmetic_detail
 
-// Inline, so that the choice of path folds at a call with known fields.
-inline Sign add(FieldRef a, FieldRef b, FieldRef result, bool half_adjust) {
+// Always inline, so that the path and the 64-bit one's digit steps fold at
+// a call with known fields.
+[[gnu::always_inline]] inline Sign add(FieldRef a, FieldRef b, FieldRef result, bool half_adjust) {
   if (arithmetic_detail::one_word_scale(a, b, result)) return arithmetic_detail::add_words(a, b, result);
   return arithmetic_detail::add_exact(a, b, result, half_adjust);
 }
@@ -231,3 +232,4 @@ ArrayRef::ArrayRef(Array<C, L, D>& a)
 }  // namespace fw
 
 #include "framework/fields/compare_inline.h"  // IWYU pragma: export
+#include "framework/fields/decimal.h"         // IWYU pragma: export

@@ -35,7 +35,7 @@ void move_left(FieldRef source, FieldRef target) {
 void move_numeric(FieldRef source, FieldRef target) {
   const int count = std::min(source.length(), target.length());
   if (count <= 0) return;
-  const bool negative = zoned::negative(source);
+  const bool negative = zoned::negative_byte(source.data()[source.length() - 1]);
   const int last_digit = zoned::last_digit_of(source.data()[source.length() - 1]);
   const char* from = source.data() + source.length() - count;
   char* to = target.data() + target.length() - count;

@@ -1,8 +1,6 @@
 // The byte rules of zoned decimal digits, shared by every numeric operation.
 #pragma once
 
-#include "framework/fields/field.h"
-
 namespace fw::zoned {
 
 // The digit a byte stands for: its low four bits, less 10 when they exceed 9
@@ -27,10 +25,6 @@ constexpr char plain_digit(int digit) { return static_cast<char>('0' + digit); }
 // "}" for 0, "J".."R" for 1..9.
 constexpr char negative_digit(int digit) {
   return digit == 0 ? '}' : static_cast<char>('J' + digit - 1);
-}
-
-inline bool negative(FieldRef field) {
-  return field.length() > 0 && negative_byte(field.data()[field.length() - 1]);
 }
 
 }  // namespace fw::zoned
