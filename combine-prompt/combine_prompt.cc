@@ -24,25 +24,20 @@ constexpr int kMessageUpperBoundZero = 5;
 constexpr int kMessageToNameBlank = 6;
 constexpr int kMessageToExtensionBlank = 7;
 
-void set_text(FieldRef field, std::string_view text) {
-  fw::fill(field.data(), field.length(), ' ');
-  for (size_t i = 0; i < text.size() && static_cast<int>(i) < field.length(); ++i) field.data()[i] = text[i];
-}
-
 bool blank(FieldRef field, FieldRef one_blank) { return fw::compare(field, one_blank, Condition::kEqual); }
 
 }  // namespace
 
 CombinePrompt::CombinePrompt() {
-  set_text(messages_.element(kMessageInvalidOption), "INVALID OPTION");
-  set_text(messages_.element(kMessageFromNameBlank), "FROM FILENAME CANNOT BE BLANK");
-  set_text(messages_.element(kMessageFromExtensionBlank), "FROM EXTENSION CANNOT BE BLANK");
-  set_text(messages_.element(kMessageLowerBoundZero), "STARTING TEXT STRING CANNOT BE BLANK");
-  set_text(messages_.element(kMessageUpperBoundZero), "ENDING TEXT STRING CANNOT BE BLANK");
-  set_text(messages_.element(kMessageToNameBlank), "TO FILENAME CANNOT BE BLANK");
-  set_text(messages_.element(kMessageToExtensionBlank), "TO EXTENSION CANNOT BE BLANK");
-  set_text(options_.element(1), "01");
-  set_text(options_.element(2), "99");
+  fw::load_text(messages_.element(kMessageInvalidOption), "INVALID OPTION");
+  fw::load_text(messages_.element(kMessageFromNameBlank), "FROM FILENAME CANNOT BE BLANK");
+  fw::load_text(messages_.element(kMessageFromExtensionBlank), "FROM EXTENSION CANNOT BE BLANK");
+  fw::load_text(messages_.element(kMessageLowerBoundZero), "STARTING TEXT STRING CANNOT BE BLANK");
+  fw::load_text(messages_.element(kMessageUpperBoundZero), "ENDING TEXT STRING CANNOT BE BLANK");
+  fw::load_text(messages_.element(kMessageToNameBlank), "TO FILENAME CANNOT BE BLANK");
+  fw::load_text(messages_.element(kMessageToExtensionBlank), "TO EXTENSION CANNOT BE BLANK");
+  fw::load_text(options_.element(1), "01");
+  fw::load_text(options_.element(2), "99");
 
   // The screen record counts as format COPY only with "1" in position 1.
   screen_.record_types = {fw::RecordType{{fw::IdTest{1, fw::IdKind::kCharEqual, '1'}},

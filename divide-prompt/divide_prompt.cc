@@ -22,23 +22,18 @@ constexpr int kMessageFileNameBlank = 2;
 constexpr int kMessagePathBlank = 4;
 constexpr int kMessageDriveTypeInvalid = 6;
 
-void set_text(FieldRef field, std::string_view text) {
-  fw::fill(field.data(), field.length(), ' ');
-  for (size_t i = 0; i < text.size() && static_cast<int>(i) < field.length(); ++i) field.data()[i] = text[i];
-}
-
 bool blank(FieldRef field, FieldRef one_blank) { return fw::compare(field, one_blank, Condition::kEqual); }
 
 }  // namespace
 
 DividePrompt::DividePrompt() {
-  set_text(messages_.element(kMessageInvalidOption), "INVALID OPTION");
-  set_text(messages_.element(kMessageFileNameBlank), "FROM FILENAME CANNOT BE BLANK");
-  set_text(messages_.element(kMessagePathBlank), "MUST ENTER PATH WHERE FILE IS LOCATED");
-  set_text(messages_.element(kMessageDriveTypeInvalid), "INVALID FLOPPY DRIVE TYPE SELECTED");
-  set_text(options_.element(1), "01");
-  set_text(options_.element(2), "99");
-  for (int type = 1; type <= 4; ++type) set_text(drive_types_.element(type), std::string(1, char('0' + type)));
+  fw::load_text(messages_.element(kMessageInvalidOption), "INVALID OPTION");
+  fw::load_text(messages_.element(kMessageFileNameBlank), "FROM FILENAME CANNOT BE BLANK");
+  fw::load_text(messages_.element(kMessagePathBlank), "MUST ENTER PATH WHERE FILE IS LOCATED");
+  fw::load_text(messages_.element(kMessageDriveTypeInvalid), "INVALID FLOPPY DRIVE TYPE SELECTED");
+  fw::load_text(options_.element(1), "01");
+  fw::load_text(options_.element(2), "99");
+  for (int type = 1; type <= 4; ++type) fw::load_text(drive_types_.element(type), std::string(1, char('0' + type)));
 
   // The screen record counts as format COPY only with "1" in position 1.
   screen_.record_types = {fw::RecordType{{fw::IdTest{1, fw::IdKind::kCharEqual, '1'}},

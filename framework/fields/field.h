@@ -152,6 +152,9 @@ Outcome take_in_array(const char* record, int position, int length, const ArrayR
 
 // ---- Output and moves.
 void fill(char* address, int count, char byte);
+// Loads a table entry or constant from its text, blank-padded (or cut) to
+// the field's length.
+void load_text(FieldRef field, std::string_view text);
 // Copies the field's bytes unchanged into the output record at position (1-based).
 void place(char* record, int position, FieldRef field);
 // The edit word "        0" over a 9-digit field: zero suppression to the end.

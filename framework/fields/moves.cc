@@ -19,6 +19,11 @@ void fill(char* address, int count, char byte) {
   if (count > 0) std::memset(address, static_cast<unsigned char>(byte), static_cast<size_t>(count));
 }
 
+void load_text(FieldRef field, std::string_view text) {
+  fill(field.data(), field.length(), ' ');
+  std::copy_n(text.data(), std::min(text.size(), static_cast<size_t>(field.length())), field.data());
+}
+
 void place(char* record, int position, FieldRef field) {
   copy(record + (position - 1), field.data(), field.length());
 }
