@@ -34,6 +34,20 @@ Key control_key(unsigned char byte) {
   }
 }
 
+// The cursor keys, which terminals send after ESC [ or, in application
+// mode, after ESC O.
+Key cursor_key(char final_byte) {
+  switch (final_byte) {
+    case 'A': return Key{KeyCode::kUp};
+    case 'B': return Key{KeyCode::kDown};
+    case 'C': return Key{KeyCode::kRight};
+    case 'D': return Key{KeyCode::kLeft};
+    case 'F': return Key{KeyCode::kEnd};
+    case 'H': return Key{KeyCode::kHome};
+    default: return Key{KeyCode::kUnknown};
+  }
+}
+
 // ESC [ <parameters> <final>. Modified keys (parameters with ";") and
 // anything not listed mean nothing here.
 Key csi_key(std::string_view parameters, char final_byte) {
@@ -49,34 +63,20 @@ Key csi_key(std::string_view parameters, char final_byte) {
     return Key{KeyCode::kUnknown};
   }
   if (!parameters.empty()) return Key{KeyCode::kUnknown};
-  switch (final_byte) {
-    case 'A': return Key{KeyCode::kUp};
-    case 'B': return Key{KeyCode::kDown};
-    case 'C': return Key{KeyCode::kRight};
-    case 'D': return Key{KeyCode::kLeft};
-    case 'F': return Key{KeyCode::kEnd};
-    case 'H': return Key{KeyCode::kHome};
-    case 'Z': return Key{KeyCode::kFieldBack};
-    default: return Key{KeyCode::kUnknown};
-  }
+  if (final_byte == 'Z') return Key{KeyCode::kFieldBack};
+  return cursor_key(final_byte);
 }
 
 // ESC O <final>: cursor keys in application mode, the keypad, F1 to F4.
 Key ss3_key(std::string_view parameters, char final_byte) {
   if (!parameters.empty()) return Key{KeyCode::kUnknown};
   switch (final_byte) {
-    case 'A': return Key{KeyCode::kUp};
-    case 'B': return Key{KeyCode::kDown};
-    case 'C': return Key{KeyCode::kRight};
-    case 'D': return Key{KeyCode::kLeft};
-    case 'F': return Key{KeyCode::kEnd};
-    case 'H': return Key{KeyCode::kHome};
     case 'M': return Key{KeyCode::kFieldExit};
     case 'P': return Key{KeyCode::kAttention};
     case 'Q': return Key{KeyCode::kHelp};
     case 'k': return Key{KeyCode::kFieldPlus};
     case 'm': return Key{KeyCode::kFieldMinus};
-    default: return Key{KeyCode::kUnknown};
+    default: return cursor_key(final_byte);
   }
 }
 
