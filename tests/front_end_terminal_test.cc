@@ -144,4 +144,25 @@ TEST(FrontEndTerminal, CombinePromptLeavesWithOption99) {
   EXPECT_EQ(dir.read("DVPARM.DAT"), "");
 }
 
+// F1 while the screen waits for keys brings halt 99 over the screen at once;
+// after "0 - CONTINUE" editing goes on where it was.
+TEST(FrontEndTerminal, AttentionKeyHaltsAtOnceDuringTheScreenRead) {
+  if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
+  e2e::Scratch dir;
+  TmuxSession session("combine-prompt", dir);
+  ASSERT_TRUE(session.wait_for("JOIN A DISKETTE SECTION ONTO A FILE")) << session.screen();
+  session.type("AB");
+  ASSERT_TRUE(session.wait_for("From file (name . ext) . . . :  AB")) << session.screen();
+  session.key("F1");
+  ASSERT_TRUE(session.wait_for("HALT EXIT #: 99")) << session.screen();
+  EXPECT_EQ(screen_row(session.screen(), 25), "          0 - CONTINUE   1 - SKIP   2 - CONTROLLED ABORT  3 - ABORT");
+  session.type("0");
+  session.type("C");
+  ASSERT_TRUE(session.wait_for("From file (name . ext) . . . :  ABC")) << session.screen();
+  EXPECT_EQ(session.screen().find("HALT EXIT"), std::string::npos) << session.screen();
+  session.key("C-d");
+  EXPECT_EQ(session.wait_for_exit(), 0);
+  EXPECT_EQ(dir.read("CMB2.DAT"), "CLS\r");
+}
+
 }  // namespace
