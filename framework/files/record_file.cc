@@ -252,9 +252,7 @@ bool RecordFile::read_fixed(Run& run) {
       return false;
     case RecordReader::Outcome::kReadError:
     case RecordReader::Outcome::kSeekError:
-      state_ = State::kEnded;
-      run.halt(file_halt_code(kHaltRead, result.error), this);
-      return false;
+      return end_at_read_error(run, result.error);
     default:
       state_ = State::kEnded;
       return false;
@@ -274,14 +272,18 @@ bool RecordFile::read_text(Run& run) {
         continue;
       case RecordReader::Outcome::kReadError:
       case RecordReader::Outcome::kSeekError:
-        state_ = State::kEnded;
-        run.halt(file_halt_code(kHaltRead, result.error), this);
-        return false;
+        return end_at_read_error(run, result.error);
       default:
         state_ = State::kEnded;
         return false;
     }
   }
+}
+
+bool RecordFile::end_at_read_error(Run& run, int error) {
+  state_ = State::kEnded;
+  run.halt(file_halt_code(kHaltRead, error), this);
+  return false;
 }
 
 void RecordFile::accept_record(Run& run) {

@@ -91,6 +91,8 @@ class RecordFile : public File {
   bool read_sequential(Run& run);
   bool read_fixed(Run& run);
   bool read_text(Run& run);
+  // A read or seek that failed ends the file; its halt names the error.
+  bool end_at_read_error(Run& run, int error);
   void accept_record(Run& run);
   // Closes the handle without a word, whatever the outcome.
   void release(FileSystem& fs);
