@@ -15,8 +15,9 @@
 // unchanged; and a run whose write or sync failed never ends with status 0
 // unless an answer went on past the failure.
 //
-// FAULT_SWEEP_POINTS (default 5) is how many values of N each kind of call
-// gets, spread from the first call to the last; "all" takes every N.
+// FAULT_SWEEP_POINTS (default 5, 3 in a sanitizer build, where every run
+// costs ten times as much) is how many values of N each kind of call gets,
+// spread from the first call to the last; "all" takes every N.
 // FAULT_SWEEP_ONLY="program:call:N:error[:keep][:persist]" runs that one tree of
 // answers and shows what each run wrote on standard error and left in its
 // outputs.
@@ -48,6 +49,9 @@ constexpr size_t kRecord = 512;
 constexpr size_t kPartWay = 700;  // one record and part of the next
 constexpr int kRunSeconds = 20;
 constexpr size_t kMostAnswers = 4;
+#ifndef FAULT_SWEEP_DEFAULT_POINTS
+#define FAULT_SWEEP_DEFAULT_POINTS 5
+#endif
 
 // ---- The files of a run.
 
@@ -488,7 +492,7 @@ class Checker {
 
 std::vector<uint64_t> spread(uint64_t count) {
   const char* setting = std::getenv("FAULT_SWEEP_POINTS");
-  std::string points_text = setting ? setting : "5";
+  std::string points_text = setting ? setting : std::to_string(FAULT_SWEEP_DEFAULT_POINTS);
   std::vector<uint64_t> ns;
   if (count == 0) return ns;
   if (points_text == "all") {
@@ -573,7 +577,11 @@ struct Sweep {
     }
     if (!outcome.report.failed || outcome.result.status == 128 + 9) return;
     if (outcome.stops.size() <= answers.size() || answers.size() >= kMostAnswers) return;
-    for (char answer : answers_for(outcome.stops[answers.size()])) explore(fault, at, answers + answer);
+    for (char answer : answers_for(outcome.stops[answers.size()])) {
+      // A second retry meets what the first met.
+      if (answer == 'r' && answers.find('r') != std::string::npos) continue;
+      explore(fault, at, answers + answer);
+    }
   }
 };
 
