@@ -84,11 +84,21 @@ TEST(FrontEndTerminal, DividePromptMarksTheEntryInErrorAndThenDivides) {
   std::string marked = session.screen_with_attributes();
   EXPECT_TRUE(shows_reverse(screen_row(marked, 11))) << screen_row(marked, 11);
   EXPECT_FALSE(shows_reverse(screen_row(marked, 6))) << "the file name is not in error";
+  EXPECT_FALSE(shows_reverse(screen_row(marked, 17))) << "the option is not in error";
 
-  // The cursor starts in the file name again: two fields on, over the 7.
-  session.key("Tab");
-  session.key("Tab");
+  // The cursor starts in the entry in error, over the 7. An invalid option
+  // now: only the option is in error, and the cursor starts there.
   session.type("3");
+  session.key("Tab");
+  session.type("11");
+  session.key("Enter");
+  ASSERT_TRUE(session.wait_for("INVALID OPTION")) << session.screen();
+  marked = session.screen_with_attributes();
+  EXPECT_TRUE(shows_reverse(screen_row(marked, 17))) << screen_row(marked, 17);
+  EXPECT_FALSE(shows_reverse(screen_row(marked, 11))) << "the drive type was not tested this time";
+  session.type("01");
+  ASSERT_TRUE(session.wait_for("Option . . . . . . . . . . . :  01")) << session.screen();
+  EXPECT_NE(session.screen().find("Floppy drive type (1 to 4) . :  3"), std::string::npos) << session.screen();
   session.key("Enter");
   EXPECT_EQ(session.wait_for_exit(), 0) << session.screen();
   EXPECT_EQ(dir.read("DVPARM.DAT"), "BIG.DAT     C:\\DATA" + std::string(18, ' ') + "3" + std::string(11, ' ') + "1\r");
