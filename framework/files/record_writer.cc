@@ -94,7 +94,7 @@ void RecordWriter::flush(const WriteContext& context) {
     }
     done_ = finish;
     reset_if_done();
-    if (context.failure) context.failure->record_lost(status.error);
+    if (context.failure) context.failure->record_lost(status);
   }
   reset_if_done();
 }
@@ -102,7 +102,7 @@ void RecordWriter::flush(const WriteContext& context) {
 void RecordWriter::flush_and_sync(const WriteContext& context) {
   flush(context);
   FsStatus status = with_device_retry(context.prompt, [&] { return file_system_->sync(handle_); });
-  if (!status.ok() && context.failure) context.failure->record_lost(status.error);
+  if (!status.ok() && context.failure) context.failure->record_lost(status);
 }
 
 }  // namespace fw

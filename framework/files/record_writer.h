@@ -16,13 +16,13 @@
 
 namespace fw {
 
-// Told of each record that could not be written, with the extended error
-// code. May throw (a halt choice other than CONTINUE); the writer stays
+// Told of each record that could not be written, with the failure (its
+// extended error code and host error). May throw (a halt choice other than CONTINUE); the writer stays
 // consistent: the records after the failing one remain buffered.
 class WriteFailureHandler {
  public:
   virtual ~WriteFailureHandler() = default;
-  virtual void record_lost(int dos_error) = 0;
+  virtual void record_lost(const FsStatus& failure) = 0;
 };
 
 struct WriteContext {
