@@ -80,6 +80,17 @@ TEST_F(WriterFixture, FailureInTheMiddleOfABlockKeepsWholeRecordsOnly) {
   EXPECT_EQ(dir_.read("OUT.DAT"), record(0, 10) + record(1, 10) + record(3, 10) + record(4, 10));
 }
 
+// The same in a later write-out: the cut goes back to where that block
+// started in the file, not to the start of the buffer.
+TEST_F(WriterFixture, FailureInALaterBlockCutsBackToThatBlocksRecord) {
+  RecordWriter out = writer(10, 20);
+  faults_.fail_write(2, 5, FsStatus::failure(dos::kGeneralFailure));
+  for (int i = 0; i < 5; ++i) out.append(record(i, 10).data(), 10, false, {&no_prompt_, &failures_});
+  out.flush({&no_prompt_, &failures_});
+  EXPECT_EQ(failures_.errors, std::vector<int>{dos::kGeneralFailure});
+  EXPECT_EQ(dir_.read("OUT.DAT"), record(0, 10) + record(1, 10) + record(3, 10) + record(4, 10));
+}
+
 TEST_F(WriterFixture, FailureOnARecordBoundaryLosesOnlyThatRecord) {
   RecordWriter out = writer(10, 1000);
   faults_.fail_write(1, 20, FsStatus::failure(dos::kGeneralFailure));

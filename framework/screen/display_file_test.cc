@@ -95,9 +95,18 @@ TEST_F(DisplayFileTest, NoFormatFileAnywhereHalts37BeforeAnythingIsShown) {
             "SCRTEST: its format file SCRTEST.FMT is neither in the current directory nor in a directory of PATH");
 }
 
+// Past a directory that does not exist, the first directory of the path
+// that holds the format file gives it; a later one's copy is not read.
 TEST_F(DisplayFileTest, FoundAlongThePath) {
   format_file(kCodeAndTwoFields);
-  EXPECT_NO_THROW(open());
+  fs::create_directories(dir_ / "later");
+  std::ofstream(dir_ / "later" / "SCRTEST.FMT") << "format A\n  input 1 80 1 text=\"2\" protect hidden\nend\n";
+  platform_.search_path += ":" + (dir_ / "later").string();
+  ASSERT_NO_THROW(open());
+  write("ABCDEFG");
+  ASSERT_EQ(console_.screens().size(), 1u);
+  EXPECT_EQ(console_.screens()[0].at(1, 80).ch, '1');
+  EXPECT_EQ(row_text(console_.screens()[0], 2).substr(0, 3), "ABC") << "the two input fields of the first copy";
 }
 
 TEST_F(DisplayFileTest, SyntaxErrorHalts38AndNamesTheLine) {
@@ -280,13 +289,17 @@ TEST_F(DisplayFileTest, CursorRule) {
   format_file(
       "format A\n  input 1 1 1 text=\"1\" protect\n  input 2 1 1\n  input 3 1 1 cursor\n"
       "  input 4 1 1 cursor=30\nend\n"
-      "format B\n  input 1 1 1 text=\"1\" protect\n  input 2 1 1\n  input 3 1 1\nend\n");
+      "format B\n  input 1 1 1 text=\"1\" protect\n  input 2 1 1\n  input 3 1 1\nend\n"
+      "format C\n  input 1 1 1 text=\"1\" protect\n  input 2 1 1 cursor=31\n  input 3 1 1 cursor=30\n"
+      "  input 4 1 1 cursor\nend\n");
   open();
   struct Case {
     const char* format;
     bool indicator_30;
     const char* taken;
-  } cases[] = {{"A", true, "1  x"}, {"A", false, "1 x "}, {"B", true, "1x  "}};
+  } cases[] = {{"A", true, "1  x"}, {"A", false, "1 x "}, {"B", true, "1x  "},
+               // An earlier field whose indicator is off does not get it.
+               {"C", true, "1 x "}, {"C", false, "1  x"}};
   for (const Case& c : cases) {
     run_.set(30, c.indicator_30);
     write("", c.format);
