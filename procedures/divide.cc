@@ -248,9 +248,11 @@ int Divide::run() {
                  type_.wording + ")");
   for (int n = 1; n <= count; ++n) {
     if (put_on_diskette(n) == Outcome::kStopped) {
-      std::string done = n == 1 ? "no section is on a diskette" : sections_named(1, n - 1) + " on their diskettes";
-      return stop("stopped: " + done + "; " + sections_named(n, count) +
-                  " not written (the sections stay in the current directory)");
+      std::string done = n == 1   ? "no section is on a diskette"
+                         : n == 2 ? sections_named(1, 1) + " is on its diskette"
+                                  : sections_named(1, n - 1) + " are on their diskettes";
+      std::string left = sections_named(n, count) + (n == count ? " is" : " are");
+      return stop("stopped: " + done + "; " + left + " not written (the sections stay in the current directory)");
     }
   }
   op_.output.say(file_.file_name + " divided onto " + std::to_string(count) + (count == 1 ? " diskette" : " diskettes"));
