@@ -8,21 +8,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "framework/screen/format_parser.h"
-
-namespace {
-
 TEST(ScreenRecord, FormatFileLaysOutTheProgramsFields) {
-  std::ifstream in(FORMAT_FILE);
-  ASSERT_TRUE(in) << FORMAT_FILE;
   std::stringstream text;
-  text << in.rdbuf();
-  fw::FormatDirectory formats;
-  fw::FormatParseError error;
-  ASSERT_TRUE(fw::parse_format_file(text.str(), &formats, &error)) << error.line << ": " << error.message;
-  ASSERT_TRUE(formats.count(fw::format_key("COPY")));
+  text << std::ifstream(FORMAT_FILE).rdbuf();
   using namespace divide_prompt::screen_record;
-  EXPECT_EQ(fw::screen_record_differences(formats.at(fw::format_key("COPY")), kFields, kRecordLength), "");
+  EXPECT_EQ(fw::screen_record_differences(text.str(), "COPY", kFields, kRecordLength), "") << FORMAT_FILE;
 }
-
-}  // namespace

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "framework/screen/format_parser.h"
+
 namespace fw {
 
 std::vector<ScreenRecordField> screen_record_of(const Format& format) {
@@ -47,6 +49,17 @@ std::string screen_record_differences(const Format& format, std::span<const Scre
     if (std::max(field.input_position, field.output_position) + field.length - 1 > record_length)
       differences += std::string(field.name) + " runs past the record of " + std::to_string(record_length) + "\n";
   return differences;
+}
+
+std::string screen_record_differences(std::string_view format_file, std::string_view format_name,
+                                      std::span<const ScreenRecordField> fields, int record_length) {
+  FormatDirectory formats;
+  FormatParseError error;
+  if (!parse_format_file(format_file, &formats, &error))
+    return "line " + std::to_string(error.line) + ": " + error.message + "\n";
+  auto found = formats.find(format_key(format_name));
+  if (found == formats.end()) return "no format " + std::string(format_name) + "\n";
+  return screen_record_differences(found->second, fields, record_length);
 }
 
 }  // namespace fw

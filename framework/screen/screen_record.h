@@ -36,5 +36,9 @@ std::vector<ScreenRecordField> screen_record_of(const Format& format);
 // differs, field by field.
 std::string screen_record_differences(const Format& format, std::span<const ScreenRecordField> fields,
                                       int record_length);
+// The same for the format `format_name` of a format file's text; a file that
+// does not parse or lacks the format differs in that.
+std::string screen_record_differences(std::string_view format_file, std::string_view format_name,
+                                      std::span<const ScreenRecordField> fields, int record_length);
 
 }  // namespace fw
