@@ -3,21 +3,27 @@
 #include <memory>
 
 #include "framework/console/process_console-posix.h"
+#include "framework/console/keyboard_watcher-posix.h"
 #include "framework/console/process_signals-posix.h"
+#include "framework/console/stream_keys-posix.h"
 #include "framework/console/terminal-posix.h"
 #include "framework/unwind.h"
 
 namespace fw {
 
 WatchedConsole::WatchedConsole(bool keyboard_is_terminal) {
-  if (keyboard_is_terminal) terminal::enter_raw_mode(STDIN_FILENO);
-  watcher_ = std::make_unique<KeyboardWatcher>(STDIN_FILENO, keyboard_is_terminal);
+  if (keyboard_is_terminal) {
+    terminal::enter_raw_mode(STDIN_FILENO);
+    keys_ = std::make_unique<KeyboardWatcher>(STDIN_FILENO);
+  } else {
+    keys_ = std::make_unique<StreamKeys>(STDIN_FILENO);
+  }
 }
 
 WatchedConsole::~WatchedConsole() { shut_down(); }
 
 void WatchedConsole::shut_down() {
-  watcher_.reset();
+  keys_.reset();
   terminal::restore();
 }
 
@@ -25,17 +31,17 @@ Key WatchedConsole::read_key() {
   before_wait();
   for (;;) {
     Key key;
-    switch (watcher_->wait(&key)) {
-      case KeyboardWatcher::Event::kSignal:
+    switch (keys_->wait(&key)) {
+      case KeySource::Event::kSignal:
         throw Interrupted{process_signals::pending()};
-      case KeyboardWatcher::Event::kResize:
+      case KeySource::Event::kResize:
         window_changed();
         break;
-      case KeyboardWatcher::Event::kKey:
+      case KeySource::Event::kKey:
         return key;
-      case KeyboardWatcher::Event::kAttention:
+      case KeySource::Event::kAttention:
         return Key{KeyCode::kAttention};
-      case KeyboardWatcher::Event::kEndOfInput:
+      case KeySource::Event::kEndOfInput:
         return Key{KeyCode::kEndOfInput};
     }
   }

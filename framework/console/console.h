@@ -17,7 +17,7 @@ class Console {
 
   // Waits for the next key. Returns kEndOfInput when standard input is over,
   // then at every later call. The attention key is not a key for the caller:
-  // the watcher takes it out and remembers it (take_attention); a press
+  // the console takes it out and remembers it (take_attention); a press
   // during the wait only ends the wait with kAttention, once per press, so
   // that a screen read can show its halt at once. Callers that do not act on
   // attention there simply wait again.
@@ -26,8 +26,8 @@ class Console {
 
   // True when the attention key was pressed since the last call (any number
   // of presses give one true); clears the request. Costs no system call.
-  // Keys from a pipe or file count in stream order: a press there counts
-  // once the keys before it have been read.
+  // Keys from a pipe or file are read at the key waits only, never beyond
+  // the keys taken: a press there counts once a key wait has reached it.
   virtual bool take_attention() = 0;
 
   // True once SIGINT, SIGTERM or SIGHUP has arrived (no system call). The
@@ -61,8 +61,9 @@ class Console {
 };
 
 // The console of this process: terminal mode when standard input and standard
-// output are terminals, line mode otherwise. Sets up the keyboard watcher and
-// the signal handlers; the terminal is restored when it is destroyed.
+// output are terminals, line mode otherwise. Sets up the signal handlers and,
+// when standard input is a terminal, the keyboard watcher; the terminal is
+// restored when it is destroyed.
 std::unique_ptr<Console> make_process_console();
 
 }  // namespace fw

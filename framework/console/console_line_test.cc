@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -19,16 +20,18 @@ constexpr auto kPatience = std::chrono::seconds(30);
 
 class Probe {
  public:
-  explicit Probe(const std::vector<std::string>& actions) {
+  // Standard input is a new pipe that type() writes to, or given_input.
+  explicit Probe(const std::vector<std::string>& actions, int given_input = -1) {
     signal(SIGPIPE, SIG_IGN);
     int in[2], out[2], err[2];
     if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) ADD_FAILURE() << "pipe";
     pid_ = fork();
     if (pid_ == 0) {
-      dup2(in[0], 0);
+      dup2(given_input >= 0 ? given_input : in[0], 0);
       dup2(out[1], 1);
       dup2(err[1], 2);
-      for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
+      for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1], given_input})
+        if (fd > 2) close(fd);
       std::vector<char*> argv = {const_cast<char*>(CONSOLE_PROBE)};
       for (const std::string& action : actions) argv.push_back(const_cast<char*>(action.c_str()));
       argv.push_back(nullptr);
@@ -170,17 +173,44 @@ TEST(LineConsole, AttentionIsTakenOutAndTheOtherKeysStayInOrder) {
             "done\n");
 }
 
-// All of a pipe's bytes may be read at once: the attention key counts when
-// the keys before it have been read, so a script means one thing.
-TEST(LineConsole, AttentionFromAPipeCountsWhereItStandsInTheStream) {
-  Probe probe({"key", "attention", "key", "attention", "key", "attention", "attention"});
+// A pipe's keys are read at the key waits and no further: the attention key
+// counts when a wait reaches it, so a script means one thing however its
+// bytes arrive, and presses in a row count once.
+TEST(LineConsole, AttentionFromAPipeCountsWhenAWaitReachesIt) {
+  Probe probe({"key", "attention", "key", "attention", "key", "attention", "key", "attention", "key", "attention"});
   probe.type("a\x1bOPb\x1bOP\x1b[11~c");
   probe.close_input();
   EXPECT_EQ(probe.wait_for_exit(), 0);
   EXPECT_EQ(probe.output(),
-            "waiting\nkey Char a\nattention yes\n"
-            "waiting\nkey Char b\nattention yes\n"
-            "waiting\nkey Char c\nattention no\nattention no\ndone\n");
+            "waiting\nkey Char a\nattention no\n"
+            "waiting\nkey Attention\nattention yes\n"
+            "waiting\nkey Char b\nattention no\n"
+            "waiting\nkey Attention\nattention yes\n"
+            "waiting\nkey Char c\nattention no\ndone\n");
+}
+
+// A script may hold the keys of several programs, written at once: each
+// takes its own keys and leaves the rest where they are.
+TEST(LineConsole, LeavesTheBytesAfterItsLastKeyInThePipe) {
+  int script[2];
+  ASSERT_EQ(pipe(script), 0);
+  const std::string bytes = "xy\x1bOPz\rNEXT";
+  ASSERT_EQ(write(script[1], bytes.data(), bytes.size()), ssize_t(bytes.size()));
+  {
+    Probe first({"key", "key"}, script[0]);
+    EXPECT_EQ(first.wait_for_exit(), 0);
+    EXPECT_EQ(first.output(), "waiting\nkey Char x\nwaiting\nkey Char y\ndone\n");
+  }
+  {
+    Probe second({"key", "key", "key", "attention"}, script[0]);
+    EXPECT_EQ(second.wait_for_exit(), 0);
+    EXPECT_EQ(second.output(),
+              "waiting\nkey Attention\nwaiting\nkey Char z\nwaiting\nkey Enter\nattention yes\ndone\n");
+  }
+  close(script[1]);
+  char rest[16];
+  EXPECT_EQ(std::string(rest, std::max<ssize_t>(0, read(script[0], rest, sizeof rest))), "NEXT");
+  close(script[0]);
 }
 
 TEST(LineConsole, TerminatingSignalWhileWaitingInterruptsTheRead) {
@@ -218,7 +248,7 @@ TEST(LineConsole, ClosedStandardOutputIsNoDeath) {
 
 TEST(LineConsole, EndsWithoutWaitingForInputThatNeverComes) {
   Probe probe({"print:bye"});
-  // Standard input stays open: the keyboard watcher must not hold the end.
+  // Standard input stays open: nothing may wait for its end.
   EXPECT_EQ(probe.wait_for_exit(), 0);
   EXPECT_EQ(probe.output(), "byedone\n");
 }

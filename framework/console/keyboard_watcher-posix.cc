@@ -16,8 +16,7 @@ constexpr int kEscapeWaitMilliseconds = 50;
 constexpr int kStopCheckMilliseconds = 100;
 }  // namespace
 
-KeyboardWatcher::KeyboardWatcher(int input_fd, bool from_keyboard)
-    : input_fd_(input_fd), from_keyboard_(from_keyboard) {
+KeyboardWatcher::KeyboardWatcher(int input_fd) : input_fd_(input_fd) {
   process_signals::install();
   if (pipe(stop_pipe_) == 0) {
     for (int fd : stop_pipe_) fcntl(fd, F_SETFD, FD_CLOEXEC);
@@ -44,7 +43,6 @@ KeyboardWatcher::Event KeyboardWatcher::wait(Key* key) {
     if (!keys_.empty()) {
       *key = keys_.front();
       keys_.pop_front();
-      take_attention_from_front();
       return Event::kKey;
     }
     if (input_ended_) return Event::kEndOfInput;
@@ -62,7 +60,7 @@ void KeyboardWatcher::run() {
         {process_signals::wake_fd(), POLLIN, 0},
         {input_open_ ? input_fd_ : -1, POLLIN, 0},
     };
-    const bool sequence_started = from_keyboard_ && decoder_.has_pending();
+    const bool sequence_started = decoder_.has_pending();
     int timeout = sequence_started ? kEscapeWaitMilliseconds : stop_pipe_[0] < 0 ? kStopCheckMilliseconds : -1;
     int ready = poll(fds, 3, timeout);
     if (stop_requested_.load() || fds[0].revents != 0) return;
@@ -104,7 +102,7 @@ void KeyboardWatcher::decode(bool more_may_come) {
   std::lock_guard<std::mutex> lock(mutex_);
   bool queued = false;
   while (decoder_.next(&key, more_may_come)) {
-    if (key.code == KeyCode::kAttention && from_keyboard_) {
+    if (key.code == KeyCode::kAttention) {
       raise_attention();
       queued = true;
       continue;
@@ -112,20 +110,7 @@ void KeyboardWatcher::decode(bool more_may_come) {
     keys_.push_back(key);
     queued = true;
   }
-  take_attention_from_front();
   if (queued) changed_.notify_all();
-}
-
-void KeyboardWatcher::take_attention_from_front() {
-  while (!keys_.empty() && keys_.front().code == KeyCode::kAttention) {
-    keys_.pop_front();
-    raise_attention();
-  }
-}
-
-void KeyboardWatcher::raise_attention() {
-  attention_.store(true, std::memory_order_relaxed);
-  attention_unreported_.store(true, std::memory_order_relaxed);
 }
 
 void KeyboardWatcher::end_input() {

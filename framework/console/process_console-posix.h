@@ -1,12 +1,13 @@
-// The two ways the process console works. Both take keys from the keyboard
-// watcher; they differ in how they show things.
+// The two ways the process console works. Both take keys from a terminal's
+// keyboard watcher or, from a pipe or file, at the key waits; they differ in
+// how they show things.
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "framework/console/console.h"
-#include "framework/console/keyboard_watcher-posix.h"
+#include "framework/console/key_source-posix.h"
 
 namespace fw {
 
@@ -14,12 +15,12 @@ namespace fw {
 class WatchedConsole : public Console {
  public:
   // keyboard_is_terminal: standard input is a terminal, put into raw mode
-  // for the console's lifetime.
+  // for the console's lifetime and read by the keyboard watcher's thread.
   explicit WatchedConsole(bool keyboard_is_terminal);
   ~WatchedConsole() override;
 
   Key read_key() override;
-  bool take_attention() override { return watcher_->take_attention(); }
+  bool take_attention() override { return keys_->take_attention(); }
   int pending_signal() override;
   void print(std::string_view text) override;
 
@@ -32,7 +33,7 @@ class WatchedConsole : public Console {
   void shut_down();
 
  private:
-  std::unique_ptr<KeyboardWatcher> watcher_;
+  std::unique_ptr<KeySource> keys_;
 };
 
 // Standard input and output are terminals: a 25 x 80 screen at the top-left.

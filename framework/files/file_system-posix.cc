@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "framework/files/writeback-posix.h"
+
 namespace fw {
 
 namespace {
@@ -119,7 +121,7 @@ class PosixFileSystem : public FileSystem {
       if (n == 0) return FsStatus::failure(dos::kGeneralFailure);
       *written += static_cast<size_t>(n);
     }
-    start_writeback(handle, size);
+    writeback_.wrote(handle, size);
     return FsStatus::success();
   }
 
@@ -139,19 +141,6 @@ class PosixFileSystem : public FileSystem {
     return FsStatus::success();
   }
 
-  // A large output is handed to the device while it is being written, a
-  // stretch at a time, so that the sync at its close has little left to
-  // wait for. Errors are not looked at here: the sync reports them.
-  static void start_writeback(int handle, size_t size) {
-    constexpr off_t kStretch = 8 << 20;
-    off_t end = lseek(handle, 0, SEEK_CUR);
-    if (end < 0) return;
-    off_t start = end - static_cast<off_t>(size);
-    if (start / kStretch == end / kStretch) return;
-    off_t stretch_end = end / kStretch * kStretch;
-    sync_file_range(handle, stretch_end - kStretch, kStretch, SYNC_FILE_RANGE_WRITE);
-  }
-
   FsStatus sync(int handle) override {
     if (!is_regular(handle)) return FsStatus::success();
     while (fsync(handle) != 0) {
@@ -161,6 +150,7 @@ class PosixFileSystem : public FileSystem {
   }
 
   FsStatus close(int handle) override {
+    writeback_.closed(handle);
     // The descriptor is released even when close reports an error; retrying
     // could close a descriptor that another open has since received.
     if (::close(handle) != 0 && errno != EINTR) return from_errno(errno);
@@ -199,6 +189,7 @@ class PosixFileSystem : public FileSystem {
   }
 
   DriveMap drives_;
+  Writeback writeback_;
 };
 
 }  // namespace

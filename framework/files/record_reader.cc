@@ -8,16 +8,19 @@ RecordReader::RecordReader(FileSystem* file_system, int handle, size_t buffer_si
     : file_system_(file_system), handle_(handle), buffer_size_(buffer_size < 512 ? 512 : buffer_size) {}
 
 FsStatus RecordReader::refill(CriticalErrorPrompt* prompt) {
-  if (buffer_.empty()) buffer_.resize(buffer_size_ + 2, ' ');
+  if (!buffer_) {
+    buffer_ = std::make_unique_for_overwrite<char[]>(buffer_size_ + 2);
+    buffer_[buffer_size_] = buffer_[buffer_size_ + 1] = ' ';
+  }
   if (begin_ > 0) {
-    std::memmove(buffer_.data(), buffer_.data() + begin_, available());
+    std::memmove(buffer_.get(), buffer_.get() + begin_, available());
     end_ -= begin_;
     begin_ = 0;
   }
   size_t wanted = buffer_size_ - end_;
   return with_device_retry(prompt, [&] {
     size_t got = 0;
-    FsStatus status = file_system_->read(handle_, buffer_.data() + end_, wanted, &got);
+    FsStatus status = file_system_->read(handle_, buffer_.get() + end_, wanted, &got);
     end_ += got;
     wanted -= got;
     if (status.ok() && wanted > 0) at_end_ = true;
@@ -31,7 +34,7 @@ RecordReader::Result RecordReader::next_fixed(char* record, int length, Critical
     if (FsStatus status = refill(prompt); !status.ok()) return {Outcome::kReadError, status.error};
   }
   size_t have = available();
-  const char* start = buffer_.data() + begin_;
+  const char* start = buffer_.get() + begin_;
   if (have >= size) {
     std::memcpy(record, start, size);
     begin_ += size;
@@ -48,7 +51,7 @@ RecordReader::Result RecordReader::next_fixed_in_place(char* area, int length, c
                                                       CriticalErrorPrompt* prompt) {
   const size_t size = static_cast<size_t>(length);
   if (available() >= size) {
-    *record = buffer_.data() + begin_;
+    *record = buffer_.get() + begin_;
     begin_ += size;
     return {Outcome::kRecord};
   }

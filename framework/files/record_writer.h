@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "framework/files/device_error.h"
@@ -60,7 +61,8 @@ class RecordWriter {
   int handle_;
   int64_t file_position_;      // where the byte at done_ goes
   size_t buffer_size_;
-  std::vector<char> buffer_;   // allocated at the first record
+  std::unique_ptr<char[]> buffer_;  // allocated at the first record, not cleared
+  size_t capacity_ = 0;        // of buffer_
   size_t fixed_length_;
   std::vector<size_t> ends_;   // end of each buffered record, in order (text only)
   size_t done_ = 0;            // bytes before this are on the file (or lost)
