@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-scripts/build.sh build-package -DCMAKE_BUILD_TYPE=Release
+scripts/build.sh build-package -DCMAKE_BUILD_TYPE=Release >&2
 rm -f build-package/*.deb
-(cd build-package && cpack -G DEB >/dev/null)
+(cd build-package && cpack -G DEB >cpack.log 2>&1) || { cat build-package/cpack.log >&2; exit 1; }
 ls "$PWD"/build-package/*.deb
