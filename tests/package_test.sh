@@ -28,7 +28,11 @@ check_tree() {
   local prefix=$1
   for program in $programs; do
     [ -x "$prefix/bin/$program" ] || fail "$prefix/bin/$program missing"
-    [ -f "$prefix/share/man/man1/$program.1.gz" ] || fail "manual page of $program missing"
+  done
+  # Every installed command has its manual page and answers --version.
+  for command in "$prefix"/bin/*; do
+    [ -f "$prefix/share/man/man1/$(basename "$command").1.gz" ] || fail "manual page of $command missing"
+    "$command" --version >/dev/null || fail "$command --version"
   done
   for format in SYSDIV2.FMT SYSCMB2.FMT; do
     [ -f "$prefix/share/$package/$format" ] || fail "$format missing"
