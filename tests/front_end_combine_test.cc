@@ -122,6 +122,32 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{"option_3", with(kGood, &Entries::option, "3"), "INVALID OPTION"}),
     [](const testing::TestParamInfo<MessageCase>& info) { return std::string(info.param.name); });
 
+// Two neighbouring entries in error: the screen shows the message of the
+// first, and only that one.
+TEST(CombinePrompt, OfTwoNeighbouringEntriesInErrorTheFirstIsShown) {
+  struct Pair {
+    Entries entries;
+    const char* shown;
+    const char* not_shown;
+  };
+  const Pair kPairs[] = {
+      {with(with(kGood, &Entries::lower, "0"), &Entries::upper, "0"), "STARTING TEXT STRING CANNOT BE BLANK",
+       "ENDING TEXT STRING CANNOT BE BLANK"},
+      {with(with(kGood, &Entries::from_name, ""), &Entries::from_extension, ""), "FROM FILENAME CANNOT BE BLANK",
+       "FROM EXTENSION CANNOT BE BLANK"},
+      {with(with(kGood, &Entries::to_name, ""), &Entries::to_extension, ""), "TO FILENAME CANNOT BE BLANK",
+       "TO EXTENSION CANNOT BE BLANK"},
+  };
+  for (const Pair& pair : kPairs) {
+    Combine c;
+    c.run(screen_keys(pair.entries) + screen_keys(with(pair.entries, &Entries::option, "99")));
+    EXPECT_EQ(c.result.status, 0);
+    EXPECT_NE(c.result.err.find(pair.shown), std::string::npos) << c.result.err;
+    EXPECT_EQ(c.result.err.find(pair.not_shown), std::string::npos) << c.result.err;
+    EXPECT_EQ(c.dir.read("DVPARM.DAT"), "") << pair.shown;
+  }
+}
+
 struct LeaveCase {
   const char* name;
   std::string keys;

@@ -3,8 +3,10 @@
 // standard output or to the file of --log=FILE.
 //
 //   print:TEXT       print TEXT (escapes \r \n \xHH \\)
-//   prompt:A|B       show_prompt(A, B)
+//   prompt:A|B       show_prompt("", A, B)
+//   prompt:R|A|B     show_prompt(R, A, B)
 //   clear-prompt     clear_prompt()
+//   clear-prompt:T   clear_prompt(T)
 //   screen:NAME      show_screen of a sample screen ("sample", "typed")
 //   echo:NAME        echo_screen of a sample screen
 //   end-screen, bell
@@ -22,6 +24,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "framework/console/console.h"
 #include "framework/unwind.h"
@@ -85,10 +88,16 @@ void run(fw::Console& console, std::string_view action) {
   if (verb == "print") {
     console.print(argument);
   } else if (verb == "prompt") {
-    const size_t bar = argument.find('|');
-    console.show_prompt(argument.substr(0, bar), bar == std::string::npos ? "" : argument.substr(bar + 1));
+    std::vector<std::string> parts{""};
+    for (char c : argument) {
+      if (c == '|') parts.emplace_back();
+      else parts.back() += c;
+    }
+    if (parts.size() < 3) parts.insert(parts.begin(), "");
+    parts.resize(3);
+    console.show_prompt(parts[0], parts[1], parts[2]);
   } else if (verb == "clear-prompt") {
-    console.clear_prompt();
+    console.clear_prompt(argument);
   } else if (verb == "screen") {
     console.show_screen(sample_screen(argument));
   } else if (verb == "echo") {

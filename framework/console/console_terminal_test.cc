@@ -185,40 +185,55 @@ TEST(TerminalConsole, TooSmallWindowGetsAMessageAndTheScreenOnceLargeEnough) {
   expect_terminal_restored(pane);
 }
 
-TEST(TerminalConsole, PromptWithoutAScreenStandsInPlaceAndGoesAway) {
+// A batch program's halt in the flow of lines: the reason line and the two
+// rows; after the answer the rows give way to one line that records it, and
+// both stay in the scroll-back. A prompt without an answer (the critical
+// error prompt) goes away whole.
+TEST(TerminalConsole, PromptWithoutAScreenStandsInPlaceAndLeavesItsAnswer) {
   SKIP_WITHOUT_TMUX();
   Pane pane(80, 25,
             "echo 'before'\n"
-            "$PROBE 'print:\\r\\n' 'prompt:          HALT EXIT #: 31|          2 - CONTROLLED ABORT  3 - ABORT' key "
-            "clear-prompt 'print:after\\r\\n'");
-  ASSERT_TRUE(Pane::eventually([&] { return pane.line(4) == "          2 - CONTROLLED ABORT  3 - ABORT"; }))
+            "$PROBE 'print:\\r\\n' 'prompt:INFILE1 is /tmp/x: why|          HALT EXIT #: 31|"
+            "          2 - CONTROLLED ABORT  3 - ABORT' key 'clear-prompt:halt 31 on INFILE1 answered 3 - ABORT' "
+            "'prompt:DEVICE|CRITICAL|' key clear-prompt 'print:after\\r\\n'");
+  ASSERT_TRUE(Pane::eventually([&] { return pane.line(5) == "          2 - CONTROLLED ABORT  3 - ABORT"; }))
       << pane.text();
   EXPECT_EQ(pane.line(1), "before");
   EXPECT_EQ(pane.line(2), "");
-  EXPECT_EQ(pane.line(3), "          HALT EXIT #: 31");
+  EXPECT_EQ(pane.line(3), "INFILE1 is /tmp/x: why");
+  EXPECT_EQ(pane.line(4), "          HALT EXIT #: 31");
 
   pane.keys("3");
+  ASSERT_TRUE(Pane::eventually([&] { return pane.line(6) == "CRITICAL"; })) << pane.text();
+  EXPECT_EQ(pane.line(3), "INFILE1 is /tmp/x: why");
+  EXPECT_EQ(pane.line(4), "halt 31 on INFILE1 answered 3 - ABORT");
+  EXPECT_EQ(pane.line(5), "DEVICE");
+  pane.keys("r");
   ASSERT_TRUE(pane.log_has("done\n")) << pane.log();
   expect_terminal_restored(pane);
-  EXPECT_EQ(pane.line(1), "before");
-  EXPECT_EQ(pane.line(2), "");
-  EXPECT_EQ(pane.line(3), "after");
+  EXPECT_EQ(pane.line(4), "halt 31 on INFILE1 answered 3 - ABORT");
+  EXPECT_EQ(pane.line(5), "after");
   EXPECT_EQ(pane.text().find("HALT"), std::string::npos) << pane.text();
+  EXPECT_EQ(pane.text().find("CRITICAL"), std::string::npos) << pane.text();
 }
 
-TEST(TerminalConsole, PromptOverAScreenTakesRows24And25AndLeavesThemBlank) {
+// The reason line takes row 23; afterwards the rows under the prompt are
+// the screen's again.
+TEST(TerminalConsole, PromptOverAScreenTakesTheLastRowsAndGivesThemBack) {
   SKIP_WITHOUT_TMUX();
-  Pane pane(80, 25, "$PROBE screen:sample 'prompt:          HALT EXIT #: 99|          0 - CONTINUE   ' key "
-                    "clear-prompt key");
+  Pane pane(80, 25, "$PROBE screen:sample 'prompt:WHY IT HALTED|          HALT EXIT #: 99|          0 - CONTINUE   ' "
+                    "key clear-prompt key");
   ASSERT_TRUE(Pane::eventually([&] { return pane.line(25) == "          0 - CONTINUE"; })) << pane.text();
   EXPECT_EQ(pane.line(24), "          HALT EXIT #: 99");
+  EXPECT_EQ(pane.line(23), "WHY IT HALTED");
   EXPECT_EQ(pane.line(1), kSampleFirstLine);
   EXPECT_EQ(pane.cursor().first, 25);
 
   pane.keys("0");
   ASSERT_TRUE(pane.log_has("key Char 0\nwaiting\n")) << pane.log();
-  ASSERT_TRUE(Pane::eventually([&] { return pane.line(25).empty(); })) << pane.text();
+  ASSERT_TRUE(Pane::eventually([&] { return pane.line(25) == "LAST"; })) << pane.text();
   EXPECT_EQ(pane.line(24), "");
+  EXPECT_EQ(pane.line(23), "");
   EXPECT_EQ(pane.line(10), std::string(29, ' ') + "WORLD");
   EXPECT_EQ(pane.cursor(), std::make_pair(5, 7));
   pane.keys("Enter");

@@ -23,6 +23,7 @@ class WatchedConsole : public Console {
   bool take_attention() override { return keys_->take_attention(); }
   int pending_signal() override;
   void print(std::string_view text) override;
+  void message(std::string_view line) override;
 
  protected:
   // Called when the program is about to wait for a key.
@@ -44,8 +45,9 @@ class TerminalConsole : public WatchedConsole {
 
   void bell() override;
   void print(std::string_view text) override;
-  void show_prompt(std::string_view row24, std::string_view row25) override;
-  void clear_prompt() override;
+  void message(std::string_view line) override;
+  void show_prompt(std::string_view reason, std::string_view row24, std::string_view row25) override;
+  void clear_prompt(std::string_view answer) override;
   void show_screen(const ScreenBuffer& screen) override;
   void echo_screen(const ScreenBuffer& screen) override;
   void end_screen() override;
@@ -54,7 +56,7 @@ class TerminalConsole : public WatchedConsole {
   void window_changed() override;
   // Brings the terminal up to wanted_: whole, or only what changed.
   void present(bool whole);
-  void show_prompt_in_place(std::string_view row24, std::string_view row25);
+  void show_prompt_in_place(std::string_view reason, std::string_view row24, std::string_view row25);
 
   ScreenBuffer wanted_;       // what the operator is to see
   ScreenBuffer on_terminal_;  // what the terminal shows, while drawn_
@@ -65,7 +67,9 @@ class TerminalConsole : public WatchedConsole {
   bool prompt_in_place_ = false;
   int cursor_row_before_prompt_ = 1;
   int cursor_column_before_prompt_ = 1;
+  ScreenBuffer under_prompt_;  // the screen's rows before the prompt took them
   bool at_line_start_ = true;  // of what print wrote
+  int reason_lines_ = 0;       // of the prompt in place
 };
 
 // Pipes, files, CI: what is shown goes to standard error as plain lines.
@@ -75,8 +79,9 @@ class LineConsole : public WatchedConsole {
   ~LineConsole() override;
 
   void bell() override {}
-  void show_prompt(std::string_view row24, std::string_view row25) override;
-  void clear_prompt() override {}
+  void message(std::string_view line) override;
+  void show_prompt(std::string_view reason, std::string_view row24, std::string_view row25) override;
+  void clear_prompt(std::string_view) override {}
   void show_screen(const ScreenBuffer& screen) override;
   void echo_screen(const ScreenBuffer&) override {}
   void end_screen() override {}

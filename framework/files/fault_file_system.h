@@ -27,7 +27,7 @@ class FaultFileSystem : public ForwardingFileSystem {
     sync_status_ = status;
     sync_times_ = times;
   }
-  // Every open_input, open_update and create fails with `status` (`times` times).
+  // Every open_input, open_update, open_host_input and create fails with `status` (`times` times).
   void fail_open(FsStatus status, int times = 1) {
     open_status_ = status;
     open_times_ = times;
@@ -49,6 +49,10 @@ class FaultFileSystem : public ForwardingFileSystem {
   FsStatus create(std::string_view path, CreateMode mode, int* handle) override {
     if (open_times_ > 0) return --open_times_, *handle = -1, open_status_;
     return ForwardingFileSystem::create(path, mode, handle);
+  }
+  FsStatus open_host_input(std::string_view path, int* handle) override {
+    if (open_times_ > 0) return --open_times_, *handle = -1, open_status_;
+    return ForwardingFileSystem::open_host_input(path, handle);
   }
   FsStatus read(int handle, char* data, size_t size, size_t* got) override {
     if (read_times_ > 0) return --read_times_, *got = 0, read_status_;

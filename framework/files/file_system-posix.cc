@@ -17,8 +17,8 @@ namespace fw {
 namespace {
 
 FsStatus from_errno(int error) {
-  if (is_critical_errno(error)) return FsStatus::critical_error();
-  return FsStatus::failure(dos_error_from_errno(error));
+  if (is_critical_errno(error)) return FsStatus::critical_error(error);
+  return FsStatus::failure(dos_error_from_errno(error), error);
 }
 
 bool exists(const std::string& path) {
@@ -147,6 +147,22 @@ class PosixFileSystem : public FileSystem {
       if (errno != EINTR) return from_errno(errno);
     }
     return FsStatus::success();
+  }
+
+  FsStatus open_host_input(std::string_view host_path, int* handle) override {
+    return open_host(std::string(host_path), O_RDONLY, handle);
+  }
+
+  std::string host_path_of(std::string_view dos_path) override {
+    if (device_of(dos_path) != DosDevice::kNone) return std::string(dos_path);
+    std::string path;
+    if (!resolve(dos_path, &path).ok()) return std::string(dos_path);
+    if (!path.empty() && path[0] == '/') return path;
+    char* directory = getcwd(nullptr, 0);
+    if (!directory) return path;
+    std::string absolute = join(directory, path.starts_with("./") ? path.substr(2) : path);
+    std::free(directory);
+    return absolute;
   }
 
   FsStatus close(int handle) override {

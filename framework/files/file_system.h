@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "framework/files/dos_error.h"
@@ -22,11 +23,15 @@ namespace fw {
 struct FsStatus {
   int error = 0;          // DOS extended error code; 0 on success
   bool critical = false;  // a critical device error (error is then 83)
+  int host_error = 0;     // the host's errno behind the failure; 0: none
 
   bool ok() const { return error == 0; }
   static FsStatus success() { return {}; }
-  static FsStatus failure(int error) { return {error, false}; }
-  static FsStatus critical_error() { return {dos::kFailOnCriticalError, true}; }
+  static FsStatus failure(int error, int host_error = 0) { return {error, false, host_error}; }
+  static FsStatus critical_error(int host_error = 0) { return {dos::kFailOnCriticalError, true, host_error}; }
+  // The system's own words for the failure (strerror of the host error), or
+  // the DOS meaning of the code when the host gave none.
+  std::string text() const { return error_text(error, host_error); }
 };
 
 enum class Share {
@@ -84,6 +89,17 @@ class FileSystem {
 
   // Releases the handle, whatever the outcome.
   virtual FsStatus close(int handle) = 0;
+
+  // Opens a file named by a host path, not a DOS path, for reading: the
+  // format files, found along the host's PATH. Doubles that keep their
+  // files by name may take it as any other path.
+  virtual FsStatus open_host_input(std::string_view host_path, int* handle) {
+    return open_input(host_path, Share::kDenyNone, handle);
+  }
+
+  // The host file a DOS path leads to, for messages: absolute where the
+  // host has one, the DOS path itself otherwise.
+  virtual std::string host_path_of(std::string_view dos_path) { return std::string(dos_path); }
 };
 
 // Forwards every call to another file system: the base of doubles that
@@ -113,6 +129,10 @@ class ForwardingFileSystem : public FileSystem {
   FsStatus truncate(int handle, int64_t size) override { return target_->truncate(handle, size); }
   FsStatus sync(int handle) override { return target_->sync(handle); }
   FsStatus close(int handle) override { return target_->close(handle); }
+  FsStatus open_host_input(std::string_view host_path, int* handle) override {
+    return target_->open_host_input(host_path, handle);
+  }
+  std::string host_path_of(std::string_view dos_path) override { return target_->host_path_of(dos_path); }
 
  protected:
   FileSystem* target() const { return target_; }

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "framework/files/temp_dir.h"
 
@@ -36,6 +40,40 @@ TEST(PosixFileSystemTest, DrivesLeadToTheirHostDirectories) {
   EXPECT_EQ(fs->open_input("A:\\DATA\\NONE.DAT", Share::kDenyNone, &handle).error, dos::kFileNotFound);
   EXPECT_EQ(fs->open_input("A:\\NODIR\\BIG.DAT", Share::kDenyNone, &handle).error, dos::kFileNotFound);
   EXPECT_EQ(fs->open_input("A:\\DATA\\BIG.DAT\\X.DAT", Share::kDenyNone, &handle).error, dos::kPathNotFound);
+}
+
+// The drive map of a process comes from its environment, every letter from
+// A to Z; a variable without a value is no drive.
+TEST(PosixFileSystemTest, DrivesComeFromTheEnvironmentUpToZ) {
+  TempDir first, last;
+  last.write("LAST.DAT", "on drive Z");
+  struct Saved {
+    std::string name;
+    std::optional<std::string> value;
+  };
+  std::vector<Saved> saved;
+  for (const char* name : {"DOS_DRIVE_A", "DOS_DRIVE_M", "DOS_DRIVE_Q", "DOS_DRIVE_Z"}) {
+    const char* value = std::getenv(name);
+    saved.push_back({name, value ? std::optional<std::string>(value) : std::nullopt});
+  }
+  setenv("DOS_DRIVE_A", first.dir().c_str(), 1);
+  setenv("DOS_DRIVE_M", "", 1);
+  unsetenv("DOS_DRIVE_Q");
+  setenv("DOS_DRIVE_Z", last.dir().c_str(), 1);
+
+  DriveMap drives = drives_from_environment();
+  EXPECT_EQ(drives['A'], first.dir());
+  EXPECT_EQ(drives['Z'], last.dir());
+  EXPECT_EQ(drives.count('M'), 0u);
+  EXPECT_EQ(drives.count('Q'), 0u);
+  auto fs = make_process_file_system();
+  EXPECT_EQ(read_all(*fs, "Z:\\LAST.DAT"), "on drive Z");
+  EXPECT_EQ(read_all(*fs, "z:last.dat"), "on drive Z");
+
+  for (const Saved& variable : saved) {
+    if (variable.value) setenv(variable.name.c_str(), variable.value->c_str(), 1);
+    else unsetenv(variable.name.c_str());
+  }
 }
 
 TEST(PosixFileSystemTest, NewFilesKeepTheirNameAsGivenInExistingDirectories) {

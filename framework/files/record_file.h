@@ -93,7 +93,7 @@ class RecordFile : public File {
   bool read_fixed(Run& run);
   bool read_text(Run& run);
   // A read or seek that failed ends the file; its halt names the error.
-  bool end_at_read_error(Run& run, int error);
+  bool end_at_read_error(Run& run, int error, int host_error);
   void accept_record(Run& run);
   // Closes the handle without a word, whatever the outcome.
   void release(FileSystem& fs);

@@ -336,9 +336,9 @@ TEST_F(RecordFileTest, BufferedRecordsReachTheFileBeforeAHaltShows) {
   class Snapshot : public ScriptedConsole {
    public:
     Snapshot(const TempDir& dir) : ScriptedConsole("0"), dir_(dir) {}
-    void show_prompt(std::string_view row24, std::string_view row25) override {
+    void show_prompt(std::string_view reason, std::string_view row24, std::string_view row25) override {
       seen = dir_.read("FILSEC1.DAT");
-      ScriptedConsole::show_prompt(row24, row25);
+      ScriptedConsole::show_prompt(reason, row24, row25);
     }
     std::string seen;
     const TempDir& dir_;

@@ -31,7 +31,7 @@ FsStatus RecordReader::refill(CriticalErrorPrompt* prompt) {
 RecordReader::Result RecordReader::next_fixed(char* record, int length, CriticalErrorPrompt* prompt) {
   size_t size = static_cast<size_t>(length);
   while (available() < size && !at_end_) {
-    if (FsStatus status = refill(prompt); !status.ok()) return {Outcome::kReadError, status.error};
+    if (FsStatus status = refill(prompt); !status.ok()) return {Outcome::kReadError, status.error, status.host_error};
   }
   size_t have = available();
   const char* start = buffer_.get() + begin_;
@@ -44,7 +44,7 @@ RecordReader::Result RecordReader::next_fixed(char* record, int length, Critical
   if (have == 0 || (have == 1 && start[0] == kDosEndOfFile)) return {Outcome::kEnd};
   std::memcpy(record, start, have);
   std::memset(record + have, ' ', size - have);
-  return {Outcome::kShort};
+  return {Outcome::kShort, 0, 0, static_cast<int64_t>(have)};
 }
 
 RecordReader::Result RecordReader::next_fixed_in_place(char* area, int length, const char** record,
@@ -61,6 +61,13 @@ RecordReader::Result RecordReader::next_fixed_in_place(char* area, int length, c
   return next_fixed(area, length, prompt);
 }
 
+namespace {
+RecordReader::Result line_end(size_t line_length, size_t size) {
+  if (line_length <= size) return {RecordReader::Outcome::kRecord};
+  return {RecordReader::Outcome::kTooLong, 0, 0, static_cast<int64_t>(line_length)};
+}
+}  // namespace
+
 RecordReader::Result RecordReader::next_line(char* record, int length, CriticalErrorPrompt* prompt) {
   size_t size = static_cast<size_t>(length);
   std::memset(record, ' ', size);
@@ -74,14 +81,14 @@ RecordReader::Result RecordReader::next_line(char* record, int length, CriticalE
   for (;;) {
     if (begin_ == end_) {
       if (at_end_) break;
-      if (FsStatus status = refill(prompt); !status.ok()) return {Outcome::kReadError, status.error};
+      if (FsStatus status = refill(prompt); !status.ok()) return {Outcome::kReadError, status.error, status.host_error};
       continue;
     }
     char c = buffer_[begin_++];
     any = true;
     if (pending_cr) {
       pending_cr = false;
-      if (c == '\n') return {line_length > size ? Outcome::kTooLong : Outcome::kRecord};
+      if (c == '\n') return line_end(line_length, size);
       append('\r');
     }
     if (c == '\r') {
@@ -95,7 +102,7 @@ RecordReader::Result RecordReader::next_line(char* record, int length, CriticalE
     std::memset(record, ' ', size);
     return {Outcome::kEnd};
   }
-  return {line_length > size ? Outcome::kTooLong : Outcome::kRecord};
+  return line_end(line_length, size);
 }
 
 RecordReader::Result RecordReader::read_at(int64_t offset, char* record, int length,
@@ -104,7 +111,7 @@ RecordReader::Result RecordReader::read_at(int64_t offset, char* record, int len
   FsStatus status = with_device_retry(prompt, [&] {
     return file_system_->seek(handle_, offset, Whence::kStart, &position);
   });
-  if (!status.ok()) return {Outcome::kSeekError, status.error};
+  if (!status.ok()) return {Outcome::kSeekError, status.error, status.host_error};
   begin_ = end_ = 0;
   at_end_ = false;
   return next_fixed(record, length, prompt);

@@ -27,6 +27,9 @@ class RecordReader {
   struct Result {
     Outcome outcome;
     int error = 0;
+    int host_error = 0;  // the host's errno behind `error`, 0: none
+    // kShort: the bytes of the short record; kTooLong: the line's length.
+    int64_t bytes = 0;
   };
 
   RecordReader(FileSystem* file_system, int handle, size_t buffer_size = kDefaultBufferSize);

@@ -13,8 +13,8 @@ RecordWriter::RecordWriter(FileSystem* file_system, int handle, int64_t position
       buffer_size_(buffer_size < 16 ? 16 : buffer_size),
       fixed_length_(fixed_length > 0 ? static_cast<size_t>(fixed_length) : 0) {}
 
-void RecordWriter::append(const char* data, size_t size, bool carriage_return,
-                          const WriteContext& context) {
+void RecordWriter::append_slowly(const char* data, size_t size, bool carriage_return,
+                                 const WriteContext& context) {
   size_t total = size + (carriage_return ? 1 : 0);
   // Nearly every record fits the buffer as it is.
   if (end_ + total > capacity_) make_room(total, context);
@@ -30,6 +30,7 @@ void RecordWriter::make_room(size_t size, const WriteContext& context) {
     // Room for a whole buffer plus the record that fills it.
     capacity_ = buffer_size_ + 1024;
     buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
+    if (fixed_length_) fast_limit_ = buffer_size_;
     if (!fixed_length_) ends_.reserve(256);
   }
   if (end_ + size <= capacity_) return;
@@ -93,7 +94,7 @@ void RecordWriter::flush(const WriteContext& context) {
     }
     done_ = finish;
     reset_if_done();
-    if (context.failure) context.failure->record_lost(status.error);
+    if (context.failure) context.failure->record_lost(status);
   }
   reset_if_done();
 }
@@ -101,7 +102,7 @@ void RecordWriter::flush(const WriteContext& context) {
 void RecordWriter::flush_and_sync(const WriteContext& context) {
   flush(context);
   FsStatus status = with_device_retry(context.prompt, [&] { return file_system_->sync(handle_); });
-  if (!status.ok() && context.failure) context.failure->record_lost(status.error);
+  if (!status.ok() && context.failure) context.failure->record_lost(status);
 }
 
 }  // namespace fw

@@ -88,7 +88,7 @@ enum SpecialKey : uint8_t {
   kSpecialKeyCount,
 };
 
-constexpr int kCommandKeyCount = 26;
+constexpr int kCommandKeyCount = ind::kCommandKeyCount;
 
 struct Format {
   std::string name;  // 8 characters, blank-padded

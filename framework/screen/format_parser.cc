@@ -10,7 +10,7 @@ namespace fw {
 
 namespace {
 
-constexpr int kHighestIndicator = 162;  // the snapshot covers 0 to 162
+constexpr int kHighestIndicator = ind::kSnapshotLast;
 constexpr int kScreenCells = kScreenRows * kScreenColumns;
 
 // One word of a line: its text with quotes removed, and whether (and where)
