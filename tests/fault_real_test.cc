@@ -15,6 +15,7 @@
 
 #include "tests/support/batch_files.h"
 #include "tests/support/scratch.h"
+#include "tests/support/small_medium.h"
 
 namespace {
 
@@ -48,31 +49,7 @@ std::string records(const std::string& input, size_t first, size_t last) {  // 1
   return last < first ? "" : input.substr((first - 1) * kRecord, (last - first + 1) * kRecord);
 }
 
-// A small tmpfs mounted on a directory of the scratch directory for the life
-// of the object; read_only() write-protects it.
-class SmallMedium {
- public:
-  SmallMedium(const Scratch& scratch, const std::string& name, const std::string& size)
-      : dir_(scratch.path(name)), size_(size) {
-    scratch.make_dir(name);
-    mounted_ = mount("tmpfs", dir_.c_str(), "tmpfs", 0, ("size=" + size_).c_str()) == 0;
-  }
-  ~SmallMedium() {
-    if (mounted_) umount2(dir_.c_str(), MNT_DETACH);
-  }
-  bool mounted() const { return mounted_; }
-  bool read_only() {
-    return mount(nullptr, dir_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, ("size=" + size_).c_str()) == 0;
-  }
-
- private:
-  std::string dir_;
-  std::string size_;
-  bool mounted_ = false;
-};
-
-#define REQUIRE_MOUNTED(medium) \
-  if (!(medium).mounted()) GTEST_SKIP() << "tmpfs cannot be mounted here"
+using e2e::SmallMedium;
 
 // ---- A drive letter without its DOS_DRIVE_X variable is an invalid drive:
 // the open or create halt for that file, offering only the ends of the run.

@@ -39,6 +39,7 @@ Key WatchedConsole::read_key() {
         window_changed();
         break;
       case KeySource::Event::kKey:
+        if (!takes_key(key)) break;
         return key;
       case KeySource::Event::kAttention:
         return Key{KeyCode::kAttention};

@@ -58,14 +58,16 @@ std::string unescape(std::string_view text) {
 
 // "sample": text in the corners and the middle, a reversed and a hidden
 // field, the cursor at row 5, column 7. "typed": the same with "X" keyed at
-// the cursor and the cursor one place on.
+// the cursor and the cursor one place on. "short": as "sample" with row 25
+// empty and "KEYS" on row 23.
 fw::ScreenBuffer sample_screen(std::string_view name) {
   fw::ScreenBuffer screen;
   screen.put(1, 1, "HELLO");
   screen.put(1, 76, "RIGHT");
   screen.put(10, 30, "WORLD", fw::kAttrReverse);
   screen.put(12, 5, "secret", fw::kAttrNonDisplay);
-  screen.put(25, 1, "LAST");
+  if (name == "short") screen.put(23, 1, "KEYS");
+  else screen.put(25, 1, "LAST");
   screen.cursor_row = 5;
   screen.cursor_column = 7;
   if (name == "typed") {

@@ -86,6 +86,8 @@ class Pane {
     return row <= static_cast<int>(all.size()) ? all[row - 1] : "";
   }
   std::string text() const { return run(tmux_ + " capture-pane -p -t probe"); }
+  // The scroll-back above the window as well.
+  std::string history() const { return run(tmux_ + " capture-pane -p -S -100 -E -1 -t probe"); }
   // 1-based row and column, as the screen counts.
   std::pair<int, int> cursor() const {
     std::stringstream text(run(tmux_ + " display-message -p -t probe '#{cursor_y} #{cursor_x}'"));
@@ -215,6 +217,49 @@ TEST(TerminalConsole, PromptWithoutAScreenStandsInPlaceAndLeavesItsAnswer) {
   EXPECT_EQ(pane.line(5), "after");
   EXPECT_EQ(pane.text().find("HALT"), std::string::npos) << pane.text();
   EXPECT_EQ(pane.text().find("CRITICAL"), std::string::npos) << pane.text();
+}
+
+// A screen that leaves row 25 empty fits a window of 24 lines; the prompt
+// then takes its rows 23 and 24, the reason line row 22, and they come back
+// afterwards. What the window showed before is in the scroll-back.
+TEST(TerminalConsole, ScreenWithoutRow25FitsA24LineWindow) {
+  SKIP_WITHOUT_TMUX();
+  Pane pane(80, 24, "echo 'left by the shell'\n"
+                    "$PROBE screen:short 'prompt:WHY|          HALT EXIT #: 99|          0 - CONTINUE' key clear-prompt "
+                    "key");
+  ASSERT_TRUE(Pane::eventually([&] { return pane.line(24) == "          0 - CONTINUE"; })) << pane.text();
+  EXPECT_EQ(pane.line(1), kSampleFirstLine);
+  EXPECT_EQ(pane.line(10), std::string(29, ' ') + "WORLD");
+  EXPECT_EQ(pane.line(22), "WHY");
+  EXPECT_EQ(pane.line(23), "          HALT EXIT #: 99");
+  EXPECT_EQ(pane.cursor().first, 24);
+  EXPECT_EQ(pane.text().find("left by the shell"), std::string::npos) << pane.text();
+  EXPECT_NE(pane.history().find("left by the shell"), std::string::npos) << pane.history();
+
+  pane.keys("0");
+  ASSERT_TRUE(Pane::eventually([&] { return pane.line(23) == "KEYS"; })) << pane.text();
+  EXPECT_EQ(pane.line(22), "");
+  EXPECT_EQ(pane.line(24), "");
+  EXPECT_EQ(pane.cursor(), std::make_pair(5, 7));
+  pane.keys("Enter");
+  ASSERT_TRUE(pane.log_has("key Enter\ndone\n")) << pane.log();
+}
+
+// A screen that uses row 25 asks for a larger window; meanwhile typing is
+// dropped (with the bell), Ctrl-D still ends the input.
+TEST(TerminalConsole, KeysTypedWhileTheWindowIsTooSmallAreDropped) {
+  SKIP_WITHOUT_TMUX();
+  Pane pane(80, 24, "$PROBE screen:sample key key");
+  ASSERT_TRUE(Pane::eventually([&] {
+    return pane.text().find("at least 80 columns wide and 25 lines high") != std::string::npos;
+  })) << pane.text();
+  pane.keys("x C-d");
+  ASSERT_TRUE(pane.log_has("key EndOfKeyboard\n")) << pane.log();
+  pane.resize(80, 25);
+  ASSERT_TRUE(Pane::eventually([&] { return pane.line(25) == "LAST"; })) << pane.text();
+  pane.keys("y");
+  ASSERT_TRUE(pane.log_has("done\n")) << pane.log();
+  EXPECT_EQ(pane.log(), "waiting\nkey EndOfKeyboard\nwaiting\nkey Char y\ndone\n");
 }
 
 // The reason line takes row 23; afterwards the rows under the prompt are

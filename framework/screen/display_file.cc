@@ -123,7 +123,7 @@ DisplayFile::KeyList DisplayFile::fields_to_key(Run& run) {
 
 int DisplayFile::cursor_field(const std::vector<EditField>& fields) const {
   for (size_t i = 0; i < fields.size(); ++i)
-    if (fields[i].field.cursor.kind == IndicatorCondition::kWhenOn && fields[i].field.cursor.holds(snapshot_))
+    if (fields[i].field.cursor.kind == IndicatorCondition::kWhen && fields[i].field.cursor.holds(snapshot_))
       return static_cast<int>(i);
   for (size_t i = 0; i < fields.size(); ++i)
     if (fields[i].field.cursor.kind == IndicatorCondition::kAlways) return static_cast<int>(i);

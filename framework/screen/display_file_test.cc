@@ -311,6 +311,26 @@ TEST_F(DisplayFileTest, CursorRule) {
   }
 }
 
+// A cursor condition of several indicators takes the cursor only while all
+// of them are as it asks: the first field in error, not one in error before.
+TEST_F(DisplayFileTest, CursorRuleWithConditionLists) {
+  format_file("format C\n  input 1 1 1 text=\"1\" protect\n  input 2 1 1 cursor=30,N31\n  input 3 1 1 cursor=31\n"
+              "  input 4 1 1\nend\n");
+  open();
+  struct Case {
+    bool on_30, on_31;
+    const char* taken;
+  } cases[] = {{true, false, "1x  "}, {true, true, "1 x "}, {false, false, "1x  "}};
+  for (const Case& c : cases) {
+    run_.set(30, c.on_30);
+    run_.set(31, c.on_31);
+    write("", "C");
+    console_.type("x\r");
+    program_.screen.read(run_);
+    EXPECT_EQ(program_.taken.substr(0, 4), c.taken) << c.on_30 << c.on_31;
+  }
+}
+
 TEST_F(DisplayFileTest, ProtectFollowsTheSnapshot) {
   format_file("format A\n  input 1 1 1 text=\"1\" protect\n  input 2 1 2 protect=40\n  input 3 1 2\nend\n");
   open();

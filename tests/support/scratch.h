@@ -41,6 +41,11 @@ Result run(const std::string& program, const std::vector<std::string>& args,
            const std::string& dir, const std::string& input = "",
            const std::vector<std::string>& env = {}, int timeout_seconds = 60);
 
+// In a child just forked: goes to `dir`, adds the environment entries and
+// runs build/bin/<program> (or `program` when it holds a "/"); never returns.
+[[noreturn]] void exec_in_child(const std::string& program, const std::vector<std::string>& args,
+                                const std::string& dir, const std::vector<std::string>& env);
+
 // A copy of build/bin/<program> in `dir`/bin, with no shipped format folder
 // beside it (bin/../share/...): run from there, the program finds a format
 // file only in the current directory or along PATH. Returns its path.
