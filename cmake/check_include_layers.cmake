@@ -1,15 +1,21 @@
 # The folders are layers (docs/architecture.md): the framework includes only
 # itself; a program folder includes the framework, its own headers and the
-# shared DVPARM record, divide-prompt/parameter_record.h. Tests may include
-# anything. Fails with every include that breaks the rule.
+# shared DVPARM record, divide-prompt/parameter_record.h; the folders of the
+# tools around the programs include the same and the tool folders below
+# them, in the order of `tool_layers`. Tests may include anything. Fails
+# with every include that breaks the rule.
 #   cmake -DSOURCE_DIR=<tree> -P check_include_layers.cmake
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "SOURCE_DIR is not set")
 endif()
 
 set(shared_program_headers "divide-prompt/parameter_record.h")
+# The tools, lowest first: the built-in procedures of the command files, the
+# command-file runner on them, and the jobs that run a front end and its
+# command files.
+set(tool_layers procedures command-runner jobs)
 # Folders that hold no program: tests and the build's own helpers.
-set(not_programs framework tests man cmake)
+set(not_programs framework tests man cmake ${tool_layers})
 
 set(violations)
 
@@ -36,6 +42,14 @@ function(check_folder folder)
 endfunction()
 
 check_folder(framework framework)
+
+set(below)
+foreach(tool ${tool_layers})
+  if(EXISTS ${SOURCE_DIR}/${tool})
+    check_folder(${tool} framework ${tool} ${below})
+  endif()
+  list(APPEND below ${tool})
+endforeach()
 
 file(GLOB folders LIST_DIRECTORIES true RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*)
 foreach(folder ${folders})
