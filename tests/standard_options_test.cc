@@ -1,6 +1,6 @@
 // "--help" and "--version", alone on the command line, answered by every
-// built program before anything else; any other command line that starts
-// with "-" stays the syntax error.
+// built program and command before anything else; for the programs, any
+// other command line that starts with "-" stays the syntax error.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,8 +13,33 @@ namespace {
 
 const char* const kPrograms[] = {"divide-prompt", "combine-prompt", "section-split", "section-join",
                                  "listing-scan"};
+const char* const kCommands[] = {"run-command-file", "divide-job", "combine-job"};
+
+std::string test_name(const testing::TestParamInfo<const char*>& info) {
+  std::string name = info.param;
+  for (char& c : name)
+    if (c == '-') c = '_';
+  return name;
+}
 
 class StandardOptions : public testing::TestWithParam<const char*> {};
+class CommandOptions : public testing::TestWithParam<const char*> {};
+
+TEST_P(CommandOptions, VersionAndHelpAloneAreAnsweredAndRunNothing) {
+  const std::string command = GetParam();
+  e2e::Scratch dir;
+  e2e::Result version = e2e::run(command, {"--version"}, dir.dir(), "", {"PATH=/usr/bin:/bin"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, command + " (" + fw::kSuiteName + ") " + fw::kSuiteVersion + "\n");
+  e2e::Result help = e2e::run(command, {"--help"}, dir.dir(), "", {"PATH=/usr/bin:/bin"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("Usage: " + command + " ", 0), 0u) << help.out;
+  EXPECT_NE(help.out.find("man 1 " + command), std::string::npos) << help.out;
+  EXPECT_EQ(version.err + help.err, "");
+  EXPECT_FALSE(dir.exists("DVPARM.DAT"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, CommandOptions, testing::ValuesIn(kCommands), test_name);
 
 TEST_P(StandardOptions, VersionAloneIsAnswered) {
   const std::string program = GetParam();
@@ -51,12 +76,6 @@ TEST_P(StandardOptions, EveryOtherDashFormIsTheSyntaxError) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, StandardOptions, testing::ValuesIn(kPrograms),
-                         [](const testing::TestParamInfo<const char*>& info) {
-                           std::string name = info.param;
-                           for (char& c : name)
-                             if (c == '-') c = '_';
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Programs, StandardOptions, testing::ValuesIn(kPrograms), test_name);
 
 }  // namespace

@@ -3,29 +3,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "framework/cycle/file.h"
-#include "framework/files/record_file.h"
 #include "framework/main/version.h"
-#include "framework/screen/display_file.h"
 
 namespace fw {
 
 namespace {
 
 constexpr int kAnsweredStatus = 0;
-
-std::string_view use_text(const File& file) {
-  if (dynamic_cast<const DisplayFile*>(&file)) return "the screen, from its format file";
-  const auto* record_file = dynamic_cast<const RecordFile*>(&file);
-  if (!record_file) return "";
-  switch (record_file->use()) {
-    case FileUse::kInput: return "input, must exist";
-    case FileUse::kPrimaryInput: return "input read record by record, must exist";
-    case FileUse::kOutput: return "output, created or emptied";
-    case FileUse::kExtend: return "output, extended (created when missing)";
-  }
-  return "";
-}
 
 void print(std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stdout);
@@ -52,24 +36,6 @@ std::optional<int> answer_standard_option(int argc, char** argv, const std::func
     return kAnsweredStatus;
   }
   return std::nullopt;
-}
-
-std::string program_usage(std::string_view name, const std::vector<File*>& files) {
-  std::string usage = "Usage: " + std::string(name) + " [NAME=VALUE]...\n\nFiles:\n";
-  for (const File* file : files) {
-    std::string line = "  " + file->name();
-    line.resize(12, ' ');
-    usage += line + std::string(use_text(*file));
-    if (dynamic_cast<const DisplayFile*>(file)) usage += " " + file->name() + ".FMT (no assignment)";
-    usage += "\n";
-  }
-  usage +=
-      "\nNAME=VALUE binds the file NAME to the DOS path VALUE (A:\\DIR\\FILE.EXT; a drive\n"
-      "letter X: is the directory in $DOS_DRIVE_X), separated by blanks or commas. A\n"
-      "file without an assignment is NAME.DAT in the current directory; a value\n"
-      "without an extension gets .DAT.\n\nSee man 1 " +
-      std::string(name) + " for the halts, the exit status and examples.\n";
-  return usage;
 }
 
 }  // namespace fw
