@@ -3,8 +3,9 @@
 # package built from the build folder by CPack and unpacked into a scratch
 # root (dpkg -x), and `cmake --install --prefix` into another; from each,
 # with nothing of the build tree on PATH, the demo's round trip
-# (section-split, then section-join once per section) and a front end in
-# line mode from a directory of its own, and --version.
+# (section-split, then section-join once per section), a front end in line
+# mode from a directory of its own, the operator's journey (divide-job onto
+# a folder standing for drive A, combine-job back) and --version.
 #   tests/package_test.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -20,7 +21,8 @@ dpkg-deb -f "$deb" Depends | grep -q libc6 || fail "Depends has no libc6: the sh
 dpkg -x "$deb" "$scratch/root"
 cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
 
-programs="divide-prompt combine-prompt section-split section-join listing-scan"
+programs="divide-prompt combine-prompt section-split section-join listing-scan
+          run-command-file divide-job combine-job"
 
 # check_tree PREFIX: the programs, format files, manual pages and docs are
 # where they belong, and the suite works from there.
@@ -43,7 +45,9 @@ check_tree() {
   local work
   work=$(mktemp -d "$scratch/work-XXXXXX")
   # Nothing of the build tree, only the tree's bin and the system's own.
-  run() { (cd "$work" && env -i PATH="$prefix/bin:/usr/bin:/bin" HOME="$work" "$@"); }
+  # run_in DIR [NAME=VALUE]... COMMAND...
+  run_in() { local dir=$1; shift; (cd "$dir" && env -i PATH="$prefix/bin:/usr/bin:/bin" HOME="$work" "$@"); }
+  run() { run_in "$work" "$@"; }
 
   [ "$(run section-join --version)" = "section-join ($package) ${version%-*}" ] || fail "--version"
 
@@ -62,6 +66,22 @@ check_tree() {
     { cat "$work/screens"; fail "divide-prompt"; }
   [ "$(cat "$work/DIV2.DAT")" = $'ECHO OFF\rSYSDV3 INFILE1=BIG.DAT     .\r' ] || fail "DIV2.DAT of divide-prompt"
   [ "$(wc -c <"$work/DVPARM.DAT")" = 51 ] || fail "DVPARM.DAT of divide-prompt"
+
+  # The journey: a section and a piece more, divided by divide-job (drive
+  # type 4, all sections on the one folder of drive A, each prompt answered
+  # with Enter), joined back by one combine-job per section.
+  mkdir "$work/divide" "$work/A" "$work/join"
+  head -c $((1106944 + 1000)) /dev/urandom >"$work/divide/BIG.DAT"
+  local drive_a="DOS_DRIVE_A=$work/A" fx=$'\005'
+  printf '%s\r\n\n' "BIG.DAT${fx}C:\\DATA${fx}4${fx}1${fx}" |
+    run_in "$work/divide" "$drive_a" divide-job >"$work/divide.log" 2>&1 ||
+    { cat "$work/divide.log"; fail "divide-job"; }
+  for n in 1 2; do
+    printf '%s\r\n' "FILSEC$n${fx}DAT${fx}512${fx}999999999${fx}BIG${fx}DAT${fx}${fx}1${fx}" |
+      run_in "$work/join" "$drive_a" combine-job >"$work/combine.log" 2>&1 ||
+      { cat "$work/combine.log"; fail "combine-job $n"; }
+  done
+  cmp -s "$work/divide/BIG.DAT" "$work/join/BIG.DAT" || fail "divide-job and combine-job did not give the file back"
 }
 
 check_tree "$scratch/root/usr"
