@@ -20,6 +20,7 @@ namespace {
 
 constexpr char kProcedure[] = "SYSCB2";
 constexpr char kParameters[] = "DVPARM.DAT";
+constexpr char kEndMark = '\x1A';
 
 struct Bounds {
   int64_t lower = 0;
@@ -81,6 +82,7 @@ class Join {
   // it is not such a run of sections.
   int sections_held(int64_t size);
   int64_t records_in_range(int64_t section_size) const;
+  bool ends_in_mark_that_goes();
   void undo_join();
 
   Operator& op_;
@@ -92,6 +94,7 @@ class Join {
   bool has_job_ = false;
   JobRecord job_;
   int64_t to_size_before_ = -1;  // -1: the to-file was not there
+  bool mark_overwritten_ = false;  // its final 1A byte gives way to the first record
 };
 
 bool Join::wait_for_diskette() {
@@ -186,12 +189,23 @@ int64_t Join::records_in_range(int64_t section_size) const {
   return last >= first ? last - first + 1 : 0;
 }
 
+bool Join::ends_in_mark_that_goes() {
+  // section-join takes a final 1A byte for the DOS end-of-file mark and
+  // writes over it, unless the file is a whole number of records.
+  if (to_size_before_ <= 0 || to_size_before_ % kRecordBytes == 0) return false;
+  char last = 0;
+  return files_.last_byte(names_.to, &last) && last == kEndMark;
+}
+
 void Join::undo_join() {
   std::string ignored;
-  if (to_size_before_ < 0)
+  if (to_size_before_ < 0) {
     files_.remove(names_.to);
-  else
+  } else if (mark_overwritten_) {
+    if (files_.truncate(names_.to, to_size_before_ - 1, &ignored)) files_.append(names_.to, std::string(1, kEndMark), &ignored);
+  } else {
     files_.truncate(names_.to, to_size_before_, &ignored);
+  }
 }
 
 int Join::run() {
@@ -220,8 +234,9 @@ int Join::run() {
   }
 
   if (int64_t size = 0; files_.size_of(names_.to, &size)) to_size_before_ = size;
-  const int64_t before = std::max<int64_t>(to_size_before_, 0);
   const int64_t adding = records_in_range(section_size_) * kRecordBytes;
+  mark_overwritten_ = adding > 0 && ends_in_mark_that_goes();
+  const int64_t before = std::max<int64_t>(to_size_before_, 0) - (mark_overwritten_ ? 1 : 0);
   const std::string what = "Joining " + name_of(names_.from) + " onto " + name_of(names_.to);
   int status = run_batch_program(
       "section-join", {"INFILE1=" + from_, "INFILE2=" + names_.to}, &problem, [&] {

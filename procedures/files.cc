@@ -200,6 +200,16 @@ bool Files::write_text(const std::string& dos_path, const std::string& text, std
   return true;
 }
 
+bool Files::last_byte(const std::string& dos_path, char* byte) {
+  Handle in(file_system_.get());
+  int64_t position = 0;
+  size_t got = 0;
+  fw::FsStatus status = file_system_->open_input(dos_path, fw::Share::kDenyNone, in.out());
+  if (status.ok()) status = file_system_->seek(in.get(), -1, fw::Whence::kEnd, &position);
+  if (status.ok()) status = file_system_->read(in.get(), byte, 1, &got);
+  return status.ok() && got == 1;
+}
+
 bool Files::read_text(const std::string& dos_path, std::string* text, std::string* problem) {
   text->clear();
   constexpr size_t kMost = 1 << 20;
@@ -271,6 +281,22 @@ bool Files::truncate(const std::string& dos_path, int64_t size, std::string* pro
   if (status.ok()) status = file.close();
   if (!status.ok()) {
     *problem = failure("cannot cut", dos_path, status);
+    return false;
+  }
+  return true;
+}
+
+bool Files::append(const std::string& dos_path, const std::string& bytes, std::string* problem) {
+  Handle file(file_system_.get());
+  int64_t end = 0;
+  size_t written = 0;
+  fw::FsStatus status = file_system_->open_update(dos_path, file.out());
+  if (status.ok()) status = file_system_->seek(file.get(), 0, fw::Whence::kEnd, &end);
+  if (status.ok()) status = file_system_->write(file.get(), bytes.data(), bytes.size(), &written);
+  if (status.ok()) status = file_system_->sync(file.get());
+  if (status.ok()) status = file.close();
+  if (!status.ok()) {
+    *problem = failure("cannot write", dos_path, status);
     return false;
   }
   return true;

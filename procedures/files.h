@@ -45,6 +45,8 @@ class Files {
             const Progress& progress = {});
   // Creates the file with `text` as its content, synced to its medium.
   bool write_text(const std::string& dos_path, const std::string& text, std::string* problem);
+  // The last byte of a file that is not empty.
+  bool last_byte(const std::string& dos_path, char* byte);
   // Reads the whole file as text (small files only: checksum files, job records).
   bool read_text(const std::string& dos_path, std::string* text, std::string* problem);
 
@@ -54,6 +56,8 @@ class Files {
               const Progress& progress = {});
 
   bool truncate(const std::string& dos_path, int64_t size, std::string* problem);
+  // Adds the bytes at the end of an existing file, synced to its medium.
+  bool append(const std::string& dos_path, const std::string& bytes, std::string* problem);
   bool remove(const std::string& dos_path);
 
  private:

@@ -261,6 +261,9 @@ TEST(JourneyFaults, AFullDisketteIsNeverReportedWrittenAndAnotherOneIsTaken) {
   Session divide("run-command-file", {"DIV2"}, j.s.path("work"), j.env());
   ASSERT_TRUE(divide.wait_for("Insert diskette 1 of 1 in drive A: and press Enter")) << divide.output();
   divide.send("\n");
+  ASSERT_TRUE(divide.wait_for("note: the medium in drive A: holds 1048576 bytes; drive type 1 is a 5.25-inch drive, "
+                              "1.2 MB (1228800 bytes)"))
+      << divide.output();
   ASSERT_TRUE(divide.wait_for("FILSEC1.DAT was not written: the diskette in drive A: has 1048576 bytes free"))
       << divide.output();
   ASSERT_TRUE(divide.wait_for("(or type S and Enter to stop)")) << divide.output();
@@ -346,6 +349,36 @@ TEST(JourneyFaults, SectionsJoinedTwiceOutOfOrderOrFromAnotherJobAreRefused) {
   ASSERT_EQ(j.divide("\nY\n\nY\n\nY\n").status, 0) << "each diskette is overwritten";
   expect_refused(j.join(2), "BIG.DAT holds 1106944 bytes that are not the first sections of this job");
   EXPECT_TRUE(j.s.read("join/BIG.DAT") == before);
+}
+
+// A range that covers part of a section copies that part and says that
+// nothing is checked; without DOS_DRIVE_A the section is taken from the
+// current directory; without a job record the join is section-join's alone.
+TEST(JourneyJoin, PartialRangesAndSectionsWithoutTheirDisketteOrJobRecord) {
+  Journey j;
+  const std::string original = e2e::pattern(2 * kSection, 6);
+  j.s.write("work/BIG.DAT", original);
+  ASSERT_EQ(j.divide().status, 0);
+  j.s.write("join/DVPARM.DAT", e2e::combine_parameters(1024, 2048));
+  j.command_file("join", "CMB2.DAT", {"SYSCB2 INFILE1=FILSEC2 .DAT,INFILE2=PART    .DAT"});
+  e2e::Result part = j.run_file("join", "CMB2", "\n");
+  ASSERT_EQ(part.status, 0) << part.err;
+  EXPECT_TRUE(contains(part.out, "The range 1024 to 2048 covers only part of FILSEC2.DAT: no order check and no final "
+                                 "comparison."))
+      << part.out;
+  // Records 2 to 4 of the section: 1024 <= 512 k <= 2048.
+  EXPECT_TRUE(j.s.read("join/PART.DAT") == original.substr(kSection + 512, 1536));
+
+  // From the current directory: the section without its companions, onto a
+  // file that ends in a DOS end-of-file mark, which the first record replaces.
+  fs::copy(j.a() + "/FILSEC1.DAT", j.s.path("join/FILSEC1.DAT"));
+  j.s.write("join/OLD.DAT", std::string("abc\x1A"));
+  j.s.write("join/DVPARM.DAT", e2e::combine_parameters(512, 999999999));
+  j.command_file("join", "CMB2.DAT", {"SYSCB2 INFILE1=FILSEC1 .DAT,INFILE2=OLD     .DAT"});
+  e2e::Result here = e2e::run("run-command-file", {"CMB2"}, j.s.path("join"), "");
+  ASSERT_EQ(here.status, 0) << here.err;
+  EXPECT_TRUE(contains(here.out, "note: no FILSEC1.SUM beside FILSEC1.DAT")) << here.out;
+  EXPECT_TRUE(j.s.read("join/OLD.DAT") == "abc" + original.substr(0, kSection));
 }
 
 TEST(JourneyFaults, AnUnknownCommandOrAFailingProcedureStopsTheFile) {
