@@ -140,7 +140,9 @@ TEST(HaltReasonLine, SaysWhatFailedOnWhichFileAndWhy) {
   }
   for (int code = 0; code < 100; ++code) {
     const HaltInfo& info = halt_info(static_cast<HaltCode>(code));
-    if (halt_number(info.code) == code) EXPECT_FALSE(info.reason.empty()) << code;
+    if (halt_number(info.code) == code) {
+      EXPECT_FALSE(info.reason.empty()) << code;
+    }
   }
 }
 
