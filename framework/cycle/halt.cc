@@ -168,13 +168,22 @@ std::string halt_row25(const HaltInfo& info) {
   return row_from_column(text);
 }
 
-std::string halt_answer_line(const HaltInfo& info, std::string_view file_name, Choice choice) {
-  std::string line = "halt " + digits(halt_number(info.code), 2);
+namespace {
+// "halt 81 on INFILE1"
+std::string halt_named(const HaltInfo& info, std::string_view file_name) {
+  std::string text = "halt " + digits(halt_number(info.code), 2);
   const std::string_view name = trimmed(file_name);
-  if (info.kind == kFile && !name.empty()) line += " on " + std::string(name);
-  line += " answered ";
-  line += trimmed(kChoiceTexts[choice]);
-  return line;
+  if (info.kind == kFile && !name.empty()) text += " on " + std::string(name);
+  return text;
+}
+}  // namespace
+
+std::string halt_answer_line(const HaltInfo& info, std::string_view file_name, Choice choice) {
+  return halt_named(info, file_name) + " answered " + std::string(trimmed(kChoiceTexts[choice]));
+}
+
+std::string halt_unanswered_line(const HaltInfo& info, std::string_view file_name) {
+  return halt_named(info, file_name) + " not answered: the run was ended by a signal";
 }
 
 }  // namespace fw

@@ -151,6 +151,8 @@ TEST(HaltAnswerLine, NamesTheHaltTheFileAndTheChoice) {
             "halt 81 on INFILE1 answered 0 - CONTINUE");
   EXPECT_EQ(halt_answer_line(halt_info(HaltCode::kAttention), "", kControlledAbort),
             "halt 99 answered 2 - CONTROLLED ABORT");
+  EXPECT_EQ(halt_unanswered_line(halt_info(HaltCode::kWriteError), "FILSEC1 "),
+            "halt 34 on FILSEC1 not answered: the run was ended by a signal");
   EXPECT_EQ(critical_error_reason_line("FILSEC1 ", {"/media/a/FILSEC1.DAT", "Read-only file system"}),
             "FILSEC1 is /media/a/FILSEC1.DAT: its device failed: Read-only file system");
 }
