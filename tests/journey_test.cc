@@ -295,12 +295,18 @@ TEST(JourneyFaults, TheEndOfTheInputAtAPromptStopsAndKeepsWhatIsWritten) {
   Journey j;
   const std::string original = e2e::pattern(kSection + 512);
   j.s.write("work/BIG.DAT", original);
-  e2e::Result divide = j.divide("\n");
-  EXPECT_EQ(divide.status, 4);
-  EXPECT_TRUE(contains(divide.err, "stopped: FILSEC1.DAT is on its diskette; FILSEC2.DAT is not written")) << divide.err;
-  EXPECT_TRUE(j.s.read("A/FILSEC1.DAT") == original.substr(0, kSection));
-  EXPECT_FALSE(j.s.exists("A/FILSEC2.DAT"));
-  EXPECT_TRUE(j.s.read("work/FILSEC2.DAT") == original.substr(kSection)) << "the section stays in the current directory";
+  // The end of the input, or Ctrl-D, at the second prompt.
+  for (const std::string& answers : {std::string("\n"), std::string("\n\x04\n")}) {
+    fs::remove_all(j.a());
+    fs::create_directories(j.a());
+    e2e::Result divide = j.divide(answers);
+    EXPECT_EQ(divide.status, 4);
+    EXPECT_TRUE(contains(divide.err, "stopped: FILSEC1.DAT is on its diskette; FILSEC2.DAT is not written"))
+        << divide.err;
+    EXPECT_TRUE(j.s.read("A/FILSEC1.DAT") == original.substr(0, kSection));
+    EXPECT_FALSE(j.s.exists("A/FILSEC2.DAT"));
+    EXPECT_TRUE(j.s.read("work/FILSEC2.DAT") == original.substr(kSection)) << "the section stays in the current directory";
+  }
 }
 
 TEST(JourneyFaults, ADisketteThatHoldsTheSectionIsAskedAbout) {
@@ -332,6 +338,13 @@ TEST(JourneyFaults, ADamagedSectionIsRefusedAndTheToFileIsUntouched) {
   j.s.write("A/FILSEC2.DAT", section);
   expect_refused(j.join(2), "A:\\FILSEC2.DAT is damaged: its checksum differs");
   EXPECT_TRUE(j.s.read("join/BIG.DAT") == before);
+
+  // Without its checksum file the damage gets through the join, and the
+  // comparison with the job record tells it.
+  fs::remove(j.a() + "/FILSEC2.SUM");
+  e2e::Result unchecked = j.join(2);
+  expect_refused(unchecked, "BIG.DAT rebuilt: 2213888 bytes, checksum differs from BIG.DAT's");
+  EXPECT_TRUE(contains(unchecked.out, "note: no A:\\FILSEC2.SUM beside A:\\FILSEC2.DAT")) << unchecked.out;
 }
 
 TEST(JourneyFaults, SectionsJoinedTwiceOutOfOrderOrFromAnotherJobAreRefused) {
