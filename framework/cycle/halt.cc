@@ -35,7 +35,8 @@ constexpr std::array kHalts{
     HaltInfo{kWriteError, kFile, kAllChoices, "a record cannot be written to it"},
     HaltInfo{kPrinterAsInput, kFile, kEndingOnly, "a printer cannot be read from"},
     HaltInfo{kFormatFileNotFound, kFile, kEndingOnly,
-             "its format file {name}.FMT is neither in the current directory nor in a directory of PATH"},
+             "its format file {name}.FMT is not in the current directory, in a directory of PATH or among "
+             "the shipped format files"},
     HaltInfo{kFormatFileUnusable, kFile, kEndingOnly, "its format file {path} cannot be used"},
     HaltInfo{kOpenErrorExtended, kFile, kEndingOnly, "it cannot be opened"},
     HaltInfo{kCreateErrorExtended, kFile, kEndingOnly, "it cannot be created"},

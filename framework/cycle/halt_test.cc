@@ -128,7 +128,8 @@ TEST(HaltReasonLine, SaysWhatFailedOnWhichFileAndWhy) {
       {HaltCode::kFormatFileUnusable, "SYSDIV2 ", {"./SYSDIV2.FMT", "line 14: unknown field option \"revers\""},
        "SYSDIV2: its format file ./SYSDIV2.FMT cannot be used: line 14: unknown field option \"revers\""},
       {HaltCode::kFormatFileNotFound, "SYSCMB2 ", {},
-       "SYSCMB2: its format file SYSCMB2.FMT is neither in the current directory nor in a directory of PATH"},
+       "SYSCMB2: its format file SYSCMB2.FMT is not in the current directory, in a directory of PATH or "
+       "among the shipped format files"},
       // Statement halts name the step and the statement, plain halts start the line.
       {HaltCode::kDivisionByZero, "INFILE1", {}, "Calculations, statement 0300: a division by zero"},
       {HaltCode::kAttention, "", {}, "The attention key (F1) was pressed"},
