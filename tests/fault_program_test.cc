@@ -19,17 +19,17 @@
 #include "framework/files/record_file.h"
 #include "framework/files/record_reader.h"
 #include "framework/files/record_writer.h"
-#include "framework/files/temp_dir.h"
+#include "framework/files/testing/fault_file_system.h"
+#include "framework/files/testing/temp_dir.h"
 #include "section-join/section_join.h"
 #include "section-split/section_split.h"
 #include "tests/support/batch_files.h"
-#include "tests/support/file_faults.h"
 #include "tests/support/scratch.h"
 
 namespace {
 
-using e2e::Call;
-using e2e::Fault;
+using fw::testing::Call;
+using fw::testing::Fault;
 
 constexpr size_t kRecord = 512;
 // Records that one buffer of the record files holds: a write or read of the
@@ -61,7 +61,7 @@ class FaultRun {
   FaultRun() : in_(dir_.dir()), real_(fw::make_posix_file_system({})), faults_(real_.get()) {}
 
   fw::testing::TempDir& dir() { return dir_; }
-  e2e::FileFaults& faults() { return faults_; }
+  fw::testing::FaultFileSystem& faults() { return faults_; }
   const fw::ScriptedConsole& console() const { return console_; }
 
   int drive(fw::Program& program, const std::string& keys, fw::Assignments assignments = {}) {
@@ -87,7 +87,7 @@ class FaultRun {
   fw::testing::TempDir dir_;
   fw::testing::InDirectory in_;
   std::unique_ptr<fw::FileSystem> real_;
-  e2e::FileFaults faults_;
+  fw::testing::FaultFileSystem faults_;
   fw::ScriptedConsole console_;
 };
 

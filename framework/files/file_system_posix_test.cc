@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "framework/files/temp_dir.h"
+#include "framework/files/testing/temp_dir.h"
 
 namespace fw {
 namespace {

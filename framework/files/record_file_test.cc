@@ -7,14 +7,15 @@
 #include "framework/console/scripted_console.h"
 #include "framework/cycle/program.h"
 #include "framework/cycle/run.h"
-#include "framework/files/fault_file_system.h"
 #include "framework/files/file_system-posix.h"
-#include "framework/files/temp_dir.h"
+#include "framework/files/testing/fault_file_system.h"
+#include "framework/files/testing/temp_dir.h"
 #include "framework/unwind.h"
 
 namespace fw {
 namespace {
 
+using testing::Call;
 using testing::FaultFileSystem;
 using testing::InDirectory;
 using testing::TempDir;
@@ -157,7 +158,8 @@ TEST_F(RecordFileTest, OpenFailuresHaltWithTheEndingChoicesOnly) {
   };
   for (const Case& c : kCases) {
     console_ = ScriptedConsole("013");
-    faults_.fail_open(c.failure, 100);
+    faults_.clear();
+    faults_.add({Call::kOpen, "", 0, c.failure, 100});
     RecordFile file({"DVPARM", c.use, 50});
     fw::Run& r = run({});
     EXPECT_THROW(file.open(r), AbortRun) << c.name;
@@ -261,7 +263,7 @@ TEST_F(RecordFileTest, LineTooLongHalts82AndSkipGoesOnWithTheNextLine) {
 
 TEST_F(RecordFileTest, WriteErrorHaltsForThatFileAndContinueGoesOn) {
   console_ = ScriptedConsole("0");
-  faults_.fail_write(1, 700, FsStatus::failure(dos::kGeneralFailure));
+  faults_.add({Call::kWrite, "", 0, FsStatus::failure(dos::kGeneralFailure), 1, 700});
   RecordFile file({"FILSEC1", FileUse::kOutput, 512});
   fw::Run& r = run({&file});
   file.open(r);
@@ -278,7 +280,7 @@ TEST_F(RecordFileTest, WriteErrorHaltsForThatFileAndContinueGoesOn) {
 // after the failing one were written before the halt and reach the file.
 TEST_F(RecordFileTest, AbortAtAWriteErrorWhileClosingKeepsTheRecordsAfterIt) {
   console_ = ScriptedConsole("3");
-  faults_.fail_write(1, 0, FsStatus::failure(dos::kGeneralFailure));
+  faults_.add({Call::kWrite, "", 0, FsStatus::failure(dos::kGeneralFailure), 1, 0});
   RecordFile file({"INFILE2", FileUse::kExtend, 512});
   fw::Run& r = run({&file});
   file.open(r);
@@ -293,7 +295,7 @@ TEST_F(RecordFileTest, AbortAtAWriteErrorWhileClosingKeepsTheRecordsAfterIt) {
 
 TEST_F(RecordFileTest, SyncFailureAtCloseIsAWriteError) {
   console_ = ScriptedConsole("0");
-  faults_.fail_sync(FsStatus::failure(dos::kGeneralFailure));
+  faults_.add({Call::kSync, "", 0, FsStatus::failure(dos::kGeneralFailure)});
   RecordFile file({"INFILE2", FileUse::kExtend, 512});
   fw::Run& r = run({&file});
   file.open(r);
@@ -308,7 +310,7 @@ TEST_F(RecordFileTest, SyncFailureAtCloseIsAWriteError) {
 TEST_F(RecordFileTest, CriticalErrorChoicesOnAWrite) {
   {
     console_ = ScriptedConsole("i0");
-    faults_.fail_write(1, 0, FsStatus::critical_error());
+    faults_.add({Call::kWrite, "", 0, FsStatus::critical_error(), 1, 0});
     RecordFile file({"FILSEC1", FileUse::kOutput, 512});
     fw::Run& r = run({&file});
     file.open(r);
@@ -321,7 +323,7 @@ TEST_F(RecordFileTest, CriticalErrorChoicesOnAWrite) {
   }
   {
     console_ = ScriptedConsole("C");
-    faults_.fail_write(2, 0, FsStatus::critical_error());
+    faults_.add({Call::kWrite, "", 0, FsStatus::critical_error(), 1, 0});
     RecordFile file({"FILSEC2", FileUse::kOutput, 512});
     fw::Run& r = run({&file});
     file.open(r);

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/files/fault_file_system.h"
 #include "framework/files/file_system-posix.h"
-#include "framework/files/temp_dir.h"
+#include "framework/files/testing/fault_file_system.h"
+#include "framework/files/testing/temp_dir.h"
 
 namespace fw {
 namespace {
@@ -155,7 +155,8 @@ TEST(FixedReaderTest, ReadAtAnOffsetThenOnFromThere) {
 TEST(FixedReaderTest, ReadErrorCarriesItsCode) {
   std::unique_ptr<FileSystem> real = make_posix_file_system({});
   testing::FaultFileSystem faults(real.get());
-  faults.fail_read(FsStatus::failure(dos::kLockViolation));
+  using testing::Call;
+  faults.add({Call::kRead, "", 0, FsStatus::failure(dos::kLockViolation)});
   ReaderFixture fixture(bytes_of(600, 1), &faults);
   char record[512];
   RecordReader::Result result = fixture.reader().next_fixed(record, 512, nullptr);

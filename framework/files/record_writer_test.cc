@@ -2,13 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/files/fault_file_system.h"
 #include "framework/files/file_system-posix.h"
-#include "framework/files/temp_dir.h"
+#include "framework/files/testing/fault_file_system.h"
+#include "framework/files/testing/temp_dir.h"
 
 namespace fw {
 namespace {
 
+using testing::Call;
 using testing::FaultFileSystem;
 using testing::InDirectory;
 using testing::TempDir;
@@ -73,7 +74,7 @@ TEST_F(WriterFixture, RecordsGoOutInFewLargeWrites) {
 // failure is reported the records after it are still written.
 TEST_F(WriterFixture, FailureInTheMiddleOfABlockKeepsWholeRecordsOnly) {
   RecordWriter out = writer(10, 1000);
-  faults_.fail_write(1, 25, FsStatus::failure(dos::kGeneralFailure));
+  faults_.add({Call::kWrite, "", 0, FsStatus::failure(dos::kGeneralFailure), 1, 25});
   for (int i = 0; i < 5; ++i) out.append(record(i, 10).data(), 10, false, {&no_prompt_, &failures_});
   out.flush({&no_prompt_, &failures_});
   EXPECT_EQ(failures_.errors, std::vector<int>{dos::kGeneralFailure});
@@ -82,7 +83,7 @@ TEST_F(WriterFixture, FailureInTheMiddleOfABlockKeepsWholeRecordsOnly) {
 
 TEST_F(WriterFixture, FailureOnARecordBoundaryLosesOnlyThatRecord) {
   RecordWriter out = writer(10, 1000);
-  faults_.fail_write(1, 20, FsStatus::failure(dos::kGeneralFailure));
+  faults_.add({Call::kWrite, "", 0, FsStatus::failure(dos::kGeneralFailure), 1, 20});
   for (int i = 0; i < 3; ++i) out.append(record(i, 10).data(), 10, false, {&no_prompt_, &failures_});
   out.flush({&no_prompt_, &failures_});
   EXPECT_EQ(dir_.read("OUT.DAT"), record(0, 10) + record(1, 10));
@@ -91,7 +92,7 @@ TEST_F(WriterFixture, FailureOnARecordBoundaryLosesOnlyThatRecord) {
 
 TEST_F(WriterFixture, EveryFailingRecordIsReportedOnItsOwn) {
   RecordWriter out = writer(10, 1000);
-  faults_.fail_write(1, 5, FsStatus::failure(dos::kGeneralFailure), 2);
+  faults_.add({Call::kWrite, "", 0, FsStatus::failure(dos::kGeneralFailure), 2, 5});
   for (int i = 0; i < 3; ++i) out.append(record(i, 10).data(), 10, false, {&no_prompt_, &failures_});
   out.flush({&no_prompt_, &failures_});
   EXPECT_EQ(failures_.errors.size(), 2u);
@@ -100,7 +101,7 @@ TEST_F(WriterFixture, EveryFailingRecordIsReportedOnItsOwn) {
 
 TEST_F(WriterFixture, TextRecordsOfVaryingLengthAreCutAtTheirOwnBoundaries) {
   RecordWriter out = writer(0, 1000);
-  faults_.fail_write(1, 7, FsStatus::failure(dos::kGeneralFailure));
+  faults_.add({Call::kWrite, "", 0, FsStatus::failure(dos::kGeneralFailure), 1, 7});
   out.append("ECHO OFF", 8, true, {&no_prompt_, &failures_});
   out.append("", 0, true, {&no_prompt_, &failures_});
   out.append("CLS", 3, true, {&no_prompt_, &failures_});
@@ -115,7 +116,7 @@ TEST_F(WriterFixture, RecordsAfterTheFailureSurviveAnUnwindingChoice) {
     void record_lost(int) override { throw 1; }
   } throwing;
   RecordWriter out = writer(10, 1000);
-  faults_.fail_write(1, 0, FsStatus::failure(dos::kGeneralFailure));
+  faults_.add({Call::kWrite, "", 0, FsStatus::failure(dos::kGeneralFailure), 1, 0});
   for (int i = 0; i < 3; ++i) out.append(record(i, 10).data(), 10, false, {&no_prompt_, &throwing});
   EXPECT_THROW(out.flush({&no_prompt_, &throwing}), int);
   out.flush({&no_prompt_, &failures_});
@@ -124,7 +125,7 @@ TEST_F(WriterFixture, RecordsAfterTheFailureSurviveAnUnwindingChoice) {
 
 TEST_F(WriterFixture, CriticalErrorRetriedGoesOnWhereItStopped) {
   RecordWriter out = writer(10, 1000);
-  faults_.fail_write(1, 15, FsStatus::critical_error());
+  faults_.add({Call::kWrite, "", 0, FsStatus::critical_error(), 1, 15});
   ScriptedPrompt retry_once({true});
   for (int i = 0; i < 3; ++i) out.append(record(i, 10).data(), 10, false, {&retry_once, &failures_});
   out.flush({&retry_once, &failures_});
@@ -137,7 +138,7 @@ TEST_F(WriterFixture, CriticalErrorRetriedGoesOnWhereItStopped) {
 // is reported as the failure 83.
 TEST_F(WriterFixture, CriticalErrorIgnoredIsAFailure83) {
   RecordWriter out = writer(10, 1000);
-  faults_.fail_write(1, 15, FsStatus::critical_error());
+  faults_.add({Call::kWrite, "", 0, FsStatus::critical_error(), 1, 15});
   ScriptedPrompt ignore({false});
   for (int i = 0; i < 3; ++i) out.append(record(i, 10).data(), 10, false, {&ignore, &failures_});
   out.flush({&ignore, &failures_});
@@ -147,7 +148,7 @@ TEST_F(WriterFixture, CriticalErrorIgnoredIsAFailure83) {
 
 TEST_F(WriterFixture, SyncFailureIsReported) {
   RecordWriter out = writer(10, 1000);
-  faults_.fail_sync(FsStatus::failure(dos::kGeneralFailure));
+  faults_.add({Call::kSync, "", 0, FsStatus::failure(dos::kGeneralFailure)});
   out.append(record(0, 10).data(), 10, false, {&no_prompt_, &failures_});
   out.flush_and_sync({&no_prompt_, &failures_});
   EXPECT_EQ(faults_.syncs, 1);
@@ -165,7 +166,7 @@ TEST_F(WriterFixture, WriteOutDuringAWriteOutReturnsAtOnce) {
   RecordWriter out = writer(10, 1000);
   reentering.writer = &out;
   reentering.inner = &failures_;
-  faults_.fail_write(1, 0, FsStatus::failure(dos::kGeneralFailure));
+  faults_.add({Call::kWrite, "", 0, FsStatus::failure(dos::kGeneralFailure), 1, 0});
   for (int i = 0; i < 3; ++i) out.append(record(i, 10).data(), 10, false, {&no_prompt_, &reentering});
   out.flush({&no_prompt_, &reentering});
   EXPECT_EQ(dir_.read("OUT.DAT"), record(1, 10) + record(2, 10));
