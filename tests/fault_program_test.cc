@@ -342,13 +342,16 @@ struct CriticalCase {
   int failing_writes;     // consecutive writes of FILSEC2 that meet the error
   size_t section2_first;  // first input record in FILSEC2 after the run; 0: FILSEC2 empty
   int prompts;
+  bool cancelled = false;  // FILSEC2 ends with the block that failed
 };
 
 class CriticalWriteError : public ::testing::TestWithParam<CriticalCase> {};
 
 // FILSEC2 meets a device error on its first block. Whatever the operator
 // answers, FILSEC1 holds all of its records: they are written out before
-// the prompt shows.
+// the prompt shows. A cancelled run still writes the records it had handed
+// over, one by one, wherever the device takes them (here, once the fault
+// has passed, all of them): the run ends before any further record.
 TEST_P(CriticalWriteError, AnswerDecides) {
   const CriticalCase& c = GetParam();
   FaultRun r;
@@ -368,7 +371,8 @@ TEST_P(CriticalWriteError, AnswerDecides) {
   if (c.section2_first == 0) {
     EXPECT_EQ(section2, "") << c.name;
   } else {
-    EXPECT_TRUE(section2 == records(input, c.section2_first, kInput))
+    const size_t last = c.cancelled ? kSectionRecords + kBlockRecords : kInput;
+    EXPECT_TRUE(section2 == records(input, c.section2_first, last))
         << c.name << ": " << section2.size() / kRecord << " records";
   }
 }
@@ -376,14 +380,14 @@ TEST_P(CriticalWriteError, AnswerDecides) {
 INSTANTIATE_TEST_SUITE_P(
     Faults, CriticalWriteError,
     ::testing::Values(
-        CriticalCase{"cancel", EIO, "C", 4, 1, 0, 1},
-        CriticalCase{"cancel_lower_case", EROFS, "c", 4, 1, 0, 1},
-        CriticalCase{"no_operator_cancels", ENOMEDIUM, "", 4, 1, 0, 1},
+        CriticalCase{"cancel", EIO, "C", 4, 1, kSectionRecords + 1, 1, true},
+        CriticalCase{"cancel_lower_case", EROFS, "c", 4, 1, kSectionRecords + 1, 1, true},
+        CriticalCase{"no_operator_cancels", ENOMEDIUM, "", 4, 1, kSectionRecords + 1, 1, true},
         // Retried twice: the block goes out whole.
         CriticalCase{"retry", EIO, "r\r", 0, 2, kSectionRecords + 1, 2},
         // Ignored: the write fails (halt 44); CONTINUE loses the one record.
         CriticalCase{"ignore_then_continue", EROFS, "i0", 0, 1, kSectionRecords + 2, 2},
-        CriticalCase{"retry_then_cancel", EIO, "xC", 4, 2, 0, 2}),
+        CriticalCase{"retry_then_cancel", EIO, "xC", 4, 2, kSectionRecords + 1, 2, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CriticalWriteError, IgnoredThenAbortedKeepsTheRecordsAfterTheLostOne) {

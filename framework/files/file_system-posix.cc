@@ -7,8 +7,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <map>
+
+#include "framework/console/process_signals-posix.h"
 
 namespace fw {
 
@@ -30,80 +35,77 @@ std::string join(const std::string& directory, const std::string& name) {
   return directory + "/" + name;
 }
 
-// The entry of `directory` that equals `name` without regard to case (the
-// smallest, should there be several), or "" when there is none.
-std::string match_ignoring_case(const std::string& directory, const std::string& name) {
+// The entries of `directory` that equal `name` without regard to case, in
+// order.
+std::vector<std::string> matches_ignoring_case(const std::string& directory, const std::string& name) {
+  std::vector<std::string> matches;
   DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
-  if (!dir) return "";
-  std::string best;
+  if (!dir) return matches;
   while (dirent* entry = readdir(dir)) {
-    if (strcasecmp(entry->d_name, name.c_str()) == 0 && (best.empty() || best > entry->d_name))
-      best = entry->d_name;
+    if (strcasecmp(entry->d_name, name.c_str()) == 0) matches.emplace_back(entry->d_name);
   }
   closedir(dir);
-  return best;
+  std::sort(matches.begin(), matches.end());
+  return matches;
 }
 
-bool is_regular(int fd) {
-  struct stat info;
-  return fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-}
+// What the file services know of each handle they gave out.
+struct OpenFile {
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool host_file = false;  // a regular file reached by a path (not CON, NUL, a pipe or a device)
+  bool writer = false;
+  std::string host_path;
+};
 
 class PosixFileSystem : public FileSystem {
  public:
   explicit PosixFileSystem(DriveMap drives) : drives_(std::move(drives)) {}
 
   FsStatus open_input(std::string_view dos_path, Share share, int* handle) override {
+    *handle = -1;
+    last_failure_.clear();
+    refused_ = false;
     switch (device_of(dos_path)) {
-      case DosDevice::kConsole: return duplicate(STDIN_FILENO, handle);
-      case DosDevice::kNull: return open_host("/dev/null", O_RDONLY, handle);
+      case DosDevice::kConsole: return open_device(STDIN_FILENO, "standard input", handle);
+      case DosDevice::kNull: return open_null(O_RDONLY, handle);
       case DosDevice::kPrinter: return FsStatus::failure(dos::kAccessDenied);
       case DosDevice::kNone: break;
     }
     std::string path;
     if (FsStatus status = resolve(dos_path, &path); !status.ok()) return status;
-    FsStatus status = open_host(path, O_RDONLY, handle);
-    if (!status.ok()) return status;
-    if (share == Share::kDenyWriters && flock(*handle, LOCK_SH | LOCK_NB) != 0) {
-      ::close(*handle);
-      *handle = -1;
-      return FsStatus::failure(dos::kSharingViolation);
+    int fd;
+    if (FsStatus status = open_host(path, O_RDONLY, &fd); !status.ok()) return status;
+    OpenFile file = describe(fd, path);
+    if (const OpenFile* writer = open_here(file, /*writers_only=*/true)) {
+      ::close(fd);
+      return refuse(dos::kSharingViolation, path + ": is written by this run (" + writer->host_path + ")");
     }
-    posix_fadvise(*handle, 0, 0, POSIX_FADV_SEQUENTIAL);
-    return status;
+    if (share == Share::kDenyWriters && flock(fd, LOCK_SH | LOCK_NB) != 0) {
+      ::close(fd);
+      return refuse(dos::kSharingViolation, path + ": is being written by another program");
+    }
+    posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    return keep(fd, std::move(file), handle);
   }
 
   FsStatus open_update(std::string_view dos_path, int* handle) override {
-    switch (device_of(dos_path)) {
-      case DosDevice::kConsole: return duplicate(STDOUT_FILENO, handle);
-      case DosDevice::kNull: return open_host("/dev/null", O_RDWR, handle);
-      case DosDevice::kPrinter: return FsStatus::failure(dos::kAccessDenied);
-      case DosDevice::kNone: break;
-    }
-    std::string path;
-    if (FsStatus status = resolve(dos_path, &path); !status.ok()) return status;
-    return open_host(path, O_RDWR, handle);
+    return open_writer(dos_path, O_RDWR, CreateMode::kKeep, handle);
   }
 
   FsStatus create(std::string_view dos_path, CreateMode mode, int* handle) override {
-    switch (device_of(dos_path)) {
-      case DosDevice::kConsole: return duplicate(STDOUT_FILENO, handle);
-      case DosDevice::kNull: return open_host("/dev/null", O_RDWR, handle);
-      case DosDevice::kPrinter: return FsStatus::failure(dos::kAccessDenied);
-      case DosDevice::kNone: break;
-    }
-    std::string path;
-    if (FsStatus status = resolve(dos_path, &path); !status.ok()) return status;
-    int flags = O_RDWR | O_CREAT | (mode == CreateMode::kEmpty ? O_TRUNC : 0);
-    return open_host(path, flags, handle);
+    return open_writer(dos_path, O_RDWR | O_CREAT, mode, handle);
   }
 
   FsStatus read(int handle, char* data, size_t size, size_t* got) override {
     *got = 0;
     while (*got < size) {
       ssize_t n = ::read(handle, data + *got, size - *got);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return from_errno(errno);
+      if (n < 0 && errno == EINTR) {
+        if (int signal = process_signals::pending()) return FsStatus::interrupted(signal);
+        continue;
+      }
+      if (n < 0) return fail(errno, handle);
       if (n == 0) break;
       *got += static_cast<size_t>(n);
     }
@@ -114,9 +116,16 @@ class PosixFileSystem : public FileSystem {
     *written = 0;
     while (*written < size) {
       ssize_t n = ::write(handle, data + *written, size - *written);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return from_errno(errno);
-      if (n == 0) return FsStatus::failure(dos::kGeneralFailure);
+      if (n < 0 && errno == EINTR) {
+        if (int signal = process_signals::pending()) return FsStatus::interrupted(signal);
+        continue;
+      }
+      if (n < 0) return fail(errno, handle);
+      if (n == 0) {
+        last_failure_ = host_path_of(handle) + ": the write stopped short";
+        refused_ = false;
+        return FsStatus::failure(dos::kGeneralFailure);
+      }
       *written += static_cast<size_t>(n);
     }
     start_writeback(handle, size);
@@ -126,15 +135,24 @@ class PosixFileSystem : public FileSystem {
   FsStatus seek(int handle, int64_t offset, Whence whence, int64_t* position) override {
     int how = whence == Whence::kStart ? SEEK_SET : whence == Whence::kCurrent ? SEEK_CUR : SEEK_END;
     off_t result = lseek(handle, static_cast<off_t>(offset), how);
-    if (result < 0) return from_errno(errno);
+    if (result < 0) return fail(errno, handle);
     *position = result;
     return FsStatus::success();
   }
 
+  FsStatus size(int handle, int64_t* size) override {
+    *size = -1;
+    if (!is_host_file(handle)) return FsStatus::success();
+    struct stat info;
+    if (fstat(handle, &info) != 0) return fail(errno, handle);
+    *size = info.st_size;
+    return FsStatus::success();
+  }
+
   FsStatus truncate(int handle, int64_t size) override {
-    if (!is_regular(handle)) return FsStatus::success();
+    if (!is_host_file(handle)) return FsStatus::success();
     while (ftruncate(handle, static_cast<off_t>(size)) != 0) {
-      if (errno != EINTR) return from_errno(errno);
+      if (errno != EINTR) return fail(errno, handle);
     }
     return FsStatus::success();
   }
@@ -153,68 +171,197 @@ class PosixFileSystem : public FileSystem {
   }
 
   FsStatus sync(int handle) override {
-    if (!is_regular(handle)) return FsStatus::success();
+    if (!is_host_file(handle)) return FsStatus::success();
     while (fsync(handle) != 0) {
-      if (errno != EINTR) return from_errno(errno);
+      if (errno != EINTR) return fail(errno, handle);
     }
     return FsStatus::success();
   }
 
   FsStatus close(int handle) override {
+    const std::string path = host_path_of(handle);
+    open_.erase(handle);
     // The descriptor is released even when close reports an error; retrying
     // could close a descriptor that another open has since received.
-    if (::close(handle) != 0 && errno != EINTR) return from_errno(errno);
+    if (::close(handle) != 0 && errno != EINTR) return fail(errno, path);
     return FsStatus::success();
   }
+
+  bool same_file(int a, int b) override {
+    auto first = open_.find(a);
+    auto second = open_.find(b);
+    if (first == open_.end() || second == open_.end()) return false;
+    return first->second.device == second->second.device && first->second.inode == second->second.inode;
+  }
+
+  std::string last_failure() const override { return last_failure_; }
+  std::string last_refusal() const override { return refused_ ? last_failure_ : ""; }
 
  private:
-  FsStatus resolve(std::string_view dos_path, std::string* path) const {
+  // Output and extension files. The file is locked before anything is
+  // emptied, so that a refused open leaves it as it was.
+  FsStatus open_writer(std::string_view dos_path, int flags, CreateMode mode, int* handle) {
+    *handle = -1;
+    last_failure_.clear();
+    refused_ = false;
+    switch (device_of(dos_path)) {
+      case DosDevice::kConsole: return open_device(STDOUT_FILENO, "standard output", handle);
+      case DosDevice::kNull: return open_null(O_RDWR, handle);
+      case DosDevice::kPrinter: return FsStatus::failure(dos::kAccessDenied);
+      case DosDevice::kNone: break;
+    }
+    std::string path;
+    if (FsStatus status = resolve(dos_path, &path); !status.ok()) return status;
+    int fd;
+    if (FsStatus status = open_host(path, flags, &fd); !status.ok()) return status;
+    OpenFile file = describe(fd, path);
+    file.writer = true;
+    // Pipes, FIFOs and devices take what several writers send them in turn.
+    if (!file.host_file) return keep(fd, std::move(file), handle);
+    if (const OpenFile* other = open_here(file, /*writers_only=*/false)) {
+      ::close(fd);
+      return refuse(dos::kSharingViolation,
+                    path + ": is " + (other->writer ? "written" : "read") + " by this run already (" + other->host_path + ")");
+    }
+    // One writer per file: a second run on the same file is refused here
+    // instead of interleaving its records with ours.
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      ::close(fd);
+      return refuse(dos::kSharingViolation, path + ": is in use by another program");
+    }
+    if (mode == CreateMode::kEmpty) {
+      while (ftruncate(fd, 0) != 0) {
+        if (errno == EINTR) continue;
+        FsStatus status = fail(errno, path);
+        ::close(fd);
+        return status;
+      }
+    }
+    return keep(fd, std::move(file), handle);
+  }
+
+  FsStatus resolve(std::string_view dos_path, std::string* path) {
     HostRoute route;
-    if (int error = route_dos_path(dos_path, drives_, &route)) return FsStatus::failure(error);
-    *path = host_path(route);
+    if (int error = route_dos_path(dos_path, drives_, &route)) {
+      last_failure_ = std::string(dos_path) + ": no such drive (no DOS_DRIVE_" +
+                      std::string(1, dos_path.empty() ? '?' : dos_path[0]) + " in the environment)";
+      return FsStatus::failure(error);
+    }
+    std::vector<std::string> ambiguous;
+    if (int error = host_path(route, path, &ambiguous)) {
+      std::string names;
+      for (const std::string& name : ambiguous) names += (names.empty() ? "" : ", ") + name;
+      return refuse(error, *path + ": no such name, and several match it without regard to case: " + names);
+    }
     return FsStatus::success();
   }
 
-  static FsStatus open_host(const std::string& path, int flags, int* handle) {
-    int fd;
-    do {
-      fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-      *handle = -1;
-      return from_errno(errno);
+  FsStatus open_host(const std::string& path, int flags, int* fd) {
+    for (;;) {
+      *fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+      if (*fd >= 0) return FsStatus::success();
+      if (errno != EINTR) return fail(errno, path);
+      // A FIFO without its other end waits here.
+      if (int signal = process_signals::pending()) return FsStatus::interrupted(signal);
     }
+  }
+
+  FsStatus open_device(int fd, const char* what, int* handle) {
+    int copy = fcntl(fd, F_DUPFD_CLOEXEC, 3);
+    if (copy < 0) return fail(errno, what);
+    OpenFile file = describe(copy, what);
+    file.host_file = false;
+    return keep(copy, std::move(file), handle);
+  }
+
+  FsStatus open_null(int flags, int* handle) {
+    int fd;
+    if (FsStatus status = open_host("/dev/null", flags, &fd); !status.ok()) return status;
+    OpenFile file = describe(fd, "/dev/null");
+    file.host_file = false;
+    return keep(fd, std::move(file), handle);
+  }
+
+  static OpenFile describe(int fd, const std::string& host_path) {
+    OpenFile file;
+    file.host_path = host_path;
+    struct stat info;
+    if (fstat(fd, &info) == 0) {
+      file.device = info.st_dev;
+      file.inode = info.st_ino;
+      file.host_file = S_ISREG(info.st_mode);
+    }
+    return file;
+  }
+
+  // An open of this file system on the same host file (any open, or only
+  // those that write), through whatever links led to it.
+  const OpenFile* open_here(const OpenFile& file, bool writers_only) const {
+    for (const auto& [handle, other] : open_) {
+      if (other.device == file.device && other.inode == file.inode && (other.writer || !writers_only))
+        return &other;
+    }
+    return nullptr;
+  }
+
+  FsStatus keep(int fd, OpenFile file, int* handle) {
+    open_[fd] = std::move(file);
     *handle = fd;
     return FsStatus::success();
   }
 
-  static FsStatus duplicate(int fd, int* handle) {
-    int copy = fcntl(fd, F_DUPFD_CLOEXEC, 3);
-    if (copy < 0) {
-      *handle = -1;
-      return from_errno(errno);
-    }
-    *handle = copy;
-    return FsStatus::success();
+  bool is_host_file(int handle) const {
+    auto found = open_.find(handle);
+    return found != open_.end() && found->second.host_file;
+  }
+
+  std::string host_path_of(int handle) const {
+    auto found = open_.find(handle);
+    return found == open_.end() ? "handle " + std::to_string(handle) : found->second.host_path;
+  }
+
+  FsStatus fail(int error, const std::string& path) {
+    last_failure_ = path + ": " + std::strerror(error);
+    refused_ = false;
+    return from_errno(error);
+  }
+  FsStatus fail(int error, int handle) { return fail(error, host_path_of(handle)); }
+
+  FsStatus refuse(int dos_error, std::string why) {
+    last_failure_ = std::move(why);
+    refused_ = true;
+    return FsStatus::failure(dos_error);
   }
 
   DriveMap drives_;
+  std::map<int, OpenFile> open_;
+  std::string last_failure_;
+  bool refused_ = false;  // last_failure_ tells of a refusal of ours
 };
 
 }  // namespace
 
-std::string host_path(const HostRoute& route) {
-  std::string path = route.base;
-  for (const std::string& component : route.components) {
-    std::string exact = join(path, component);
+int host_path(const HostRoute& route, std::string* path, std::vector<std::string>* ambiguous) {
+  *path = route.base;
+  for (size_t i = 0; i < route.components.size(); ++i) {
+    const std::string& component = route.components[i];
+    std::string exact = join(*path, component);
     if (component == "." || component == ".." || exists(exact)) {
-      path = exact;
+      *path = exact;
       continue;
     }
-    std::string match = match_ignoring_case(path, component);
-    path = join(path, match.empty() ? component : match);
+    std::vector<std::string> matches = matches_ignoring_case(*path, component);
+    if (matches.size() > 1) {
+      if (ambiguous) {
+        ambiguous->clear();
+        for (const std::string& match : matches) ambiguous->push_back(join(*path, match));
+      }
+      *path = exact;
+      return i + 1 == route.components.size() ? dos::kFileNotFound : dos::kPathNotFound;
+    }
+    *path = join(*path, matches.empty() ? component : matches.front());
   }
-  return path;
+  return 0;
 }
 
 DriveMap drives_from_environment() {

@@ -1,5 +1,6 @@
 #include "framework/files/record_file.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "framework/cycle/run.h"
@@ -48,6 +49,12 @@ class HaltOnWriteFailure : public WriteFailureHandler {
   Run& run_;
   const File& file_;
 };
+
+// What the operator is told beside a halt: one line on standard error.
+void tell_operator(const std::string& line) {
+  std::fprintf(stderr, "%s\n", line.c_str());
+  std::fflush(stderr);
+}
 
 // The name and extension of a path alone: where the second try of an input
 // open looks (the current directory, as no library directory is configured).
@@ -99,13 +106,14 @@ void RecordFile::open_input(Run& run) {
     return with_device_retry(&prompt, [&] { return fs.open_input(path, Share::kDenyNone, &handle_); });
   };
   FsStatus status = try_open(path_);
+  // The reason for the file as assigned, not for its second try.
+  const std::string reason = status.ok() ? "" : fs.last_refusal();
   if (!status.ok()) {
     std::string alone = name_and_extension(path_);
     if (alone != path_) status = try_open(alone);
   }
   if (!status.ok()) {
-    handle_ = -1;
-    run.halt(file_halt_code(kHaltOpen, status.error), this);
+    halt_open_failure(run, kHaltOpen, status, reason);
     return;
   }
   state_ = State::kOpen;
@@ -117,60 +125,87 @@ void RecordFile::open_output(Run& run) {
   RunPrompt prompt(run);
   FsStatus status = with_device_retry(&prompt, [&] { return fs.create(path_, CreateMode::kEmpty, &handle_); });
   if (!status.ok()) {
-    handle_ = -1;
-    run.halt(file_halt_code(kHaltCreate, status.error), this);
+    halt_open_failure(run, kHaltCreate, status, fs.last_refusal());
     return;
   }
   state_ = State::kOpen;
-  int fixed = declaration_.form == RecordForm::kFixed ? declaration_.record_length : 0;
-  writer_ = std::make_unique<RecordWriter>(&fs, handle_, 0, fixed);
+  start_writing(run, 0);
 }
 
 // The existing content stays. The path is taken as assigned: looking for a
 // file of the same name elsewhere (as an input open does) could append to
-// a different file than the one meant. A file that cannot be opened is
-// created, without emptying anything that exists.
+// a different file than the one meant.
 void RecordFile::open_for_extension(Run& run) {
   FileSystem& fs = run.file_system();
   RunPrompt prompt(run);
-  FsStatus status = with_device_retry(&prompt, [&] { return fs.open_update(path_, &handle_); });
-  if (!status.ok())
-    status = with_device_retry(&prompt, [&] { return fs.create(path_, CreateMode::kKeep, &handle_); });
-  if (!status.ok()) {
-    handle_ = -1;
-    run.halt(file_halt_code(kHaltCreate, status.error), this);
+  if (FsStatus status = open_or_create(fs, &prompt); !status.ok()) {
+    halt_open_failure(run, kHaltCreate, status, fs.last_refusal());
     return;
   }
   state_ = State::kOpen;
   int64_t position = 0;
-  if (device_of(path_) == DosDevice::kNone) {
-    // A final 1A byte (the DOS end-of-file mark) is overwritten by the first
-    // record; any other last byte stays. A file of whole records longer than
-    // one byte has no mark after them: its last byte is data (a section of a
-    // binary file may well end in 1A), and overwriting it would lose a byte
-    // of the file being rebuilt.
-    int64_t size = 0;
-    status = with_device_retry(&prompt, [&] { return fs.seek(handle_, 0, Whence::kEnd, &size); });
-    position = size;
-    if (status.ok() && size > 0) {
-      char last = 0;
-      size_t got = 0;
-      status = with_device_retry(&prompt, [&] { return fs.seek(handle_, size - 1, Whence::kStart, &position); });
-      if (status.ok()) status = with_device_retry(&prompt, [&] { return fs.read(handle_, &last, 1, &got); });
-      if (status.ok() && got != 1) status = FsStatus::failure(dos::kGeneralFailure);
-      position = size;
-      const int length = declaration_.record_length;
-      const bool whole_records = length > 1 && size % length == 0;
-      if (status.ok() && last == kDosEndOfFile && !whole_records)
-        status = with_device_retry(&prompt, [&] { return fs.seek(handle_, size - 1, Whence::kStart, &position); });
-    }
-    if (!status.ok()) {
-      run.halt(file_halt_code(kHaltRead, status.error), this);
-      return;
-    }
+  FsStatus status = find_end(fs, &prompt, &position);
+  if (status.ok()) status = back_over_end_mark(fs, &prompt, &position);
+  if (!status.ok()) {
+    run.halt(file_halt_code(kHaltRead, status.error), this);
+    return;
   }
+  start_writing(run, position);
+}
+
+// Step 1: a file that cannot be opened is created, without emptying
+// anything that exists.
+FsStatus RecordFile::open_or_create(FileSystem& fs, CriticalErrorPrompt* prompt) {
+  FsStatus status = with_device_retry(prompt, [&] { return fs.open_update(path_, &handle_); });
+  if (status.ok()) return status;
+  return with_device_retry(prompt, [&] { return fs.create(path_, CreateMode::kKeep, &handle_); });
+}
+
+// Step 2: the records go after the file's last byte. A device has no end:
+// they go where it takes them.
+FsStatus RecordFile::find_end(FileSystem& fs, CriticalErrorPrompt* prompt, int64_t* end) {
+  *end = 0;
+  if (device_of(path_) != DosDevice::kNone) return FsStatus::success();
+  return with_device_retry(prompt, [&] { return fs.seek(handle_, 0, Whence::kEnd, end); });
+}
+
+// Step 3: a final 1A byte (the DOS end-of-file mark) is overwritten by the
+// first record; any other last byte stays. A file of whole records longer
+// than one byte has no mark after them: its last byte is data (a section of
+// a binary file may well end in 1A), and overwriting it would lose a byte
+// of the file being rebuilt.
+FsStatus RecordFile::back_over_end_mark(FileSystem& fs, CriticalErrorPrompt* prompt, int64_t* position) {
+  const int64_t size = *position;
+  if (size == 0) return FsStatus::success();
+  char last = 0;
+  size_t got = 0;
+  int64_t ignored = 0;
+  FsStatus status = with_device_retry(prompt, [&] { return fs.seek(handle_, size - 1, Whence::kStart, &ignored); });
+  if (status.ok()) status = with_device_retry(prompt, [&] { return fs.read(handle_, &last, 1, &got); });
+  if (status.ok() && got != 1) status = FsStatus::failure(dos::kGeneralFailure);
+  const int length = declaration_.record_length;
+  const bool whole_records = length > 1 && size % length == 0;
+  if (!status.ok() || last != kDosEndOfFile || whole_records) return status;
+  return with_device_retry(prompt, [&] { return fs.seek(handle_, size - 1, Whence::kStart, position); });
+}
+
+void RecordFile::halt_open_failure(Run& run, int halt_base, FsStatus status, const std::string& reason) {
+  handle_ = -1;
+  if (!reason.empty()) tell_operator(name() + ": " + reason);
+  run.halt(file_halt_code(halt_base, status.error), this);
+}
+
+void RecordFile::start_writing(Run& run, int64_t position) {
+  FileSystem& fs = run.file_system();
   int fixed = declaration_.form == RecordForm::kFixed ? declaration_.record_length : 0;
   writer_ = std::make_unique<RecordWriter>(&fs, handle_, position, fixed);
+  for (File* file : run.files()) {
+    auto* other = dynamic_cast<RecordFile*>(file);
+    if (other == nullptr || other == this || !other->writer_ || !other->is_open()) continue;
+    if (!fs.same_file(handle_, other->handle_)) continue;
+    same_device_.push_back(other);
+    other->same_device_.push_back(this);
+  }
 }
 
 void RecordFile::flush(Run& run) {
@@ -189,19 +224,16 @@ void RecordFile::close(Run& run) {
     try {
       writer_->flush_and_sync({&prompt, &failure});
     } catch (...) {
-      // The run ends at this halt. The records after the failing one were
-      // written by the program before it, so they still go out (a failure
-      // among them is not shown again), and the file is closed.
-      writer_->flush({nullptr, nullptr});
-      release(fs);
+      // The run ends at this halt or prompt. The records after the failing
+      // one were written by the program before it, so they still go out (a
+      // failure among them is not shown again), and the file is closed.
+      abandon(run);
       throw;
     }
+    keep_whole_records(run);
   }
   int handle = handle_;
-  handle_ = -1;
-  state_ = State::kNotOpen;
-  writer_.reset();
-  reader_.reset();
+  release();
   FsStatus status = fs.close(handle);
   if (!status.ok() && is_output()) {
     // Where the medium reports a failure only at close, the records may not
@@ -210,16 +242,44 @@ void RecordFile::close(Run& run) {
   }
 }
 
-void RecordFile::release(FileSystem& fs) {
-  fs.close(handle_);
+void RecordFile::abandon(Run& run) {
+  if (!is_open()) return;
+  FileSystem& fs = run.file_system();
+  if (writer_) {
+    try {
+      // No prompt, no halt: a record the device refuses is dropped.
+      writer_->flush({nullptr, nullptr});
+    } catch (...) {
+      // Another signal: what is still buffered stays unwritten.
+    }
+    keep_whole_records(run);
+  }
+  int handle = handle_;
+  release();
+  fs.close(handle);
+}
+
+void RecordFile::keep_whole_records(Run& run) {
+  if (writer_->keep_whole_records().ok()) return;
+  tell_operator(name() + ": cannot be cut back to its last whole record: " + run.file_system().last_failure());
+}
+
+void RecordFile::release() {
   handle_ = -1;
   state_ = State::kNotOpen;
   writer_.reset();
   reader_.reset();
+  for (RecordFile* other : same_device_) std::erase(other->same_device_, this);
+  same_device_.clear();
 }
 
 void RecordFile::write(Run& run) {
   if (!writer_ || !is_open()) return;
+  // Records of other files that went to the same device before this one
+  // arrive there first.
+  for (RecordFile* other : same_device_) {
+    if (!other->writer_->empty()) other->flush(run);
+  }
   RunPrompt prompt(run);
   HaltOnWriteFailure failure(run, *this);
   size_t length = static_cast<size_t>(declaration_.record_length);
