@@ -79,11 +79,11 @@ class PosixFileSystem : public FileSystem {
     OpenFile file = describe(fd, path);
     if (const OpenFile* writer = open_here(file, /*writers_only=*/true)) {
       ::close(fd);
-      return refuse(dos::kSharingViolation, path + ": is written by this run (" + writer->host_path + ")");
+      return refuse(dos::kSharingViolation, path + " is the same file as " + writer->host_path + ", which this run writes");
     }
     if (share == Share::kDenyWriters && flock(fd, LOCK_SH | LOCK_NB) != 0) {
       ::close(fd);
-      return refuse(dos::kSharingViolation, path + ": is being written by another program");
+      return refuse(dos::kSharingViolation, path + " is being written by another program");
     }
     posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     return keep(fd, std::move(file), handle);
@@ -108,6 +108,9 @@ class PosixFileSystem : public FileSystem {
       if (n < 0) return fail(errno, handle);
       if (n == 0) break;
       *got += static_cast<size_t>(n);
+      // A pipe or terminal gives what has come: the records in it are
+      // taken now, not once the writer has sent enough to fill the buffer.
+      if (!is_host_file(handle)) break;
     }
     return FsStatus::success();
   }
@@ -127,6 +130,10 @@ class PosixFileSystem : public FileSystem {
         return FsStatus::failure(dos::kGeneralFailure);
       }
       *written += static_cast<size_t>(n);
+      // A pipe's write that a signal broke off returns what it had written.
+      if (*written < size) {
+        if (int signal = process_signals::pending()) return FsStatus::interrupted(signal);
+      }
     }
     start_writeback(handle, size);
     return FsStatus::success();
@@ -220,14 +227,14 @@ class PosixFileSystem : public FileSystem {
     if (!file.host_file) return keep(fd, std::move(file), handle);
     if (const OpenFile* other = open_here(file, /*writers_only=*/false)) {
       ::close(fd);
-      return refuse(dos::kSharingViolation,
-                    path + ": is " + (other->writer ? "written" : "read") + " by this run already (" + other->host_path + ")");
+      return refuse(dos::kSharingViolation, path + " is the same file as " + other->host_path + ", which this run " +
+                                                (other->writer ? "writes" : "reads"));
     }
     // One writer per file: a second run on the same file is refused here
     // instead of interleaving its records with ours.
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
       ::close(fd);
-      return refuse(dos::kSharingViolation, path + ": is in use by another program");
+      return refuse(dos::kSharingViolation, path + " is in use by another program");
     }
     if (mode == CreateMode::kEmpty) {
       while (ftruncate(fd, 0) != 0) {
@@ -251,7 +258,7 @@ class PosixFileSystem : public FileSystem {
     if (int error = host_path(route, path, &ambiguous)) {
       std::string names;
       for (const std::string& name : ambiguous) names += (names.empty() ? "" : ", ") + name;
-      return refuse(error, *path + ": no such name, and several match it without regard to case: " + names);
+      return refuse(error, *path + " does not exist, and several names match it without regard to case: " + names);
     }
     return FsStatus::success();
   }

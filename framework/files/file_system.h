@@ -74,7 +74,9 @@ class FileSystem {
   // created (5).
   virtual FsStatus create(std::string_view dos_path, CreateMode mode, int* handle) = 0;
 
-  // Reads `size` bytes, or fewer only when the end of the file comes first.
+  // Reads `size` bytes, or fewer only when the end of the file comes first;
+  // from a pipe, a FIFO or a terminal what has arrived (at least one byte
+  // unless the input is over). 0 bytes: the end.
   virtual FsStatus read(int handle, char* data, size_t size, size_t* got) = 0;
 
   // Writes all `size` bytes or fails; *written counts the bytes that reached

@@ -9,6 +9,7 @@
 #include "framework/files/file_system.h"
 #include "framework/files/record_reader.h"
 #include "framework/files/record_writer.h"
+#include "framework/unwind.h"
 
 namespace fw {
 
@@ -106,9 +107,11 @@ void RecordFile::open_input(Run& run) {
     return with_device_retry(&prompt, [&] { return fs.open_input(path, Share::kDenyNone, &handle_); });
   };
   FsStatus status = try_open(path_);
-  // The reason for the file as assigned, not for its second try.
+  // A file the file services refused themselves (several names match, it is
+  // an output of this run) is not looked for elsewhere: that would be a
+  // guess too.
   const std::string reason = status.ok() ? "" : fs.last_refusal();
-  if (!status.ok()) {
+  if (!status.ok() && reason.empty()) {
     std::string alone = name_and_extension(path_);
     if (alone != path_) status = try_open(alone);
   }
@@ -221,14 +224,21 @@ void RecordFile::close(Run& run) {
   if (writer_) {
     RunPrompt prompt(run);
     HaltOnWriteFailure failure(run, *this);
-    try {
-      writer_->flush_and_sync({&prompt, &failure});
-    } catch (...) {
-      // The run ends at this halt or prompt. The records after the failing
-      // one were written by the program before it, so they still go out (a
-      // failure among them is not shown again), and the file is closed.
-      abandon(run);
-      throw;
+    for (bool done = false; !done;) {
+      try {
+        writer_->flush_and_sync({&prompt, &failure});
+        done = true;
+      } catch (const SkipCycle&) {
+        // There is no cycle left to skip: SKIP goes on as CONTINUE does,
+        // each further record that fails halting again.
+      } catch (...) {
+        // The run ends at this halt or prompt. The records after the
+        // failing one were written by the program before it, so they still
+        // go out (a failure among them is not shown again), and the file is
+        // closed.
+        abandon(run);
+        throw;
+      }
     }
     keep_whole_records(run);
   }

@@ -14,13 +14,12 @@ FsStatus RecordReader::refill(CriticalErrorPrompt* prompt) {
     end_ -= begin_;
     begin_ = 0;
   }
-  size_t wanted = buffer_size_ - end_;
+  const size_t wanted = buffer_size_ - end_;
   return with_device_retry(prompt, [&] {
     size_t got = 0;
     FsStatus status = file_system_->read(handle_, buffer_.data() + end_, wanted, &got);
     end_ += got;
-    wanted -= got;
-    if (status.ok() && wanted > 0) at_end_ = true;
+    if (status.ok() && got == 0) at_end_ = true;
     return status;
   });
 }
