@@ -88,6 +88,68 @@ TEST(BatchDrivesTest, UnknownDriveFallsBackToTheCurrentDirectoryForInputOnly) {
   EXPECT_EQ(s.read("REBUILT.DAT"), "unrelated");
 }
 
+// The exact name missing, and two names that match it without regard to
+// case: nothing is guessed. An input is not found (halt 31), an output is
+// not created beside them (halt 32); either way the reason names both, and
+// neither file is touched. A single match is the file.
+struct CaseVariants {
+  const char* name;
+  const char* program;
+  std::vector<std::string> args;
+  const char* halt;     // "" when the run goes through
+  const char* folder;   // "": two files Twin.dat and twin.dat; else two folders Data and data
+};
+
+class BatchNamesTest : public ::testing::TestWithParam<CaseVariants> {};
+
+TEST_P(BatchNamesTest, TwoNamesThatDifferInCaseOnlyAreNeverGuessedBetween) {
+  const CaseVariants& c = GetParam();
+  Scratch s;
+  const std::string input = e2e::pattern(512 * 2), other = e2e::pattern(512 * 3, 2);
+  s.write("BIG.DAT", input);
+  s.write("DVPARM.DAT", e2e::combine_parameters(0, 999999999));
+  std::vector<std::string> variants;
+  if (std::string(c.folder).empty()) {
+    variants = {"Twin.dat", "twin.dat"};
+  } else {
+    s.make_dir("Data");
+    s.make_dir("data");
+    variants = {"Data/twin.dat", "data/twin.dat"};
+  }
+  for (const std::string& variant : variants) s.write(variant, other);
+  e2e::Result result = e2e::run(c.program, c.args, s.dir(), "3");
+  EXPECT_EQ(result.status, 4) << c.name;
+  EXPECT_NE(result.err.find(c.halt), std::string::npos) << c.name << ": " << result.err;
+  const std::string matches = std::string(c.folder).empty() ? "Twin.dat, twin.dat" : "Data, data";
+  EXPECT_NE(result.err.find("match it without regard to case: " + matches), std::string::npos) << c.name << ": " << result.err;
+  for (const std::string& variant : variants) EXPECT_TRUE(s.read(variant) == other) << c.name << ": " << variant << " changed";
+  EXPECT_FALSE(s.exists("TWIN.DAT")) << c.name;
+  EXPECT_FALSE(s.exists("DATA")) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, BatchNamesTest,
+    ::testing::Values(
+        CaseVariants{"input_file", "section-split", {"INFILE1=TWIN"}, "HALT EXIT #: 31    FILE NAME: INFILE1", ""},
+        CaseVariants{"input_folder", "section-split", {"INFILE1=DATA\\TWIN"}, "HALT EXIT #: 31    FILE NAME: INFILE1", "data"},
+        CaseVariants{"output_file", "section-split", {"INFILE1=BIG", "FILSEC2=TWIN"}, "HALT EXIT #: 32    FILE NAME: FILSEC2", ""},
+        CaseVariants{"output_folder", "section-split", {"INFILE1=BIG", "FILSEC2=DATA\\NEW"}, "HALT EXIT #: 32    FILE NAME: FILSEC2", "data"},
+        CaseVariants{"extension_file", "section-join", {"INFILE1=BIG", "INFILE2=TWIN"}, "HALT EXIT #: 32    FILE NAME: INFILE2", ""},
+        CaseVariants{"parameters_file", "section-join", {"INFILE1=BIG", "DVPARM=TWIN", "INFILE2=OUT"}, "HALT EXIT #: 31    FILE NAME: DVPARM", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BatchNamesTest, OneMatchIsTheFileAndNoMatchIsCreatedAsGiven) {
+  Scratch s;
+  const std::string input = e2e::pattern(512 * 2);
+  s.make_dir("Data");
+  s.write("Data/big.dat", input);
+  s.write("DVPARM.DAT", "");
+  e2e::Result result = e2e::run("section-split", {"INFILE1=DATA\\BIG", "FILSEC2=DATA\\NEW"}, s.dir());
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_TRUE(s.read("FILSEC1.DAT") == input);
+  EXPECT_TRUE(s.exists("Data/NEW.DAT"));
+}
+
 TEST(BatchDevicesTest, ConsoleNullAndPrinter) {
   Scratch s;
   std::string input = e2e::pattern(512 * 2);

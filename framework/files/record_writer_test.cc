@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include "framework/files/file_system-posix.h"
 #include "framework/files/testing/fault_file_system.h"
 #include "framework/files/testing/temp_dir.h"
+#include "framework/unwind.h"
 
 namespace fw {
 namespace {
@@ -121,6 +124,89 @@ TEST_F(WriterFixture, RecordsAfterTheFailureSurviveAnUnwindingChoice) {
   EXPECT_THROW(out.flush({&no_prompt_, &throwing}), int);
   out.flush({&no_prompt_, &failures_});
   EXPECT_EQ(dir_.read("OUT.DAT"), record(1, 10) + record(2, 10));
+}
+
+// A failed block tells nothing of which of its records the device takes:
+// after it, the rest of the buffer goes out a record per write.
+TEST_F(WriterFixture, AfterAFailedBlockTheRestGoesOutARecordAtATime) {
+  RecordWriter out = writer(10, 1000);
+  faults_.add({Call::kWrite, "", 0, FsStatus::failure(dos::kGeneralFailure), 1, 25});
+  for (int i = 0; i < 5; ++i) out.append(record(i, 10).data(), 10, false, {&no_prompt_, &failures_});
+  out.flush({&no_prompt_, &failures_});
+  EXPECT_EQ(faults_.writes, (std::vector<std::string>{record(0, 10) + record(1, 10) + record(2, 5) + "<fail>",
+                                                      record(3, 10), record(4, 10)}));
+  // The next buffer goes out in one write again.
+  for (int i = 5; i < 8; ++i) out.append(record(i, 10).data(), 10, false, {&no_prompt_, &failures_});
+  out.flush({&no_prompt_, &failures_});
+  EXPECT_EQ(faults_.writes.back().size(), 30u);
+}
+
+// The piece of a broken record is gone before the operator is asked, so
+// that a cancelled run, or one killed at the prompt, leaves whole records;
+// a write-out without a prompt afterwards (the end of a cancelled run)
+// still puts every record the device takes.
+TEST_F(WriterFixture, TheBrokenPieceIsCutBeforeThePromptShows) {
+  struct Cancelling : CriticalErrorPrompt {
+    const TempDir* dir;
+    std::string seen;
+    bool retry() override {
+      seen = dir->read("OUT.DAT");
+      throw 1;
+    }
+  } cancelling;
+  cancelling.dir = &dir_;
+  RecordWriter out = writer(10, 1000);
+  faults_.add({Call::kWrite, "", 0, FsStatus::critical_error(), 1, 25});
+  for (int i = 0; i < 5; ++i) out.append(record(i, 10).data(), 10, false, {&cancelling, &failures_});
+  EXPECT_THROW(out.flush({&cancelling, &failures_}), int);
+  EXPECT_EQ(cancelling.seen, record(0, 10) + record(1, 10));
+  out.flush({nullptr, nullptr});
+  EXPECT_EQ(dir_.read("OUT.DAT"), record(0, 10) + record(1, 10) + record(2, 10) + record(3, 10) + record(4, 10));
+}
+
+// A terminating signal ends a write that waits: the run is to end, the file
+// keeps whole records, and what is left is still buffered for the end.
+TEST_F(WriterFixture, ASignalEndsTheWriteWithWholeRecordsKept) {
+  RecordWriter out = writer(10, 1000);
+  faults_.add({Call::kWrite, "", 0, FsStatus::interrupted(SIGTERM), 1, 25});
+  for (int i = 0; i < 3; ++i) out.append(record(i, 10).data(), 10, false, {&no_prompt_, &failures_});
+  try {
+    out.flush({&no_prompt_, &failures_});
+    ADD_FAILURE() << "no Interrupted";
+  } catch (const Interrupted& interrupted) {
+    EXPECT_EQ(interrupted.signal_number, SIGTERM);
+  }
+  EXPECT_EQ(dir_.read("OUT.DAT"), record(0, 10) + record(1, 10));
+  EXPECT_TRUE(failures_.errors.empty());
+  out.flush({nullptr, nullptr});
+  EXPECT_EQ(dir_.read("OUT.DAT"), record(0, 10) + record(1, 10) + record(2, 10));
+}
+
+// Where the cut at the failure itself failed, the end of the run cuts the
+// piece away; a file of whole records after its start is left alone.
+TEST_F(WriterFixture, KeepWholeRecordsCutsWhatTheFailureLeft) {
+  dir_.write("OUT.DAT", "abc");
+  RecordWriter out = RecordWriter(&faults_, handle_, 3, 10, 1000);
+  int64_t ignored;
+  faults_.seek(handle_, 3, Whence::kStart, &ignored);
+  faults_.add({Call::kWrite, "", 0, FsStatus::failure(dos::kGeneralFailure), 1, 25});
+  faults_.add({Call::kTruncate, "", 0, FsStatus::failure(dos::kAccessDenied)});
+  for (int i = 0; i < 3; ++i) out.append(record(i, 10).data(), 10, false, {&no_prompt_, &failures_});
+  out.flush({&no_prompt_, &failures_});
+  EXPECT_EQ(dir_.read("OUT.DAT").size(), 28u);
+  EXPECT_TRUE(out.keep_whole_records().ok());
+  EXPECT_EQ(dir_.read("OUT.DAT"), "abc" + record(0, 10) + record(1, 10));
+  EXPECT_TRUE(out.keep_whole_records().ok());
+  EXPECT_EQ(dir_.read("OUT.DAT").size(), 23u);
+}
+
+TEST_F(WriterFixture, KeepWholeRecordsReportsACutThatFails) {
+  RecordWriter out = writer(10, 1000);
+  faults_.add({Call::kWrite, "", 0, FsStatus::failure(dos::kGeneralFailure), 1, 5});
+  faults_.add({Call::kTruncate, "", 0, FsStatus::failure(dos::kAccessDenied), 2});
+  out.append(record(0, 10).data(), 10, false, {&no_prompt_, &failures_});
+  out.flush({&no_prompt_, &failures_});
+  EXPECT_EQ(out.keep_whole_records().error, dos::kAccessDenied);
 }
 
 TEST_F(WriterFixture, CriticalErrorRetriedGoesOnWhereItStopped) {

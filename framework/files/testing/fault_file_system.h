@@ -24,6 +24,7 @@ enum class Call {
   kRead,
   kWrite,
   kSeek,
+  kTruncate,
   kSync,
 };
 
@@ -33,7 +34,7 @@ struct Fault {
   int after = 0;       // calls of this kind (on this file) that succeed first
   FsStatus status;     // what the failing calls report
   int times = 1;       // consecutive failing calls
-  size_t keep = 0;     // a failing write lets this many bytes through first
+  size_t keep = 0;     // a failing write lets this many bytes through first (fewer than it was given)
 };
 
 class FaultFileSystem : public ForwardingFileSystem {
@@ -61,7 +62,8 @@ class FaultFileSystem : public ForwardingFileSystem {
   FsStatus write(int handle, const char* data, size_t size, size_t* written) override {
     *written = 0;
     if (const Fault* fault = failing(Call::kWrite, path_of(handle))) {
-      const size_t keep = std::min(fault->keep, size);
+      // Never all of it: a write that put every byte did not fail.
+      const size_t keep = std::min(fault->keep, size > 0 ? size - 1 : 0);
       writes.push_back(std::string(data, keep) + "<fail>");
       FsStatus status = target()->write(handle, data, keep, written);
       return status.ok() ? fault->status : status;
@@ -73,6 +75,10 @@ class FaultFileSystem : public ForwardingFileSystem {
     if (const Fault* fault = failing(Call::kSeek, path_of(handle))) return fault->status;
     return target()->seek(handle, offset, whence, position);
   }
+  FsStatus truncate(int handle, int64_t size) override {
+    if (const Fault* fault = failing(Call::kTruncate, path_of(handle))) return fault->status;
+    return target()->truncate(handle, size);
+  }
   FsStatus sync(int handle) override {
     ++syncs;
     if (const Fault* fault = failing(Call::kSync, path_of(handle))) return fault->status;
@@ -82,6 +88,8 @@ class FaultFileSystem : public ForwardingFileSystem {
     paths_.erase(handle);
     return target()->close(handle);
   }
+  std::string last_failure() const override { return injected_ ? last_injected_ : target()->last_failure(); }
+  std::string last_refusal() const override { return injected_ ? "" : target()->last_refusal(); }
 
   std::vector<std::string> writes;  // what each write call was given; "<fail>" ends a failing one
   int syncs = 0;
@@ -122,11 +130,15 @@ class FaultFileSystem : public ForwardingFileSystem {
       const int number = armed.seen++;
       if (!strikes && number >= fault.after && number < fault.after + fault.times) strikes = &fault;
     }
+    injected_ = strikes != nullptr;
+    if (injected_) last_injected_ = std::string(path) + ": a fault injected by the test";
     return strikes;
   }
 
   std::vector<Armed> faults_;
   std::map<int, std::string> paths_;
+  bool injected_ = false;  // the last call looked at failed here
+  std::string last_injected_;
 };
 
 }  // namespace fw::testing
