@@ -82,41 +82,41 @@ void CombinePrompt::detail_calculations(Run& run) {
   } while (!fw::compare(option_, option_leave_, Condition::kEqual));
 }
 
-// Output record: from-file 1-8 and 9-11, the bounds 12-20 and 21-29 through
-// the edit word (0 shows as blanks), to-file 30-37 and 38-40, third number
-// 41-49, option 50-51, message 52-91.
+// The output record (screen_record.h); the bounds and the third number go
+// through the edit word, so that 0 shows as blanks.
 void CombinePrompt::display(Run& run) {
+  using namespace screen_record;
   char* record = screen_.record_area();
   fw::fill(record, screen_.record_length(), ' ');
-  fw::place(record, 1, from_name_);
-  fw::place(record, 9, from_extension_);
-  fw::place_edited(record, 12, edit_word_.view(), lower_bound_);
-  fw::place_edited(record, 21, edit_word_.view(), upper_bound_);
-  fw::place(record, 30, to_name_);
-  fw::place(record, 38, to_extension_);
-  fw::place_edited(record, 41, edit_word_.view(), third_number_);
-  fw::place(record, 50, option_);
-  fw::place(record, 52, message_);
+  fw::place(record, kFromName.output_position, from_name_);
+  fw::place(record, kFromExtension.output_position, from_extension_);
+  fw::place_edited(record, kLowerBound.output_position, edit_word_.view(), lower_bound_);
+  fw::place_edited(record, kUpperBound.output_position, edit_word_.view(), upper_bound_);
+  fw::place(record, kToName.output_position, to_name_);
+  fw::place(record, kToExtension.output_position, to_extension_);
+  fw::place_edited(record, kThirdNumber.output_position, edit_word_.view(), third_number_);
+  fw::place(record, kOption.output_position, option_);
+  fw::place(record, kMessage.output_position, message_);
   screen_.write(run, kFormat);
 }
 
-// Input record: code 1, from-file 2-9 and 10-12, bounds 13-21 and 22-30,
-// to-file 31-38 and 39-41, third number 42-50, option 51-52. A number that
-// cannot be read halts 29 with the statement number of its take-in.
+// The input record (screen_record.h). A number that cannot be read halts 29
+// with the statement number of its take-in.
 void CombinePrompt::take_in_screen(Run& run, const char* record) {
-  run.take_in_character(record, 1, 1, record_code_);
-  run.take_in_character(record, 2, 8, from_name_);
-  run.take_in_character(record, 10, 3, from_extension_);
+  using namespace screen_record;
+  run.take_in_character(record, kRecordCode.input_position, kRecordCode.length, record_code_);
+  run.take_in_character(record, kFromName.input_position, kFromName.length, from_name_);
+  run.take_in_character(record, kFromExtension.input_position, kFromExtension.length, from_extension_);
   run.statement('I', 4);
-  run.take_in_numeric(record, 13, 9, lower_bound_);
+  run.take_in_numeric(record, kLowerBound.input_position, kLowerBound.length, lower_bound_);
   run.statement('I', 5);
-  run.take_in_numeric(record, 22, 9, upper_bound_);
-  run.take_in_character(record, 31, 8, to_name_);
-  run.take_in_character(record, 39, 3, to_extension_);
+  run.take_in_numeric(record, kUpperBound.input_position, kUpperBound.length, upper_bound_);
+  run.take_in_character(record, kToName.input_position, kToName.length, to_name_);
+  run.take_in_character(record, kToExtension.input_position, kToExtension.length, to_extension_);
   run.statement('I', 8);
-  run.take_in_numeric(record, 42, 9, third_number_);
+  run.take_in_numeric(record, kThirdNumber.input_position, kThirdNumber.length, third_number_);
   run.statement('I', 9);
-  run.take_in_numeric(record, 51, 2, option_);
+  run.take_in_numeric(record, kOption.input_position, kOption.length, option_);
 }
 
 // Tested from the last entry on the screen to the first, so the message of

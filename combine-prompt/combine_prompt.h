@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "combine-prompt/screen_record.h"
 #include "framework/cycle/program.h"
 #include "framework/fields/field.h"
 #include "framework/files/record_file.h"
@@ -44,7 +45,7 @@ class CombinePrompt : public fw::Program {
   void write_request(fw::Run& run);
 
   // ---- Files, in declaration order.
-  fw::DisplayFile screen_{"SYSCMB2", 91};
+  fw::DisplayFile screen_{"SYSCMB2", screen_record::kRecordLength};
   fw::RecordFile parameters_{{"DVPARM", fw::FileUse::kOutput, 80, fw::RecordForm::kText}};
   fw::RecordFile cmb2_{{"CMB2", fw::FileUse::kOutput, 80, fw::RecordForm::kText}};
 

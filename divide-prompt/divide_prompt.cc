@@ -80,31 +80,32 @@ void DividePrompt::detail_calculations(Run& run) {
   } while (!fw::compare(option_, option_leave_, Condition::kEqual));
 }
 
-// Output record: file name 1-12, path 13-37, drive type 38, option 39-40,
-// message 41-80.
+// The output record (screen_record.h).
 void DividePrompt::display(Run& run) {
+  using namespace screen_record;
   char* record = screen_.record_area();
   fw::fill(record, screen_.record_length(), ' ');
-  fw::place(record, 1, file_name_);
-  fw::place(record, 13, path_);
-  fw::place(record, 38, drive_type_);
-  fw::place(record, 39, option_);
-  fw::place(record, 41, message_);
+  fw::place(record, kFileName.output_position, file_name_);
+  fw::place(record, kPath.output_position, path_);
+  fw::place(record, kDriveType.output_position, drive_type_);
+  fw::place(record, kOption.output_position, option_);
+  fw::place(record, kMessage.output_position, message_);
   screen_.write(run, kFormat);
 }
 
-// Input record: code 1, file name 2-13, path 14-38 (its last character also
-// as the path end), drive type 39, option 40-41. A number that cannot be
-// read halts 29 with the statement number of its take-in.
+// The input record (screen_record.h), the path's last character also as the
+// path end. A number that cannot be read halts 29 with the statement number
+// of its take-in.
 void DividePrompt::take_in_screen(Run& run, const char* record) {
-  run.take_in_character(record, 1, 1, record_code_);
-  run.take_in_character(record, 2, 12, file_name_);
-  run.take_in_character(record, 14, 25, path_);
-  run.take_in_character(record, 38, 1, path_end_);
+  using namespace screen_record;
+  run.take_in_character(record, kRecordCode.input_position, kRecordCode.length, record_code_);
+  run.take_in_character(record, kFileName.input_position, kFileName.length, file_name_);
+  run.take_in_character(record, kPath.input_position, kPath.length, path_);
+  run.take_in_character(record, kPathEnd.input_position, kPathEnd.length, path_end_);
   run.statement('I', 5);
-  run.take_in_numeric(record, 39, 1, drive_type_);
+  run.take_in_numeric(record, kDriveType.input_position, kDriveType.length, drive_type_);
   run.statement('I', 6);
-  run.take_in_numeric(record, 40, 2, option_);
+  run.take_in_numeric(record, kOption.input_position, kOption.length, option_);
 }
 
 // Each failing test replaces the message of the ones before it, so the file

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "divide-prompt/screen_record.h"
 #include "framework/cycle/program.h"
 #include "framework/fields/field.h"
 #include "framework/files/record_file.h"
@@ -48,7 +49,7 @@ class DividePrompt : public fw::Program {
   void use_message(int entry);
 
   // ---- Files, in declaration order.
-  fw::DisplayFile screen_{"SYSDIV2", 91};
+  fw::DisplayFile screen_{"SYSDIV2", screen_record::kRecordLength};
   fw::RecordFile parameters_{{"DVPARM", fw::FileUse::kOutput, 80, fw::RecordForm::kText}};
   fw::RecordFile div2_{{"DIV2", fw::FileUse::kOutput, 80, fw::RecordForm::kText}};
   fw::RecordFile div3_{{"DIV3", fw::FileUse::kOutput, 80, fw::RecordForm::kText}};

@@ -17,6 +17,9 @@ class SectionSplit : public fw::Program {
 
   std::vector<fw::File*> files() override;
   void detail_calculations(fw::Run& run) override;
+  // At the end of INFILE1: says on standard error how much of it is in no
+  // section, when anything is.
+  void last_record_calculations(fw::Run& run) override;
 
  private:
   static constexpr int kNotFound = 50;  // DVPARM has no record 1
@@ -57,6 +60,7 @@ class SectionSplit : public fw::Program {
   fw::Number<9> running_total_;
   fw::Chars<1> first_record_switch_;
   fw::Chars<1> past_last_section_;  // "1" once the total is past the last limit
+  fw::Number<15> records_in_no_section_;
 
   // ---- Constants.
   fw::Number<3> record_size_{512};

@@ -120,8 +120,12 @@ TEST_P(BatchNamesTest, TwoNamesThatDifferInCaseOnlyAreNeverGuessedBetween) {
   e2e::Result result = e2e::run(c.program, c.args, s.dir(), "3");
   EXPECT_EQ(result.status, 4) << c.name;
   EXPECT_NE(result.err.find(c.halt), std::string::npos) << c.name << ": " << result.err;
-  const std::string matches = std::string(c.folder).empty() ? "Twin.dat, twin.dat" : "Data, data";
-  EXPECT_NE(result.err.find("match it without regard to case: " + matches), std::string::npos) << c.name << ": " << result.err;
+  const bool folders = !std::string(c.folder).empty();
+  const std::string matches = folders ? "there is no DATA, and several names match it without regard to case: " +
+                                            s.path("Data") + ", " + s.path("data")
+                                      : "there is no TWIN.DAT, and several names match it without regard to case: " +
+                                            s.path("Twin.dat") + ", " + s.path("twin.dat");
+  EXPECT_NE(result.err.find(matches), std::string::npos) << c.name << ": " << result.err;
   for (const std::string& variant : variants) EXPECT_TRUE(s.read(variant) == other) << c.name << ": " << variant << " changed";
   EXPECT_FALSE(s.exists("TWIN.DAT")) << c.name;
   EXPECT_FALSE(s.exists("DATA")) << c.name;

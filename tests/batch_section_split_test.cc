@@ -40,21 +40,30 @@ TEST(SectionSplitTest, SectionLimitsByRunningTotal) {
   struct Case {
     size_t input_records;
     std::vector<size_t> sections;
+    const char* left_out;  // what standard error says of the records in no section
   };
   const Case kCases[] = {
-      {0, {0, 0, 0, 0, 0, 0}},
-      {1, {1, 0, 0, 0, 0, 0}},
-      {kSection, {kSection, 0, 0, 0, 0, 0}},
-      {kSection + 1, {kSection, 1, 0, 0, 0, 0}},
-      {10811, {kSection, kSection, kSection, kSection, kSection, 1}},
-      {19531, {kSection, kSection, kSection, kSection, kSection, 8721}},
-      {19532, {kSection, kSection, kSection, kSection, kSection, 8721}},
+      {0, {0, 0, 0, 0, 0, 0}, ""},
+      {1, {1, 0, 0, 0, 0, 0}, ""},
+      {kSection, {kSection, 0, 0, 0, 0, 0}, ""},
+      {kSection + 1, {kSection, 1, 0, 0, 0, 0}, ""},
+      {10811, {kSection, kSection, kSection, kSection, kSection, 1}, ""},
+      {19531, {kSection, kSection, kSection, kSection, kSection, 8721}, ""},
+      // Beyond the sixth section: the same files and status, and a word.
+      {19532, {kSection, kSection, kSection, kSection, kSection, 8721}, ": its last 1 record (512 bytes) is in no section"},
+      {21000, {kSection, kSection, kSection, kSection, kSection, 8721},
+       ": its last 1,469 records (752,128 bytes) are in no section"},
   };
   for (const Case& c : kCases) {
     Scratch s;
     std::string input = e2e::pattern(c.input_records * kRecord, static_cast<unsigned>(c.input_records));
     Split out = split(s, input);
     EXPECT_EQ(out.result.status, 0) << c.input_records << " records: " << out.result.err;
+    const std::string said =
+        *c.left_out ? "INFILE1 is " + s.path("BIG.DAT") + c.left_out +
+                          "; the six sections hold its first 19,531 records (9,999,872 bytes)\n"
+                    : "";
+    EXPECT_EQ(out.result.err, said) << c.input_records << " records";
     EXPECT_EQ(out.result.out, "\r\n");
     EXPECT_EQ(out.records, c.sections) << c.input_records << " records";
     // Every byte value, zero bytes and 1A inside records included, is copied.

@@ -15,6 +15,7 @@
 
 #include "tests/support/batch_files.h"
 #include "tests/support/scratch.h"
+#include "tests/support/small_medium.h"
 
 namespace {
 
@@ -26,11 +27,16 @@ constexpr size_t kSectionRecords = 2162;
 const std::string kMargin(10, ' ');
 const std::string kAllChoices = kMargin + "0 - CONTINUE   1 - SKIP   2 - CONTROLLED ABORT  3 - ABORT\n";
 const std::string kEndingChoices = kMargin + "2 - CONTROLLED ABORT  3 - ABORT\n";
-const std::string kCriticalPrompt = " Critical error, hit C(ancel), I(gnore), or any key to retry\n\n";
+const std::string kCriticalRows = " Critical error, hit C(ancel), I(gnore), or any key to retry\n\n";
 
-// The two rows of a file halt as line mode shows them.
-std::string file_halt(int code, const std::string& file, const std::string& choices) {
-  return kMargin + "HALT EXIT #: " + std::to_string(code) + "    FILE NAME: " + file + "\n" + choices;
+// A file halt as line mode shows it: the reason line, then the two rows.
+std::string file_halt(const std::string& reason, int code, const std::string& file, const std::string& choices) {
+  return reason + "\n" + kMargin + "HALT EXIT #: " + std::to_string(code) + "    FILE NAME: " + file + "\n" + choices;
+}
+
+// The critical error prompt for a file on the read-only medium RO.
+std::string critical_prompt(const std::string& file, const std::string& path) {
+  return file + " is " + path + ": its device failed: Read-only file system\n" + kCriticalRows;
 }
 
 size_t count(const std::string& text, const std::string& part) {
@@ -43,31 +49,7 @@ std::string records(const std::string& input, size_t first, size_t last) {  // 1
   return last < first ? "" : input.substr((first - 1) * kRecord, (last - first + 1) * kRecord);
 }
 
-// A small tmpfs mounted on a directory of the scratch directory for the life
-// of the object; read_only() write-protects it.
-class SmallMedium {
- public:
-  SmallMedium(const Scratch& scratch, const std::string& name, const std::string& size)
-      : dir_(scratch.path(name)), size_(size) {
-    scratch.make_dir(name);
-    mounted_ = mount("tmpfs", dir_.c_str(), "tmpfs", 0, ("size=" + size_).c_str()) == 0;
-  }
-  ~SmallMedium() {
-    if (mounted_) umount2(dir_.c_str(), MNT_DETACH);
-  }
-  bool mounted() const { return mounted_; }
-  bool read_only() {
-    return mount(nullptr, dir_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, ("size=" + size_).c_str()) == 0;
-  }
-
- private:
-  std::string dir_;
-  std::string size_;
-  bool mounted_ = false;
-};
-
-#define REQUIRE_MOUNTED(medium) \
-  if (!(medium).mounted()) GTEST_SKIP() << "tmpfs cannot be mounted here"
+using e2e::SmallMedium;
 
 // ---- A drive letter without its DOS_DRIVE_X variable is an invalid drive:
 // the open or create halt for that file, offering only the ends of the run.
@@ -80,6 +62,7 @@ struct DriveCase {
   std::vector<std::string> args;
   int halt;
   const char* file;
+  const char* reason;
 };
 
 class MissingDrive : public ::testing::TestWithParam<DriveCase> {};
@@ -95,7 +78,7 @@ TEST_P(MissingDrive, HaltsForTheFileAndEndsTheRun) {
   for (const char* keys : {"012", "013"}) {
     e2e::Result result = e2e::run(c.program, c.args, s.dir(), keys);
     EXPECT_EQ(result.status, 4) << c.name << " " << keys;
-    EXPECT_EQ(result.err, file_halt(c.halt, c.file, kEndingChoices)) << c.name << " " << keys;
+    EXPECT_EQ(result.err, file_halt(c.reason, c.halt, c.file, kEndingChoices)) << c.name << " " << keys;
   }
   EXPECT_EQ(s.read("OUT.DAT"), "before") << c.name;
   // With the drive's variable set, the same command line runs to its end.
@@ -110,12 +93,19 @@ TEST_P(MissingDrive, HaltsForTheFileAndEndsTheRun) {
 INSTANTIATE_TEST_SUITE_P(
     Faults, MissingDrive,
     ::testing::Values(
-        DriveCase{"split_input", "section-split", {"INFILE1=Q:FAR.DAT"}, 31, "INFILE1"},
-        DriveCase{"split_section", "section-split", {"INFILE1=BIG", "FILSEC2=Q:\\SEC2"}, 32, "FILSEC2"},
-        DriveCase{"join_input", "section-join", {"INFILE1=Q:FAR", "INFILE2=OUT"}, 31, "INFILE1"},
-        DriveCase{"join_output", "section-join", {"INFILE1=BIG", "INFILE2=Q:OUT"}, 32, "INFILE2"},
-        DriveCase{"join_parameters", "section-join", {"INFILE1=BIG", "DVPARM=Q:PARMS", "INFILE2=OUT"}, 31, "DVPARM"},
-        DriveCase{"scan_listing", "listing-scan", {"DIRIN=Q:LIST", "INFILE2=OUT"}, 31, "DIRIN"}),
+        // An input is looked for by its name alone as well: the error is that try's.
+        DriveCase{"split_input", "section-split", {"INFILE1=Q:FAR.DAT"}, 31, "INFILE1",
+                  "INFILE1 is Q:FAR.DAT: it cannot be opened, or its position cannot be set: No such file or directory"},
+        DriveCase{"split_section", "section-split", {"INFILE1=BIG", "FILSEC2=Q:\\SEC2"}, 32, "FILSEC2",
+                  "FILSEC2 is Q:\\SEC2.DAT: it cannot be created: invalid drive"},
+        DriveCase{"join_input", "section-join", {"INFILE1=Q:FAR", "INFILE2=OUT"}, 31, "INFILE1",
+                  "INFILE1 is Q:FAR.DAT: it cannot be opened, or its position cannot be set: No such file or directory"},
+        DriveCase{"join_output", "section-join", {"INFILE1=BIG", "INFILE2=Q:OUT"}, 32, "INFILE2",
+                  "INFILE2 is Q:OUT.DAT: it cannot be created: invalid drive"},
+        DriveCase{"join_parameters", "section-join", {"INFILE1=BIG", "DVPARM=Q:PARMS", "INFILE2=OUT"}, 31, "DVPARM",
+                  "DVPARM is Q:PARMS.DAT: it cannot be opened, or its position cannot be set: No such file or directory"},
+        DriveCase{"scan_listing", "listing-scan", {"DIRIN=Q:LIST", "INFILE2=OUT"}, 31, "DIRIN",
+                  "DIRIN is Q:LIST.DAT: it cannot be opened, or its position cannot be set: No such file or directory"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MissingDrive, SectionsBeforeTheFailingOneAreCreatedEmptyTheOthersNot) {
@@ -139,12 +129,15 @@ TEST(PrinterAsInput, Halts36WithTheEndsOfTheRunOnly) {
   struct Case {
     const char* program;
     const char* args;
+    const char* path;
   };
-  for (Case c : {Case{"section-split", "INFILE1=LPT1"}, Case{"section-join", "INFILE1=PRN"},
-                 Case{"section-join", "INFILE1=A:\\LPT2.DAT"}}) {
+  for (Case c : {Case{"section-split", "INFILE1=LPT1", "LPT1.DAT"}, Case{"section-join", "INFILE1=PRN", "PRN.DAT"},
+                 Case{"section-join", "INFILE1=A:\\LPT2.DAT", "A:\\LPT2.DAT"}}) {
     e2e::Result result = e2e::run(c.program, {c.args}, s.dir(), "012");
     EXPECT_EQ(result.status, 4) << c.args;
-    EXPECT_EQ(result.err, file_halt(36, "INFILE1", kEndingChoices)) << c.args;
+    EXPECT_EQ(result.err, file_halt("INFILE1 is " + std::string(c.path) + ": a printer cannot be read from", 36,
+                                    "INFILE1", kEndingChoices))
+        << c.args;
   }
 }
 
@@ -167,8 +160,10 @@ TEST(FullMedium, SectionOnASmallTmpfsKeepsTheRecordsThatFitted) {
   for (const Case& c : {Case{"3", 4}, Case{"2", 4}, Case{std::string(1000, '0'), 0}}) {
     e2e::Result result = e2e::run("section-split", {"INFILE1=BIG", "FILSEC2=SMALL\\SEC2"}, s.dir(), c.keys);
     EXPECT_EQ(result.status, c.status) << c.keys.substr(0, 3);
-    EXPECT_EQ(result.err.substr(0, result.err.find('\n', result.err.find('\n') + 1) + 1),
-              file_halt(34, "FILSEC2", kAllChoices));
+    const std::string halt = file_halt(
+        "FILSEC2 is " + s.path("SMALL/SEC2.DAT") + ": a record cannot be written to it: No space left on device", 34,
+        "FILSEC2", kAllChoices);
+    EXPECT_EQ(result.err.substr(0, halt.size()), halt);
     EXPECT_TRUE(s.read("FILSEC1.DAT") == records(input, 1, kSectionRecords));
     const std::string section = s.read("SMALL/SEC2.DAT");
     EXPECT_GT(section.size(), 0u);
@@ -191,7 +186,10 @@ TEST(FullMedium, JoinOnAFullTmpfsKeepsWhatWasAppendedBefore) {
   e2e::Result result = e2e::run("section-join", {"INFILE1=SEC", "INFILE2=SMALL\\BIG"}, s.dir(), "x3");
   EXPECT_EQ(result.status, 4);
   // The records still buffered are tried once more at the close, and fail.
-  EXPECT_EQ(result.err.substr(0, file_halt(34, "INFILE2", kAllChoices).size()), file_halt(34, "INFILE2", kAllChoices));
+  const std::string halt = file_halt(
+      "INFILE2 is " + s.path("SMALL/BIG.DAT") + ": a record cannot be written to it: No space left on device", 34,
+      "INFILE2", kAllChoices);
+  EXPECT_EQ(result.err.substr(0, halt.size()), halt);
   const std::string rebuilt = s.read("SMALL/BIG.DAT");
   ASSERT_GT(rebuilt.size(), before.size());
   EXPECT_EQ(rebuilt.size() % kRecord, 0u) << "the final 1A was replaced, no record is cut";
@@ -207,8 +205,15 @@ struct ProtectedCase {
   const char* program;
   std::vector<std::string> args;
   const char* keys;
+  // What standard error shows, with "RO/" for the host path of the medium.
   std::string err;
 };
+
+std::string with_medium(std::string text, const std::string& medium) {
+  for (size_t at = text.find("RO/"); at != std::string::npos; at = text.find("RO/", at + medium.size()))
+    text.replace(at, 3, medium);
+  return text;
+}
 
 class WriteProtected : public ::testing::TestWithParam<ProtectedCase> {};
 
@@ -224,24 +229,30 @@ TEST_P(WriteProtected, CriticalErrorPromptDecides) {
   s.write("DVPARM.DAT", e2e::combine_parameters(0, 999999999));
   e2e::Result result = e2e::run(c.program, c.args, s.dir(), c.keys);
   EXPECT_EQ(result.status, 4) << c.name;
-  EXPECT_EQ(result.err, c.err) << c.name;
+  EXPECT_EQ(result.err, with_medium(c.err, s.path("RO") + "/")) << c.name;
   EXPECT_TRUE(s.read("RO/OLD.DAT") == kept) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, WriteProtected,
     ::testing::Values(
-        ProtectedCase{"cancel", "section-split", {"INFILE1=BIG", "FILSEC1=RO\\SEC1"}, "C", kCriticalPrompt},
-        ProtectedCase{"no_operator", "section-split", {"INFILE1=BIG", "FILSEC1=RO\\SEC1"}, "", kCriticalPrompt},
+        ProtectedCase{"cancel", "section-split", {"INFILE1=BIG", "FILSEC1=RO\\SEC1"}, "C",
+                      critical_prompt("FILSEC1", "RO/SEC1.DAT")},
+        ProtectedCase{"no_operator", "section-split", {"INFILE1=BIG", "FILSEC1=RO\\SEC1"}, "",
+                      critical_prompt("FILSEC1", "RO/SEC1.DAT")},
         ProtectedCase{"retry_then_cancel", "section-split", {"INFILE1=BIG", "FILSEC1=RO\\SEC1"}, "xc",
-                      kCriticalPrompt + kCriticalPrompt},
+                      critical_prompt("FILSEC1", "RO/SEC1.DAT") + critical_prompt("FILSEC1", "RO/SEC1.DAT")},
         ProtectedCase{"ignore", "section-split", {"INFILE1=BIG", "FILSEC1=RO\\SEC1"}, "I012",
-                      kCriticalPrompt + file_halt(42, "FILSEC1", kEndingChoices)},
+                      critical_prompt("FILSEC1", "RO/SEC1.DAT") +
+                          file_halt("FILSEC1 is RO/SEC1.DAT: it cannot be created: Read-only file system", 42,
+                                    "FILSEC1", kEndingChoices)},
         // Opened for update, then created: both are refused.
         ProtectedCase{"extension_ignored", "section-join", {"INFILE1=BIG", "INFILE2=RO\\OLD"}, "ii3",
-                      kCriticalPrompt + kCriticalPrompt + file_halt(42, "INFILE2", kEndingChoices)},
+                      critical_prompt("INFILE2", "RO/OLD.DAT") + critical_prompt("INFILE2", "RO/OLD.DAT") +
+                          file_halt("INFILE2 is RO/OLD.DAT: it cannot be created: Read-only file system", 42,
+                                    "INFILE2", kEndingChoices)},
         ProtectedCase{"extension_cancelled", "section-join", {"INFILE1=BIG", "INFILE2=RO\\OLD"}, "C",
-                      kCriticalPrompt}),
+                      critical_prompt("INFILE2", "RO/OLD.DAT")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // An input on write-protected media is read as any other.
@@ -273,7 +284,10 @@ TEST(ShortRecord, LastPieceOfTheJoinInputIsNeverAppended) {
     s.write("BIG.DAT", "kept");
     e2e::Result result = e2e::run("section-join", {"INFILE1=SEC", "INFILE2=BIG"}, s.dir(), c.keys);
     EXPECT_EQ(result.status, c.status) << c.keys;
-    EXPECT_EQ(result.err, file_halt(81, "INFILE1", kAllChoices)) << c.keys;
+    EXPECT_EQ(result.err, file_halt("INFILE1 is " + s.path("SEC.DAT") +
+                                        ": its last 488 bytes are not a whole 512-byte record and are not written",
+                                    81, "INFILE1", kAllChoices))
+        << c.keys;
     EXPECT_TRUE(s.read("BIG.DAT") == "kept" + input.substr(0, kRecord)) << c.keys;
   }
 }
@@ -290,7 +304,10 @@ TEST(ShortRecord, ParametersShorterThanTheirViewCountAsNotFound) {
     s.write("DVPARM.DAT", e2e::combine_parameters(0, 999999999).substr(0, 30));
     e2e::Result result = e2e::run("section-join", {"INFILE1=SEC", "INFILE2=BIG"}, s.dir(), c.keys);
     EXPECT_EQ(result.status, c.status) << c.keys;
-    EXPECT_EQ(result.err, file_halt(81, "DVPARM", kAllChoices)) << c.keys;
+    EXPECT_EQ(result.err, file_halt("DVPARM is " + s.path("DVPARM.DAT") +
+                                        ": its last 30 bytes are not a whole 50-byte record and are not written",
+                                    81, "DVPARM", kAllChoices))
+        << c.keys;
     // The bounds stay 0: nothing is copied, but INFILE2 was created.
     EXPECT_EQ(s.read("BIG.DAT"), "") << c.keys;
   }
@@ -310,9 +327,11 @@ TEST(LongLine, ListingLineLongerThanTheRecordHalts82) {
     s.write("OUT.DAT", "kept");
     e2e::Result result = e2e::run("listing-scan", {"INFILE2=OUT"}, s.dir(), c.keys);
     EXPECT_EQ(result.status, c.status) << c.keys;
-    EXPECT_EQ(result.err.substr(0, result.err.find('\n', result.err.find('\n') + 1) + 1),
-              file_halt(82, "DIRIN", kMargin + "1 - SKIP   2 - CONTROLLED ABORT  3 - ABORT\n"))
-        << c.keys;
+    const std::string halt =
+        file_halt("DIRIN is " + s.path("DIRIN.DAT") +
+                      ": a line of 65 characters is longer than its records of 64 and is skipped",
+                  82, "DIRIN", kMargin + "1 - SKIP   2 - CONTROLLED ABORT  3 - ABORT\n");
+    EXPECT_EQ(result.err.substr(0, halt.size()), halt) << c.keys;
     const std::string out = s.read("OUT.DAT");
     if (c.status == 4) {
       EXPECT_EQ(out, "kept") << c.keys;
@@ -342,7 +361,10 @@ TEST(FullMedium, DividePromptKeepsItsCommandLinesWhenDvparmCannotBeWritten) {
     e2e::Result result = e2e::run("divide-prompt", {"DVPARM=\\DEV\\FULL."}, s.dir(), screen + c.keys,
                                   {"PATH=" + e2e::bin_dir() + ":/usr/bin:/bin"});
     EXPECT_EQ(result.status, c.status) << c.keys << result.err;
-    EXPECT_EQ(count(result.err, file_halt(34, "DVPARM", kAllChoices)), 1u) << result.err;
+    EXPECT_EQ(count(result.err, file_halt("DVPARM is /dev/full: a record cannot be written to it: No space left on device",
+                                          34, "DVPARM", kAllChoices)),
+              1u)
+        << result.err;
     EXPECT_EQ(s.read("DIV2.DAT"), "ECHO OFF\rSYSDV3 INFILE1=BIG.DAT     .\r") << c.keys;
     EXPECT_EQ(s.read("DIV3.DAT"), "") << c.keys;
   }

@@ -35,6 +35,14 @@ Entries with(Entries e, std::string Entries::*entry, const std::string& value) {
   return e;
 }
 
+size_t screens_shown(const std::string& err) {
+  size_t n = 0;
+  for (size_t at = err.find("JOIN A DISKETTE SECTION ONTO A FILE"); at != std::string::npos;
+       at = err.find("JOIN A DISKETTE SECTION ONTO A FILE", at + 1))
+    ++n;
+  return n;
+}
+
 struct Combine {
   e2e::Scratch dir;
   e2e::Result result;
@@ -94,18 +102,22 @@ struct MessageCase {
   const char* name;
   Entries entries;
   const char* message;
+  int field_in_error;  // 1 from-file name .. 8 option, in screen order
 };
 
 class CombineMessages : public testing::TestWithParam<MessageCase> {};
 
-// The message of the first entry in error on the screen; after it the
-// operator leaves with option 99 and no parameters are written.
+
+// The message of the first entry in error on the screen, with the cursor in
+// that entry: from there, as many Tabs as fields follow reach the option, and
+// the operator leaves with 99 at the second screen; no parameters are written.
 TEST_P(CombineMessages, ComeBackOnTheScreen) {
   const MessageCase& m = GetParam();
   Combine c;
-  c.run(screen_keys(m.entries) + screen_keys(with(m.entries, &Entries::option, "99")));
+  c.run(screen_keys(m.entries) + std::string(8 - m.field_in_error, '\t') + "99" + kFieldExit + kEnter);
   EXPECT_EQ(c.result.status, 0);
   EXPECT_NE(c.result.err.find(m.message), std::string::npos) << c.result.err;
+  EXPECT_EQ(screens_shown(c.result.err), 2u) << c.result.err;
   EXPECT_EQ(c.dir.read("CMB2.DAT"), "CLS\r");
   EXPECT_EQ(c.dir.read("DVPARM.DAT"), "");
 }
@@ -113,14 +125,40 @@ TEST_P(CombineMessages, ComeBackOnTheScreen) {
 INSTANTIATE_TEST_SUITE_P(
     Table, CombineMessages,
     testing::Values(
-        MessageCase{"everything_blank", Entries{"", "", "", "", "", "", "", "1"}, "FROM FILENAME CANNOT BE BLANK"},
-        MessageCase{"from_extension", with(kGood, &Entries::from_extension, ""), "FROM EXTENSION CANNOT BE BLANK"},
-        MessageCase{"lower_zero", with(kGood, &Entries::lower, "0"), "STARTING TEXT STRING CANNOT BE BLANK"},
-        MessageCase{"upper_blank", with(kGood, &Entries::upper, ""), "ENDING TEXT STRING CANNOT BE BLANK"},
-        MessageCase{"to_name", with(kGood, &Entries::to_name, ""), "TO FILENAME CANNOT BE BLANK"},
-        MessageCase{"to_extension", with(kGood, &Entries::to_extension, ""), "TO EXTENSION CANNOT BE BLANK"},
-        MessageCase{"option_3", with(kGood, &Entries::option, "3"), "INVALID OPTION"}),
+        MessageCase{"everything_blank", Entries{"", "", "", "", "", "", "", "1"}, "FROM FILENAME CANNOT BE BLANK", 1},
+        MessageCase{"from_extension", with(kGood, &Entries::from_extension, ""), "FROM EXTENSION CANNOT BE BLANK", 2},
+        MessageCase{"lower_zero", with(kGood, &Entries::lower, "0"), "STARTING TEXT STRING CANNOT BE BLANK", 3},
+        MessageCase{"upper_blank", with(kGood, &Entries::upper, ""), "ENDING TEXT STRING CANNOT BE BLANK", 4},
+        MessageCase{"to_name", with(kGood, &Entries::to_name, ""), "TO FILENAME CANNOT BE BLANK", 5},
+        MessageCase{"to_extension", with(kGood, &Entries::to_extension, ""), "TO EXTENSION CANNOT BE BLANK", 6},
+        MessageCase{"option_3", with(kGood, &Entries::option, "3"), "INVALID OPTION", 8}),
     [](const testing::TestParamInfo<MessageCase>& info) { return std::string(info.param.name); });
+
+// Two neighbouring entries in error: the screen shows the message of the
+// first, and only that one.
+TEST(CombinePrompt, OfTwoNeighbouringEntriesInErrorTheFirstIsShown) {
+  struct Pair {
+    Entries entries;
+    const char* shown;
+    const char* not_shown;
+  };
+  const Pair kPairs[] = {
+      {with(with(kGood, &Entries::lower, "0"), &Entries::upper, "0"), "STARTING TEXT STRING CANNOT BE BLANK",
+       "ENDING TEXT STRING CANNOT BE BLANK"},
+      {with(with(kGood, &Entries::from_name, ""), &Entries::from_extension, ""), "FROM FILENAME CANNOT BE BLANK",
+       "FROM EXTENSION CANNOT BE BLANK"},
+      {with(with(kGood, &Entries::to_name, ""), &Entries::to_extension, ""), "TO FILENAME CANNOT BE BLANK",
+       "TO EXTENSION CANNOT BE BLANK"},
+  };
+  for (const Pair& pair : kPairs) {
+    Combine c;
+    c.run(screen_keys(pair.entries) + screen_keys(with(pair.entries, &Entries::option, "99")));
+    EXPECT_EQ(c.result.status, 0);
+    EXPECT_NE(c.result.err.find(pair.shown), std::string::npos) << c.result.err;
+    EXPECT_EQ(c.result.err.find(pair.not_shown), std::string::npos) << c.result.err;
+    EXPECT_EQ(c.dir.read("DVPARM.DAT"), "") << pair.shown;
+  }
+}
 
 struct LeaveCase {
   const char* name;
@@ -159,11 +197,14 @@ TEST(CombinePrompt, RedisplayShowsTheBoundsThroughTheEditWord) {
   EXPECT_NE(second.find("Third number . . . . . . . . :             (kept"), std::string::npos) << second;
 }
 
+// The next screen starts in the entry in error: keying the bound there is
+// all it takes.
 TEST(CombinePrompt, CorrectedEntriesAreAcceptedOnTheNextScreen) {
   Combine c;
-  c.run(screen_keys(with(kGood, &Entries::lower, "")) + screen_keys(with(kGood, &Entries::lower, "1024")));
+  c.run(screen_keys(with(kGood, &Entries::lower, "")) + "1024" + kFieldExit + kEnter);
   EXPECT_EQ(c.result.status, 0);
   EXPECT_NE(c.result.err.find("STARTING TEXT STRING CANNOT BE BLANK"), std::string::npos);
+  EXPECT_EQ(screens_shown(c.result.err), 2u) << c.result.err;
   EXPECT_EQ(c.dir.read("DVPARM.DAT"), "FILSEC1 DAT000001024001106944BIG     DAT0000000001\r");
 }
 

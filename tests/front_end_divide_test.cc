@@ -220,7 +220,10 @@ TEST(DividePrompt, WithoutItsFormatFileHalts37AndCreatesNothing) {
   e2e::Scratch dir;
   e2e::Result result = e2e::run("divide-prompt", {}, dir.dir(), "2", {"PATH=/usr/bin:/bin"});
   EXPECT_EQ(result.status, 4);
-  EXPECT_NE(result.err.find("HALT EXIT #: 37    FILE NAME: SYSDIV2"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("SYSDIV2: its format file SYSDIV2.FMT is neither in the current directory nor in a "
+                            "directory of PATH\n          HALT EXIT #: 37    FILE NAME: SYSDIV2"),
+            std::string::npos)
+      << result.err;
   EXPECT_FALSE(dir.exists("DVPARM.DAT"));
 }
 
@@ -229,8 +232,10 @@ TEST(DividePrompt, FormatFileOfTheCurrentDirectoryComesFirst) {
   d.dir.write("SYSDIV2.FMT", "format COPY\n  input 1 1 x\nend\n");
   d.run("3");
   EXPECT_EQ(d.result.status, 4);
-  EXPECT_NE(d.result.err.find("SYSDIV2.FMT:2: "), std::string::npos) << d.result.err;
-  EXPECT_NE(d.result.err.find("HALT EXIT #: 38"), std::string::npos) << d.result.err;
+  EXPECT_NE(d.result.err.find("SYSDIV2: its format file ./SYSDIV2.FMT cannot be used: line 2: length must be a "
+                              "number, not \"x\"\n          HALT EXIT #: 38"),
+            std::string::npos)
+      << d.result.err;
 }
 
 TEST(DividePrompt, FirstScreenShowsOption01AndNoMessage) {

@@ -25,9 +25,12 @@ using e2e::tmux_available;
 // with the built programs (and their format files) on PATH.
 class TmuxSession : public e2e::TmuxSession {
  public:
-  TmuxSession(const std::string& program, const e2e::Scratch& dir)
-      : e2e::TmuxSession("front-end", "cd " + shell_quote(dir.dir()) + " && PATH=" + shell_quote(e2e::bin_dir()) +
-                                          ":$PATH " + program + "; echo \"status $?\" > status.txt; sleep 600"),
+  TmuxSession(const std::string& program, const e2e::Scratch& dir, e2e::Window window = e2e::Window::k80x25)
+      : e2e::TmuxSession("front-end",
+                         "echo 'left by the shell'; cd " + shell_quote(dir.dir()) + " && PATH=" +
+                             shell_quote(e2e::bin_dir()) + ":$PATH " + program +
+                             "; echo \"status $?\" > status.txt; sleep 600",
+                         window),
         dir_(dir) {}
 
   // Polls until the program has ended; its exit status, or -1.
@@ -81,11 +84,21 @@ TEST(FrontEndTerminal, DividePromptMarksTheEntryInErrorAndThenDivides) {
   std::string marked = session.screen_with_attributes();
   EXPECT_TRUE(shows_reverse(screen_row(marked, 11))) << screen_row(marked, 11);
   EXPECT_FALSE(shows_reverse(screen_row(marked, 6))) << "the file name is not in error";
+  EXPECT_FALSE(shows_reverse(screen_row(marked, 17))) << "the option is not in error";
 
-  // The cursor starts in the file name again: two fields on, over the 7.
-  session.key("Tab");
-  session.key("Tab");
+  // The cursor starts in the entry in error, over the 7. An invalid option
+  // now: only the option is in error, and the cursor starts there.
   session.type("3");
+  session.key("Tab");
+  session.type("11");
+  session.key("Enter");
+  ASSERT_TRUE(session.wait_for("INVALID OPTION")) << session.screen();
+  marked = session.screen_with_attributes();
+  EXPECT_TRUE(shows_reverse(screen_row(marked, 17))) << screen_row(marked, 17);
+  EXPECT_FALSE(shows_reverse(screen_row(marked, 11))) << "the drive type was not tested this time";
+  session.type("01");
+  ASSERT_TRUE(session.wait_for("Option . . . . . . . . . . . :  01")) << session.screen();
+  EXPECT_NE(session.screen().find("Floppy drive type (1 to 4) . :  3"), std::string::npos) << session.screen();
   session.key("Enter");
   EXPECT_EQ(session.wait_for_exit(), 0) << session.screen();
   EXPECT_EQ(dir.read("DVPARM.DAT"), "BIG.DAT     C:\\DATA" + std::string(18, ' ') + "3" + std::string(11, ' ') + "1\r");
@@ -163,6 +176,80 @@ TEST(FrontEndTerminal, AttentionKeyHaltsAtOnceDuringTheScreenRead) {
   session.key("C-d");
   EXPECT_EQ(session.wait_for_exit(), 0);
   EXPECT_EQ(dir.read("CMB2.DAT"), "CLS\r");
+}
+
+// Both front ends leave row 25 empty: they are shown whole in a window of
+// 24 lines, and a halt takes the window's last two lines, with its reason
+// above them; afterwards the screen's lines come back. What the window
+// showed before the program is in the scroll-back; the last screen stays.
+struct WindowCase {
+  const char* name;
+  e2e::Window window;
+  int rows;
+};
+
+class FrontEndWindow : public ::testing::TestWithParam<WindowCase> {};
+
+TEST_P(FrontEndWindow, ScreenFitsAndTheHaltTakesTheLastTwoLines) {
+  if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
+  const WindowCase& c = GetParam();
+  e2e::Scratch dir;
+  TmuxSession session("divide-prompt", dir, c.window);
+  ASSERT_TRUE(session.wait_for("DIVIDE A FILE INTO DISKETTE SECTIONS")) << session.screen();
+  ASSERT_EQ(session.rows(), c.rows);
+  EXPECT_EQ(session.screen().find("Please make this window"), std::string::npos);
+  EXPECT_EQ(session.screen().find("left by the shell"), std::string::npos) << session.screen();
+  EXPECT_NE(session.history().find("left by the shell"), std::string::npos) << session.history();
+  const std::string keys_line = screen_row(session.screen(), 23);
+  EXPECT_NE(keys_line.find("Tab next field"), std::string::npos) << keys_line;
+
+  session.type("BIG.DAT");
+  ASSERT_TRUE(session.wait_for("File name (name.ext) . . . . :  BIG.DAT")) << session.screen();
+  session.key("F1");
+  ASSERT_TRUE(session.wait_for("HALT EXIT #: 99")) << session.screen();
+  const std::string halted = session.screen();
+  EXPECT_EQ(screen_row(halted, c.rows - 2), "The attention key (F1) was pressed") << halted;
+  EXPECT_EQ(screen_row(halted, c.rows - 1), "          HALT EXIT #: 99") << halted;
+  EXPECT_EQ(screen_row(halted, c.rows), "          0 - CONTINUE   1 - SKIP   2 - CONTROLLED ABORT  3 - ABORT")
+      << halted;
+  session.type("0");
+  ASSERT_TRUE(e2e::eventually([&] { return session.screen().find("HALT EXIT") == std::string::npos; }))
+      << session.screen();
+  EXPECT_EQ(screen_row(session.screen(), 23), keys_line);
+  EXPECT_EQ(session.screen().find("attention key"), std::string::npos) << session.screen();
+
+  session.type("X");
+  ASSERT_TRUE(session.wait_for("File name (name.ext) . . . . :  BIG.DATX")) << session.screen();
+  session.key("C-d");
+  EXPECT_EQ(session.wait_for_exit(), 0);
+  EXPECT_NE(session.screen().find("DIVIDE A FILE INTO DISKETTE SECTIONS"), std::string::npos) << session.screen();
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, FrontEndWindow,
+                         ::testing::Values(WindowCase{"tmux_status_line_at_80x25", e2e::Window::k80x25WithStatusLine, 24},
+                                           WindowCase{"window_80x24", e2e::Window::k80x24, 24},
+                                           WindowCase{"window_80x25", e2e::Window::k80x25, 25}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A batch program halting in a terminal: the reason line and the two rows
+// where the output stands; after the answer one line records it, and stays.
+TEST(BatchInATerminal, HaltIsAnsweredInPlaceAndLeavesItsLine) {
+  if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
+  e2e::Scratch dir;
+  dir.write("BIG.DAT", std::string(1000, 'b'));
+  dir.write("DVPARM.DAT", "");
+  TmuxSession session("section-split INFILE1=BIG", dir);
+  ASSERT_TRUE(session.wait_for("HALT EXIT #: 81")) << session.screen();
+  const std::string reason = "INFILE1 is " + dir.path("BIG.DAT") +
+                             ": its last 488 bytes are not a whole 512-byte record and are not written";
+  EXPECT_NE(session.history().find(reason + "\n          HALT EXIT #: 81    FILE NAME: INFILE1\n"), std::string::npos)
+      << session.history();
+  session.type("0");
+  EXPECT_EQ(session.wait_for_exit(), 0) << session.screen();
+  EXPECT_NE(session.history().find(reason + "\nhalt 81 on INFILE1 answered 0 - CONTINUE\n"), std::string::npos)
+      << session.history();
+  EXPECT_EQ(session.screen().find("HALT EXIT"), std::string::npos) << session.screen();
+  EXPECT_EQ(dir.read("FILSEC1.DAT"), std::string(512, 'b'));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <unistd.h>
 
 #include <memory>
+#include <string>
 
 #include "framework/console/process_console-posix.h"
 #include "framework/console/keyboard_watcher-posix.h"
@@ -38,6 +39,7 @@ Key WatchedConsole::read_key() {
         window_changed();
         break;
       case KeySource::Event::kKey:
+        if (!takes_key(key)) break;
         return key;
       case KeySource::Event::kAttention:
         return Key{KeyCode::kAttention};
@@ -50,6 +52,12 @@ Key WatchedConsole::read_key() {
 int WatchedConsole::pending_signal() { return process_signals::pending(); }
 
 void WatchedConsole::print(std::string_view text) { terminal::write_all(STDOUT_FILENO, text); }
+
+void WatchedConsole::message(std::string_view line) {
+  std::string text(line);
+  text += '\n';
+  terminal::write_all(STDERR_FILENO, text);
+}
 
 std::unique_ptr<Console> make_process_console() {
   if (terminal::is_terminal(STDIN_FILENO) && terminal::is_terminal(STDOUT_FILENO))

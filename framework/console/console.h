@@ -40,13 +40,23 @@ class Console {
   // the command-line messages).
   virtual void print(std::string_view text) = 0;
 
-  // Rows 24 and 25 of the halt display and the critical error prompt: each
-  // row's text as laid out from column 1 (at most 80 characters). Shown over
-  // the current screen, or in place where no screen has been shown; in line
-  // mode written to standard error before the next key is awaited.
-  virtual void show_prompt(std::string_view row24, std::string_view row25) = 0;
-  // Removes the prompt again and puts the cursor back.
-  virtual void clear_prompt() = 0;
+  // The halt display and the critical error prompt: a reason line in plain
+  // words (host text as it stands) and rows 24 and 25, each row's text as
+  // laid out from column 1 (at most 80 characters). Over a screen the rows
+  // take the window's last two rows of the screen, the reason line the row
+  // above them; where no screen has been shown they are written in place, in
+  // the terminal's flow of lines; in line mode all three go to standard error
+  // before the next key is awaited.
+  virtual void show_prompt(std::string_view reason, std::string_view row24, std::string_view row25) = 0;
+  // Removes the prompt again and puts the cursor back; the screen's rows
+  // under it come back as they were. In the flow of lines, `answer` (when
+  // given) takes the two rows' place and stays, under the reason line; with
+  // no answer the reason line goes too.
+  virtual void clear_prompt(std::string_view answer = {}) = 0;
+
+  // A line for the operator on standard error, outside any screen: what a
+  // run has to say beyond its halts.
+  virtual void message(std::string_view line) = 0;
 
   // Shows a whole frame: the screen of a display file as the operator is to
   // see it (in line mode written to standard error before the next key is

@@ -3,8 +3,10 @@
 // standard output or to the file of --log=FILE.
 //
 //   print:TEXT       print TEXT (escapes \r \n \xHH \\)
-//   prompt:A|B       show_prompt(A, B)
+//   prompt:A|B       show_prompt("", A, B)
+//   prompt:R|A|B     show_prompt(R, A, B)
 //   clear-prompt     clear_prompt()
+//   clear-prompt:T   clear_prompt(T)
 //   screen:NAME      show_screen of a sample screen ("sample", "typed")
 //   echo:NAME        echo_screen of a sample screen
 //   end-screen, bell
@@ -22,6 +24,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "framework/console/console.h"
 #include "framework/unwind.h"
@@ -55,14 +58,16 @@ std::string unescape(std::string_view text) {
 
 // "sample": text in the corners and the middle, a reversed and a hidden
 // field, the cursor at row 5, column 7. "typed": the same with "X" keyed at
-// the cursor and the cursor one place on.
+// the cursor and the cursor one place on. "short": as "sample" with row 25
+// empty and "KEYS" on row 23.
 fw::ScreenBuffer sample_screen(std::string_view name) {
   fw::ScreenBuffer screen;
   screen.put(1, 1, "HELLO");
   screen.put(1, 76, "RIGHT");
   screen.put(10, 30, "WORLD", fw::kAttrReverse);
   screen.put(12, 5, "secret", fw::kAttrNonDisplay);
-  screen.put(25, 1, "LAST");
+  if (name == "short") screen.put(23, 1, "KEYS");
+  else screen.put(25, 1, "LAST");
   screen.cursor_row = 5;
   screen.cursor_column = 7;
   if (name == "typed") {
@@ -85,10 +90,16 @@ void run(fw::Console& console, std::string_view action) {
   if (verb == "print") {
     console.print(argument);
   } else if (verb == "prompt") {
-    const size_t bar = argument.find('|');
-    console.show_prompt(argument.substr(0, bar), bar == std::string::npos ? "" : argument.substr(bar + 1));
+    std::vector<std::string> parts{""};
+    for (char c : argument) {
+      if (c == '|') parts.emplace_back();
+      else parts.back() += c;
+    }
+    if (parts.size() < 3) parts.insert(parts.begin(), "");
+    parts.resize(3);
+    console.show_prompt(parts[0], parts[1], parts[2]);
   } else if (verb == "clear-prompt") {
-    console.clear_prompt();
+    console.clear_prompt(argument);
   } else if (verb == "screen") {
     console.show_screen(sample_screen(argument));
   } else if (verb == "echo") {

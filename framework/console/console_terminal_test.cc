@@ -86,6 +86,8 @@ class Pane {
     return row <= static_cast<int>(all.size()) ? all[row - 1] : "";
   }
   std::string text() const { return run(tmux_ + " capture-pane -p -t probe"); }
+  // The scroll-back above the window as well.
+  std::string history() const { return run(tmux_ + " capture-pane -p -S -100 -E -1 -t probe"); }
   // 1-based row and column, as the screen counts.
   std::pair<int, int> cursor() const {
     std::stringstream text(run(tmux_ + " display-message -p -t probe '#{cursor_y} #{cursor_x}'"));
@@ -185,40 +187,98 @@ TEST(TerminalConsole, TooSmallWindowGetsAMessageAndTheScreenOnceLargeEnough) {
   expect_terminal_restored(pane);
 }
 
-TEST(TerminalConsole, PromptWithoutAScreenStandsInPlaceAndGoesAway) {
+// A batch program's halt in the flow of lines: the reason line and the two
+// rows; after the answer the rows give way to one line that records it, and
+// both stay in the scroll-back. A prompt without an answer (the critical
+// error prompt) goes away whole.
+TEST(TerminalConsole, PromptWithoutAScreenStandsInPlaceAndLeavesItsAnswer) {
   SKIP_WITHOUT_TMUX();
   Pane pane(80, 25,
             "echo 'before'\n"
-            "$PROBE 'print:\\r\\n' 'prompt:          HALT EXIT #: 31|          2 - CONTROLLED ABORT  3 - ABORT' key "
-            "clear-prompt 'print:after\\r\\n'");
-  ASSERT_TRUE(Pane::eventually([&] { return pane.line(4) == "          2 - CONTROLLED ABORT  3 - ABORT"; }))
+            "$PROBE 'print:\\r\\n' 'prompt:INFILE1 is /tmp/x: why|          HALT EXIT #: 31|"
+            "          2 - CONTROLLED ABORT  3 - ABORT' key 'clear-prompt:halt 31 on INFILE1 answered 3 - ABORT' "
+            "'prompt:DEVICE|CRITICAL|' key clear-prompt 'print:after\\r\\n'");
+  ASSERT_TRUE(Pane::eventually([&] { return pane.line(5) == "          2 - CONTROLLED ABORT  3 - ABORT"; }))
       << pane.text();
   EXPECT_EQ(pane.line(1), "before");
   EXPECT_EQ(pane.line(2), "");
-  EXPECT_EQ(pane.line(3), "          HALT EXIT #: 31");
+  EXPECT_EQ(pane.line(3), "INFILE1 is /tmp/x: why");
+  EXPECT_EQ(pane.line(4), "          HALT EXIT #: 31");
 
   pane.keys("3");
+  ASSERT_TRUE(Pane::eventually([&] { return pane.line(6) == "CRITICAL"; })) << pane.text();
+  EXPECT_EQ(pane.line(3), "INFILE1 is /tmp/x: why");
+  EXPECT_EQ(pane.line(4), "halt 31 on INFILE1 answered 3 - ABORT");
+  EXPECT_EQ(pane.line(5), "DEVICE");
+  pane.keys("r");
   ASSERT_TRUE(pane.log_has("done\n")) << pane.log();
   expect_terminal_restored(pane);
-  EXPECT_EQ(pane.line(1), "before");
-  EXPECT_EQ(pane.line(2), "");
-  EXPECT_EQ(pane.line(3), "after");
+  EXPECT_EQ(pane.line(4), "halt 31 on INFILE1 answered 3 - ABORT");
+  EXPECT_EQ(pane.line(5), "after");
   EXPECT_EQ(pane.text().find("HALT"), std::string::npos) << pane.text();
+  EXPECT_EQ(pane.text().find("CRITICAL"), std::string::npos) << pane.text();
 }
 
-TEST(TerminalConsole, PromptOverAScreenTakesRows24And25AndLeavesThemBlank) {
+// A screen that leaves row 25 empty fits a window of 24 lines; the prompt
+// then takes its rows 23 and 24, the reason line row 22, and they come back
+// afterwards. What the window showed before is in the scroll-back.
+TEST(TerminalConsole, ScreenWithoutRow25FitsA24LineWindow) {
   SKIP_WITHOUT_TMUX();
-  Pane pane(80, 25, "$PROBE screen:sample 'prompt:          HALT EXIT #: 99|          0 - CONTINUE   ' key "
-                    "clear-prompt key");
+  Pane pane(80, 24, "echo 'left by the shell'\n"
+                    "$PROBE screen:short 'prompt:WHY|          HALT EXIT #: 99|          0 - CONTINUE' key clear-prompt "
+                    "key");
+  ASSERT_TRUE(Pane::eventually([&] { return pane.line(24) == "          0 - CONTINUE"; })) << pane.text();
+  EXPECT_EQ(pane.line(1), kSampleFirstLine);
+  EXPECT_EQ(pane.line(10), std::string(29, ' ') + "WORLD");
+  EXPECT_EQ(pane.line(22), "WHY");
+  EXPECT_EQ(pane.line(23), "          HALT EXIT #: 99");
+  EXPECT_EQ(pane.cursor().first, 24);
+  EXPECT_EQ(pane.text().find("left by the shell"), std::string::npos) << pane.text();
+  EXPECT_NE(pane.history().find("left by the shell"), std::string::npos) << pane.history();
+
+  pane.keys("0");
+  ASSERT_TRUE(Pane::eventually([&] { return pane.line(23) == "KEYS"; })) << pane.text();
+  EXPECT_EQ(pane.line(22), "");
+  EXPECT_EQ(pane.line(24), "");
+  EXPECT_EQ(pane.cursor(), std::make_pair(5, 7));
+  pane.keys("Enter");
+  ASSERT_TRUE(pane.log_has("key Enter\ndone\n")) << pane.log();
+}
+
+// A screen that uses row 25 asks for a larger window; meanwhile typing is
+// dropped (with the bell), Ctrl-D still ends the input.
+TEST(TerminalConsole, KeysTypedWhileTheWindowIsTooSmallAreDropped) {
+  SKIP_WITHOUT_TMUX();
+  Pane pane(80, 24, "$PROBE screen:sample key key");
+  ASSERT_TRUE(Pane::eventually([&] {
+    return pane.text().find("at least 80 columns wide and 25 lines high") != std::string::npos;
+  })) << pane.text();
+  pane.keys("x C-d");
+  ASSERT_TRUE(pane.log_has("key EndOfKeyboard\n")) << pane.log();
+  pane.resize(80, 25);
+  ASSERT_TRUE(Pane::eventually([&] { return pane.line(25) == "LAST"; })) << pane.text();
+  pane.keys("y");
+  ASSERT_TRUE(pane.log_has("done\n")) << pane.log();
+  EXPECT_EQ(pane.log(), "waiting\nkey EndOfKeyboard\nwaiting\nkey Char y\ndone\n");
+}
+
+// The reason line takes row 23; afterwards the rows under the prompt are
+// the screen's again.
+TEST(TerminalConsole, PromptOverAScreenTakesTheLastRowsAndGivesThemBack) {
+  SKIP_WITHOUT_TMUX();
+  Pane pane(80, 25, "$PROBE screen:sample 'prompt:WHY IT HALTED|          HALT EXIT #: 99|          0 - CONTINUE   ' "
+                    "key clear-prompt key");
   ASSERT_TRUE(Pane::eventually([&] { return pane.line(25) == "          0 - CONTINUE"; })) << pane.text();
   EXPECT_EQ(pane.line(24), "          HALT EXIT #: 99");
+  EXPECT_EQ(pane.line(23), "WHY IT HALTED");
   EXPECT_EQ(pane.line(1), kSampleFirstLine);
   EXPECT_EQ(pane.cursor().first, 25);
 
   pane.keys("0");
   ASSERT_TRUE(pane.log_has("key Char 0\nwaiting\n")) << pane.log();
-  ASSERT_TRUE(Pane::eventually([&] { return pane.line(25).empty(); })) << pane.text();
+  ASSERT_TRUE(Pane::eventually([&] { return pane.line(25) == "LAST"; })) << pane.text();
   EXPECT_EQ(pane.line(24), "");
+  EXPECT_EQ(pane.line(23), "");
   EXPECT_EQ(pane.line(10), std::string(29, ' ') + "WORLD");
   EXPECT_EQ(pane.cursor(), std::make_pair(5, 7));
   pane.keys("Enter");

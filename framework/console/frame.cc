@@ -57,9 +57,9 @@ class CellWriter {
 
 bool is_plain_blank(Cell cell) { return cell.ch == ' ' && cell.attr == kAttrNone; }
 
-// A cursor placed off the screen stays at its edge.
-std::string screen_cursor(const ScreenBuffer& screen) {
-  return cursor_to(std::clamp(screen.cursor_row, 1, kScreenRows), std::clamp(screen.cursor_column, 1, kScreenColumns));
+// A cursor placed off the screen (or below the rows shown) stays at its edge.
+std::string screen_cursor(const ScreenBuffer& screen, int rows) {
+  return cursor_to(std::clamp(screen.cursor_row, 1, rows), std::clamp(screen.cursor_column, 1, kScreenColumns));
 }
 
 }  // namespace
@@ -68,11 +68,12 @@ std::string cursor_to(int row, int column) {
   return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
 }
 
-std::string render_frame(const ScreenBuffer& screen, bool clear_below) {
+std::string render_frame(const ScreenBuffer& screen, bool clear_below, int rows) {
+  rows = std::clamp(rows, 1, kScreenRows);
   std::string out = kHideCursor;
   CellWriter writer(&out);
   writer.plain();
-  for (int row = 1; row <= kScreenRows; ++row) {
+  for (int row = 1; row <= rows; ++row) {
     // Erasing before writing: erasing after the 80th column would take the
     // last character with it on an 80-column terminal.
     out += cursor_to(row, 1);
@@ -83,17 +84,18 @@ std::string render_frame(const ScreenBuffer& screen, bool clear_below) {
     for (int column = 1; column <= last; ++column) writer.put(visible(screen.at(row, column)));
   }
   writer.plain();
-  if (clear_below) out += cursor_to(kScreenRows + 1, 1) + kEraseBelow;
-  out += screen_cursor(screen);
+  if (clear_below) out += cursor_to(rows + 1, 1) + kEraseBelow;
+  out += screen_cursor(screen, rows);
   out += kShowCursor;
   return out;
 }
 
-std::string render_changes(const ScreenBuffer& before, const ScreenBuffer& after) {
+std::string render_changes(const ScreenBuffer& before, const ScreenBuffer& after, int rows) {
+  rows = std::clamp(rows, 1, kScreenRows);
   std::string out;
   CellWriter writer(&out);
   bool changed = false;
-  for (int row = 1; row <= kScreenRows; ++row) {
+  for (int row = 1; row <= rows; ++row) {
     int next_column = 0;  // where the terminal's cursor stands after the last cell sent
     for (int column = 1; column <= kScreenColumns; ++column) {
       Cell cell = visible(after.at(row, column));
@@ -109,7 +111,7 @@ std::string render_changes(const ScreenBuffer& before, const ScreenBuffer& after
     }
   }
   if (changed) writer.plain();
-  out += screen_cursor(after);
+  out += screen_cursor(after, rows);
   if (changed) out += kShowCursor;
   return out;
 }

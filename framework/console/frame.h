@@ -12,11 +12,13 @@ namespace fw {
 
 // The whole screen at the top-left of the terminal, the cursor last. With
 // clear_below, the lines under row 25 are blanked too (a taller window).
-std::string render_frame(const ScreenBuffer& screen, bool clear_below);
+// `rows`: the screen's rows that the window shows (24 in a window of 24
+// lines, whose screens leave row 25 empty); nothing is written below them.
+std::string render_frame(const ScreenBuffer& screen, bool clear_below, int rows = kScreenRows);
 
 // Only the cells that differ between what the terminal shows (before) and
-// the new screen (after), then the cursor.
-std::string render_changes(const ScreenBuffer& before, const ScreenBuffer& after);
+// the new screen (after), in its first `rows` rows, then the cursor.
+std::string render_changes(const ScreenBuffer& before, const ScreenBuffer& after, int rows = kScreenRows);
 
 // Moves the cursor (1-based).
 std::string cursor_to(int row, int column);

@@ -10,12 +10,22 @@ LineConsole::LineConsole() : WatchedConsole(terminal::is_terminal(STDIN_FILENO))
 
 LineConsole::~LineConsole() { shut_down(); }
 
-void LineConsole::show_prompt(std::string_view row24, std::string_view row25) {
+void LineConsole::show_prompt(std::string_view reason, std::string_view row24, std::string_view row25) {
+  if (!reason.empty()) {
+    to_show_ += reason;
+    to_show_ += '\n';
+  }
   to_show_ += plain_line(row24.substr(0, kScreenColumns));
   to_show_ += plain_line(row25.substr(0, kScreenColumns));
 }
 
 void LineConsole::show_screen(const ScreenBuffer& screen) { to_show_ += plain_screen(screen); }
+
+// In the order of everything else shown on standard error.
+void LineConsole::message(std::string_view line) {
+  before_wait();
+  WatchedConsole::message(line);
+}
 
 void LineConsole::before_wait() {
   if (to_show_.empty()) return;

@@ -23,10 +23,13 @@ class WatchedConsole : public Console {
   bool take_attention() override { return keys_->take_attention(); }
   int pending_signal() override;
   void print(std::string_view text) override;
+  void message(std::string_view line) override;
 
  protected:
   // Called when the program is about to wait for a key.
   virtual void before_wait() {}
+  // False: the key is not for the program (the console has dealt with it).
+  virtual bool takes_key(const Key&) { return true; }
   virtual void window_changed() {}
   // Gives the terminal back; the derived destructor calls it after its last
   // output, and calling it again does nothing.
@@ -36,7 +39,8 @@ class WatchedConsole : public Console {
   std::unique_ptr<KeySource> keys_;
 };
 
-// Standard input and output are terminals: a 25 x 80 screen at the top-left.
+// Standard input and output are terminals: a 25 x 80 screen at the top-left
+// (24 x 80 in a window of 24 lines, for a screen whose row 25 is empty).
 class TerminalConsole : public WatchedConsole {
  public:
   TerminalConsole();
@@ -44,28 +48,37 @@ class TerminalConsole : public WatchedConsole {
 
   void bell() override;
   void print(std::string_view text) override;
-  void show_prompt(std::string_view row24, std::string_view row25) override;
-  void clear_prompt() override;
+  void message(std::string_view line) override;
+  void show_prompt(std::string_view reason, std::string_view row24, std::string_view row25) override;
+  void clear_prompt(std::string_view answer) override;
   void show_screen(const ScreenBuffer& screen) override;
   void echo_screen(const ScreenBuffer& screen) override;
   void end_screen() override;
 
  private:
   void window_changed() override;
-  // Brings the terminal up to wanted_: whole, or only what changed.
+  bool takes_key(const Key& key) override;
+  // Brings the terminal up to the frame and the prompt over it: whole, or
+  // only what changed.
   void present(bool whole);
-  void show_prompt_in_place(std::string_view row24, std::string_view row25);
+  // 24 when the frame's row 25 is empty, else 25.
+  int rows_needed() const;
+  ScreenBuffer composed(int rows) const;
+  void keep_what_was_on_the_window(int rows);
+  void show_prompt_in_place(std::string_view reason, std::string_view row24, std::string_view row25);
 
-  ScreenBuffer wanted_;       // what the operator is to see
+  ScreenBuffer frame_;        // the program's screen, as it is to stay
   ScreenBuffer on_terminal_;  // what the terminal shows, while drawn_
+  int shown_rows_ = kScreenRows;  // the frame's rows that the window shows, while drawn_
   bool screen_shown_ = false;
   bool drawn_ = false;
+  bool kept_ = false;  // the window's content went up into the scroll-back
   bool too_small_message_shown_ = false;
   bool prompt_over_screen_ = false;
+  std::string prompt_reason_, prompt_row24_, prompt_row25_;
   bool prompt_in_place_ = false;
-  int cursor_row_before_prompt_ = 1;
-  int cursor_column_before_prompt_ = 1;
   bool at_line_start_ = true;  // of what print wrote
+  int reason_lines_ = 0;       // of the prompt in place
 };
 
 // Pipes, files, CI: what is shown goes to standard error as plain lines.
@@ -75,8 +88,9 @@ class LineConsole : public WatchedConsole {
   ~LineConsole() override;
 
   void bell() override {}
-  void show_prompt(std::string_view row24, std::string_view row25) override;
-  void clear_prompt() override {}
+  void message(std::string_view line) override;
+  void show_prompt(std::string_view reason, std::string_view row24, std::string_view row25) override;
+  void clear_prompt(std::string_view) override {}
   void show_screen(const ScreenBuffer& screen) override;
   void echo_screen(const ScreenBuffer&) override {}
   void end_screen() override {}

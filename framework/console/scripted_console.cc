@@ -48,9 +48,15 @@ bool ScriptedConsole::take_attention() {
   return pending;
 }
 
-void ScriptedConsole::show_prompt(std::string_view row24, std::string_view row25) {
+void ScriptedConsole::show_prompt(std::string_view reason, std::string_view row24, std::string_view row25) {
+  reasons_.emplace_back(reason);
   log_.push_back("24|" + trim_right(row24));
   log_.push_back("25|" + trim_right(row25));
+}
+
+void ScriptedConsole::clear_prompt(std::string_view answer) {
+  log_.push_back("<clear prompt>");
+  if (!answer.empty()) answers_.emplace_back(answer);
 }
 
 void ScriptedConsole::show_screen(const ScreenBuffer& screen) {

@@ -29,8 +29,9 @@ class ScriptedConsole : public Console {
   int pending_signal() override { return signal_; }
   void bell() override { log_.push_back("<bell>"); ++bells_; }
   void print(std::string_view text) override { stdout_text_ += text; }
-  void show_prompt(std::string_view row24, std::string_view row25) override;
-  void clear_prompt() override { log_.push_back("<clear prompt>"); }
+  void message(std::string_view line) override { messages_.emplace_back(line); }
+  void show_prompt(std::string_view reason, std::string_view row24, std::string_view row25) override;
+  void clear_prompt(std::string_view answer) override;
   void show_screen(const ScreenBuffer& screen) override;
   void echo_screen(const ScreenBuffer& screen) override { last_echo_ = screen; ++echoes_; }
   const ScreenBuffer& last_echo() const { return last_echo_; }
@@ -41,6 +42,11 @@ class ScriptedConsole : public Console {
   // as "24|..." and "25|...", screens as "screen" and their 25 rows.
   const std::vector<std::string>& log() const { return log_; }
   const std::vector<ScreenBuffer>& screens() const { return screens_; }
+  // The reason line of every prompt, and the answer lines, in order.
+  const std::vector<std::string>& reasons() const { return reasons_; }
+  const std::vector<std::string>& answers() const { return answers_; }
+  // The lines given to message().
+  const std::vector<std::string>& messages() const { return messages_; }
   const std::string& stdout_text() const { return stdout_text_; }
   int bells() const { return bells_; }
   size_t keys_left() const { return keys_.size(); }
@@ -49,6 +55,9 @@ class ScriptedConsole : public Console {
   std::deque<Key> keys_;
   std::vector<std::string> log_;
   std::vector<ScreenBuffer> screens_;
+  std::vector<std::string> reasons_;
+  std::vector<std::string> answers_;
+  std::vector<std::string> messages_;
   std::string stdout_text_;
   bool attention_ = false;
   int signal_ = 0;

@@ -38,7 +38,7 @@ Hook set_last_record_at(int call) {
 
 Hook halt_at(int call, int code) {
   return [call, code](fw::Run& run, int n) {
-    if (n == call) run.halt(code);
+    if (n == call) run.halt(static_cast<HaltCode>(code));
   };
 }
 
@@ -193,7 +193,7 @@ TEST_P(HaltChoiceInCycle, ActsOnTheChoice) {
   h.program.table = {&input};
   h.program.hooks["detail calcs"] = [&](fw::Run& run, int n) {
     if (n != 2) return;
-    run.halt(29);
+    run.halt(HaltCode::kInvalidNumericData);
     h.journal.push_back("after halt");
   };
   h.keys(c.keys);
@@ -243,7 +243,7 @@ TEST(HaltInCycle, SkipDuringTakeInOfTheFirstRecordReadsTheNextOne) {
   input.log_flushes = false;
   input.record_types[0].take_in = [&](fw::Run& run, const char* record) {
     h.journal.push_back(std::string("take in ") + record);
-    if (record == std::string("r1")) run.halt(29);
+    if (record == std::string("r1")) run.halt(HaltCode::kInvalidNumericData);
   };
   h.program.table = {&input};
   h.keys("1");
@@ -302,7 +302,7 @@ TEST_P(HaltWhileOpening, ClosesTheFilesOpenedSoFar) {
   Harness h;
   FakeFile a("DVPARM", h.journal), b("INFILE1", h.journal, true, {"r1"}), d("FILSEC1", h.journal);
   for (FakeFile* f : {&a, &b, &d}) f->log_flushes = false;
-  b.hooks["open"] = [&](fw::Run& run, int) { run.halt(31, &b); };
+  b.hooks["open"] = [&](fw::Run& run, int) { run.halt(HaltCode::kOpenError, &b); };
   h.program.table = {&a, &b, &d};
   h.keys(c.keys);
   EXPECT_EQ(h.drive(), 4);
@@ -337,7 +337,7 @@ TEST_P(HaltWhileClosing, ClosesTheOtherFiles) {
   Harness h;
   FakeFile a("FILSEC1", h.journal), b("FILSEC2", h.journal);
   a.log_flushes = b.log_flushes = false;
-  a.hooks["close"] = [&](fw::Run& run, int) { run.halt(34, &a); };
+  a.hooks["close"] = [&](fw::Run& run, int) { run.halt(HaltCode::kWriteError, &a); };
   h.program.table = {&a, &b};
   h.program.hooks["detail calcs"] = set_last_record_at(1);
   h.keys(c.keys);
@@ -403,8 +403,8 @@ TEST(Signal, HaltsWhileEndingDoNotWaitAndStopNothing) {
   Harness h;
   FakeFile a("FILSEC1", h.journal), b("FILSEC2", h.journal);
   a.log_flushes = b.log_flushes = false;  // the halts flush too
-  a.hooks["flush"] = [&](fw::Run& run, int) { run.halt(34, &a); };
-  a.hooks["close"] = [&](fw::Run& run, int) { run.halt(34, &a); };
+  a.hooks["flush"] = [&](fw::Run& run, int) { run.halt(HaltCode::kWriteError, &a); };
+  a.hooks["close"] = [&](fw::Run& run, int) { run.halt(HaltCode::kWriteError, &a); };
   h.program.table = {&a, &b};
   h.program.hooks["detail calcs"] = [&](fw::Run&, int) { h.console.raise_signal(SIGINT); };
   h.keys("0000");
@@ -435,7 +435,7 @@ TEST(CancelledDeviceError, EndsAtOnceGivingUpEveryFile) {
   Harness h;
   FakeFile a("FILSEC1", h.journal), b("FILSEC2", h.journal);
   a.log_flushes = b.log_flushes = false;
-  b.hooks["close"] = [&](fw::Run& run, int) { run.halt(34, &b); };
+  b.hooks["close"] = [&](fw::Run& run, int) { run.halt(HaltCode::kWriteError, &b); };
   h.program.table = {&a, &b};
   h.program.hooks["detail calcs"] = [](fw::Run&, int) { throw CancelRun{}; };
   h.keys("0");

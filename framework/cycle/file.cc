@@ -43,7 +43,7 @@ void File::identify(Run& run) {
     if (type.indicator != ind::kDummy) run.set(type.indicator);
     return;
   }
-  run.halt(50, this);
+  run.halt(HaltCode::kUnidentifiedRecord, this);
 }
 
 void File::take_in(Run& run) {

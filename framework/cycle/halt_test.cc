@@ -14,7 +14,7 @@ using ::testing::ElementsAre;
 // What the halt did: "continue", "skip", "controlled abort" or "abort".
 std::string outcome_of(fw::Run& run, int code, const File* file) {
   try {
-    run.halt(code, file);
+    run.halt(static_cast<HaltCode>(code), file);
     return "continue";
   } catch (const SkipCycle&) {
     return "skip";
@@ -97,8 +97,8 @@ TEST(HaltTable, ListsEveryCodeTheSuiteRaises) {
       {82, HaltKind::kFile, "123"},       {99, HaltKind::kPlain, "0123"},
   };
   for (const Entry& e : expected) {
-    const HaltInfo& info = halt_info(e.code);
-    EXPECT_EQ(info.code, e.code);
+    const HaltInfo& info = halt_info(static_cast<HaltCode>(e.code));
+    EXPECT_EQ(halt_number(info.code), e.code);
     EXPECT_EQ(info.kind, e.kind) << e.code;
     std::string choices;
     for (int choice = 0; choice <= 3; ++choice)
@@ -107,8 +107,53 @@ TEST(HaltTable, ListsEveryCodeTheSuiteRaises) {
   }
 }
 
+// The reason line puts the raiser's detail into the table's words.
+TEST(HaltReasonLine, SaysWhatFailedOnWhichFileAndWhy) {
+  struct Case {
+    HaltCode code;
+    const char* file;
+    HaltDetail detail;
+    const char* line;
+  };
+  const Case cases[] = {
+      {HaltCode::kWriteError, "FILSEC1 ", {"/media/a/FILSEC1.DAT", "No space left on device"},
+       "FILSEC1 is /media/a/FILSEC1.DAT: a record cannot be written to it: No space left on device"},
+      {HaltCode::kShortRecord, "INFILE1", {"/home/op/BIG5M.DAT", "", 320, 512},
+       "INFILE1 is /home/op/BIG5M.DAT: its last 320 bytes are not a whole 512-byte record and are not written"},
+      // Without its figures the words do without them.
+      {HaltCode::kShortRecord, "INFILE1", {}, "INFILE1: its last bytes are not a whole record and are not written"},
+      {HaltCode::kRecordNotFound, "DVPARM", {"/x/DVPARM.DAT", "", 1},
+       "DVPARM is /x/DVPARM.DAT: it has no record 1, and the read names no not-found indicator"},
+      // The format file's path belongs to the reason, not to the display file.
+      {HaltCode::kFormatFileUnusable, "SYSDIV2 ", {"./SYSDIV2.FMT", "line 14: unknown field option \"revers\""},
+       "SYSDIV2: its format file ./SYSDIV2.FMT cannot be used: line 14: unknown field option \"revers\""},
+      {HaltCode::kFormatFileNotFound, "SYSCMB2 ", {},
+       "SYSCMB2: its format file SYSCMB2.FMT is neither in the current directory nor in a directory of PATH"},
+      // Statement halts name the step and the statement, plain halts start the line.
+      {HaltCode::kDivisionByZero, "INFILE1", {}, "Calculations, statement 0300: a division by zero"},
+      {HaltCode::kAttention, "", {}, "The attention key (F1) was pressed"},
+  };
+  for (const Case& c : cases) {
+    const HaltInfo& info = halt_info(c.code);
+    EXPECT_EQ(halt_reason_line(info, c.file, 'C', 300, c.detail), c.line) << halt_number(c.code);
+  }
+  for (int code = 0; code < 100; ++code) {
+    const HaltInfo& info = halt_info(static_cast<HaltCode>(code));
+    if (halt_number(info.code) == code) EXPECT_FALSE(info.reason.empty()) << code;
+  }
+}
+
+TEST(HaltAnswerLine, NamesTheHaltTheFileAndTheChoice) {
+  EXPECT_EQ(halt_answer_line(halt_info(HaltCode::kShortRecord), "INFILE1 ", kContinue),
+            "halt 81 on INFILE1 answered 0 - CONTINUE");
+  EXPECT_EQ(halt_answer_line(halt_info(HaltCode::kAttention), "", kControlledAbort),
+            "halt 99 answered 2 - CONTROLLED ABORT");
+  EXPECT_EQ(critical_error_reason_line("FILSEC1 ", {"/media/a/FILSEC1.DAT", "Read-only file system"}),
+            "FILSEC1 is /media/a/FILSEC1.DAT: its device failed: Read-only file system");
+}
+
 TEST(HaltRows, AreEightyColumnsWide) {
-  const HaltInfo& info = halt_info(31);
+  const HaltInfo& info = halt_info(HaltCode::kOpenError);
   EXPECT_EQ(halt_row24(info, "DVPARM  ", 'C', 1).size(), 80u);
   EXPECT_EQ(halt_row25(info).size(), 80u);
   EXPECT_EQ(halt_row24(info, "DVPARM  ", 'C', 1).substr(0, 23), "          HALT EXIT #: ");
@@ -123,7 +168,7 @@ TEST(Halt, FlushesEveryFileBeforeShowingItself) {
   h.program.table = {&a, &b};
   fw::Run run(h.program, h.platform);
   h.keys("0");
-  run.halt(34, &a);
+  run.halt(HaltCode::kWriteError, &a);
   EXPECT_THAT(h.journal, ElementsAre("flush FILSEC1", "flush FILSEC2"));
   EXPECT_THAT(shown_before_flush, ElementsAre(0u, 0u));
 }
@@ -134,12 +179,12 @@ TEST(Halt, AWriteErrorWhileFlushingHaltsOnceMore) {
   Harness h;
   FakeFile a("FILSEC1", h.journal);
   a.hooks["flush"] = [&](fw::Run& run, int n) {
-    if (n == 1) run.halt(34, &a);
+    if (n == 1) run.halt(HaltCode::kWriteError, &a);
   };
   h.program.table = {&a};
   fw::Run run(h.program, h.platform);
   h.keys("00");
-  run.halt(99);
+  run.halt(HaltCode::kAttention);
   EXPECT_THAT(h.journal, ElementsAre("flush FILSEC1"));
   EXPECT_THAT(h.prompts(), ElementsAre("24|          HALT EXIT #: 34    FILE NAME: FILSEC1", kAll,
                                        "24|          HALT EXIT #: 99", kAll));

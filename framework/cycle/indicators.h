@@ -11,6 +11,8 @@ namespace fw {
 
 namespace ind {
 constexpr int kDummy = 0;
+constexpr int kProgramFirst = 1;     // 01 .. 99: the programs' own
+constexpr int kProgramLast = 99;
 constexpr int kLevelZero = 100;
 constexpr int kControlLevel1 = 101;  // .. 109
 constexpr int kLastRecord = 110;
@@ -20,7 +22,11 @@ constexpr int kExternal1 = 121;      // .. 128
 constexpr int kOverflow1 = 129;      // .. 136
 constexpr int kFirstPage = 137;
 constexpr int kCommandKey1 = 138;    // .. 163 (cmd1 .. cmd26)
+constexpr int kCommandKeyCount = 26;
 constexpr int kCount = 164;
+// A display file's indicator snapshot, and so every condition of a format,
+// covers 0 to 162: all but the last command key.
+constexpr int kSnapshotLast = 162;
 }  // namespace ind
 
 class Indicators {

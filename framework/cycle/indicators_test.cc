@@ -70,6 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
         ConditionCase{"FirstOperatorIgnored", {{OR, IS, 20}, {AND, IS, 21}}, {20}, false},
         ConditionCase{"AndBothOn", {{AND, IS, 20}, {AND, IS, 21}}, {20, 21}, true},
         ConditionCase{"AndSecondOff", {{AND, IS, 20}, {AND, IS, 21}}, {20}, false},
+        ConditionCase{"AndFirstOff", {{AND, IS, 20}, {AND, IS, 21}}, {21}, false},
+        ConditionCase{"AndMiddleOfThreeOff", {{AND, IS, 20}, {AND, IS, 21}, {AND, IS, 22}}, {20, 22}, false},
         ConditionCase{"OrEitherOn", {{AND, IS, 20}, {OR, IS, 21}}, {21}, true},
         ConditionCase{"OrNeitherOn", {{AND, IS, 20}, {OR, IS, 21}}, {}, false},
         // A false AND group stays false up to the next OR, which starts afresh.

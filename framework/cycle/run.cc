@@ -21,13 +21,14 @@ void Run::flush_files() {
   for (File* file : files_) file->flush(*this);
 }
 
-void Run::halt(int code, const File* file) {
+void Run::halt(HaltCode code, const File* file, const HaltDetail& detail) {
   HaltInfo info = halt_info(code);
   info.code = code;
   // Whatever the operator decides, records written before the halt are on disk.
   flush_files();
   const std::string_view name = file != nullptr ? file->name8() : std::string_view();
-  console().show_prompt(halt_row24(info, name, step_, statement_), halt_row25(info));
+  console().show_prompt(halt_reason_line(info, name, step_, statement_, detail),
+                        halt_row24(info, name, step_, statement_), halt_row25(info));
   Choice choice = kAbort;
   try {
     if (!interrupted_) choice = await_choice(info);
@@ -35,7 +36,7 @@ void Run::halt(int code, const File* file) {
     console().clear_prompt();
     throw;
   }
-  console().clear_prompt();
+  console().clear_prompt(halt_answer_line(info, name, choice));
   switch (choice) {
     case kContinue:
       return;
@@ -62,11 +63,11 @@ Choice Run::await_choice(const HaltInfo& info) {
 }
 
 void Run::check_attention() {
-  if (console().take_attention()) halt(99);
+  if (console().take_attention()) halt(HaltCode::kAttention);
 }
 
 void Run::take_in_numeric(const char* record, int position, int length, FieldRef field) {
-  if (fw::take_in_numeric(record, position, length, field) != Outcome::kOk) halt(29);
+  if (fw::take_in_numeric(record, position, length, field) != Outcome::kOk) halt(HaltCode::kInvalidNumericData);
 }
 
 void Run::take_in_array(const char* record, int position, int length, const ArrayRef& array) {
@@ -74,17 +75,17 @@ void Run::take_in_array(const char* record, int position, int length, const Arra
     case Outcome::kOk:
       return;
     case Outcome::kTooMuchData:
-      halt(17);
+      halt(HaltCode::kTooMuchArrayData);
       return;
     default:
-      halt(29);
+      halt(HaltCode::kInvalidNumericData);
       return;
   }
 }
 
 FieldRef Run::select_element(const ArrayRef& array, FieldRef index) {
   if (fw::select_element(array, index) != Outcome::kOk) {
-    halt(14);
+    halt(HaltCode::kIndexOutOfRange);
     *array.current = 1;
   }
   return array.element(*array.current);
@@ -94,7 +95,7 @@ Sign Run::divide(FieldRef a, FieldRef b, FieldRef result, bool half_adjust) {
   Sign sign = Sign::kZero;
   const Outcome outcome = fw::divide(a, b, result, half_adjust, &sign);
   if (outcome == Outcome::kOk) return sign;
-  halt(outcome == Outcome::kDivisionByZero ? 13 : 12);
+  halt(outcome == Outcome::kDivisionByZero ? HaltCode::kDivisionByZero : HaltCode::kQuotientTooLarge);
   set_zero(result);
   return Sign::kZero;
 }

@@ -67,11 +67,13 @@ class Run {
   bool first_cycle() const { return first_cycle_; }
   void set_first_cycle(bool value) { first_cycle_ = value; }
 
-  // ---- The halt. Flushes every file's buffered records, shows rows 24 and
-  // 25, waits for an allowed choice (any other key rings the bell) and acts
-  // on it: returns for CONTINUE, throws SkipCycle or AbortRun otherwise. The
-  // end of standard input answers "3 - ABORT".
-  void halt(int code, const File* file = nullptr);
+  // ---- The halt. Flushes every file's buffered records, shows the reason
+  // line and rows 24 and 25, waits for an allowed choice (any other key rings
+  // the bell) and acts on it: returns for CONTINUE, throws SkipCycle or
+  // AbortRun otherwise. The end of standard input answers "3 - ABORT".
+  // `detail` is what the raiser knows for the reason line: the file's host
+  // path, the system's error text, the figures.
+  void halt(HaltCode code, const File* file = nullptr, const HaltDetail& detail = {});
 
   // The attention request, if any: halt 99. Called at each cycle start and
   // before each screen read.

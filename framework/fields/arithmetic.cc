@@ -3,16 +3,14 @@
 #include <algorithm>
 
 #include "framework/fields/decimal.h"
+#include "framework/fields/fast_paths.h"
 #include "framework/fields/field.h"
-#include "framework/fields/general.h"
 
 namespace fw {
 namespace {
 
 using decimal::Decimal;
 using decimal::Magnitude;
-
-constexpr int kMaxIntegerDigits = 15;
 
 Decimal signed_sum(const Decimal& a, const Decimal& b) {
   Decimal sum;
@@ -46,23 +44,28 @@ Magnitude scaled_quotient(Magnitude dividend, int exponent, Magnitude divisor) {
   return quotient;
 }
 
-}  // namespace
-
-namespace general {
-
-Sign add(FieldRef a, FieldRef b, FieldRef result, bool half_adjust) {
+// Any other add, out of line: the fast path is what each call carries.
+[[gnu::noinline]] Sign add_exact(FieldRef a, FieldRef b, FieldRef result, bool half_adjust) {
   return decimal::store(result, signed_sum(decimal::read(a), decimal::read(b)), half_adjust);
 }
 
-}  // namespace general
+}  // namespace
 
-namespace arithmetic_detail {
-
-Sign add_exact(FieldRef a, FieldRef b, FieldRef result, bool half_adjust) {
-  return general::add(a, b, result, half_adjust);
+// The cycle adds on every record: folded into each call with its fields
+// by the link-time optimisation of the release builds, which GCC cannot
+// promise for a function that other units call.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wattributes"
+#endif
+[[gnu::always_inline]] Sign add(FieldRef a, FieldRef b, FieldRef result, bool half_adjust) {
+  // Half adjust changes nothing where no decimals are dropped.
+  if (fast::one_word_scale(a, b, result)) return fast::add_words(a, b, result);
+  return add_exact(a, b, result, half_adjust);
 }
-
-}  // namespace arithmetic_detail
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 Sign subtract(FieldRef a, FieldRef b, FieldRef result, bool half_adjust) {
   Decimal subtrahend = decimal::read(b);
@@ -89,7 +92,7 @@ Outcome divide(FieldRef a, FieldRef b, FieldRef result, bool half_adjust, Sign* 
   // with Y * 10^xs, both below 1e30.
   const Magnitude numerator = x.magnitude * decimal::pow10(y.scale);
   const Magnitude denominator = y.magnitude * decimal::pow10(x.scale);
-  if (numerator / denominator >= decimal::pow10(kMaxIntegerDigits)) return Outcome::kQuotientTooLarge;
+  if (numerator / denominator >= decimal::pow10(kMaxDigits)) return Outcome::kQuotientTooLarge;
 
   // Carried to the result's decimals, one more for half adjust; the rest of
   // the remainder is dropped.

@@ -2,9 +2,8 @@
 #include <algorithm>
 
 #include "framework/fields/decimal.h"
+#include "framework/fields/fast_paths.h"
 #include "framework/fields/field.h"
-#include "framework/fields/compare_inline.h"
-#include "framework/fields/general.h"
 
 namespace fw {
 namespace {
@@ -51,48 +50,45 @@ int compare_numbers(FieldRef first, FieldRef second) {
   return a_negative ? -by_magnitude : by_magnitude;
 }
 
-long long word_value(FieldRef field) {
-  const decimal::WordValue value = decimal::read_word(field);
-  const long long magnitude = static_cast<long long>(value.magnitude);
-  return value.negative ? -magnitude : magnitude;
-}
-
-bool word_sized(FieldRef field) { return field.length() >= 1 && field.length() <= decimal::kWordDigits; }
-
-// Numbers of one scale that fit 64 bits (both known to): their digits read.
-// Out of line, as are the general rules, so that the byte compares of
-// compare_inline.h, which decide nearly every compare, carry no frame.
-[[gnu::noinline]] int word_numbers(FieldRef first, FieldRef second) {
-  const long long x = word_value(first);
-  const long long y = word_value(second);
-  return (x > y) - (x < y);
-}
-
-}  // namespace
-
-namespace general {
-
-[[gnu::noinline]] int compare3(FieldRef first, FieldRef second) {
+// The order by the full rules: collating weights, blank padding, aligned
+// signed values. Out of line, so that the fast paths carry no frame.
+[[gnu::noinline]] int general_order(FieldRef first, FieldRef second) {
+  if (fast::word_numbers_apply(first, second)) return fast::word_numbers(first, second);
   return first.numeric() ? compare_numbers(first, second) : compare_characters(first, second);
 }
 
-}  // namespace general
-
-namespace {
-
-// The fast paths first; numbers of one scale that fit 64 bits next.
-int order_of(FieldRef first, FieldRef second) {
-  const int order = compare_detail::quick_order(first, second);
-  if (order != compare_detail::kUndecided) return order;
-  if (first.numeric() && word_sized(first) && word_sized(second) &&
-      std::min(first.decimals(), first.length()) == std::min(second.decimals(), second.length()))
-    return word_numbers(first, second);
-  return general::compare3(first, second);
+// The fast paths once; what they leave undecided, the rest.
+[[gnu::always_inline]] inline int order_of(FieldRef first, FieldRef second) {
+  const int order = fast::quick_order(first, second);
+  return order != fast::kUndecided ? order : general_order(first, second);
 }
 
 }  // namespace
 
 int compare3(FieldRef first, FieldRef second) { return order_of(first, second); }
+
+// The cycle compares on every record: folded into each call with its fields
+// by the link-time optimisation of the release builds, which GCC cannot
+// promise for a function that other units call.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wattributes"
+#endif
+[[gnu::always_inline]] bool compare(FieldRef first, FieldRef second, Condition condition) {
+  const int order = order_of(first, second);
+  switch (condition) {
+    case Condition::kEqual: return order == 0;
+    case Condition::kGreaterOrEqual: return order >= 0;
+    case Condition::kGreater: return order > 0;
+    case Condition::kLessOrEqual: return order <= 0;
+    case Condition::kLess: return order < 0;
+    case Condition::kNotEqual: return order != 0;
+  }
+  return false;
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 bool look_up_equal(FieldRef argument, const ArrayRef& array) {
   for (int index = 1; index <= array.count; ++index) {

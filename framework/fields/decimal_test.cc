@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 
+#include "framework/fields/fast_paths.h"
 #include "framework/fields/field.h"
 #include "framework/fields/test_field.h"
 #include "framework/fields/zoned.h"
@@ -40,7 +41,7 @@ std::string random_bytes(std::mt19937& random, int length) {
 // every offset).
 TEST(DecimalRead, WordAtATimeAgreesWithDigitByDigit) {
   std::mt19937 random(20261220);
-  for (int length = 1; length <= decimal::kWordDigits + 3; ++length) {
+  for (int length = 1; length <= fast::kWordDigits + 3; ++length) {
     for (int round = 0; round < 200; ++round) {
       const std::string bytes = random_bytes(random, length);
       for (int decimals : {0, 2, length}) {
@@ -58,11 +59,11 @@ TEST(DecimalRead, WordAtATimeAgreesWithDigitByDigit) {
 // behind leading zeros: the two ways of reading give one value.
 TEST(DecimalRead, ShortFieldAndLongViewGiveOneValue) {
   std::mt19937 random(5);
-  for (int length = 1; length <= decimal::kWordDigits; ++length) {
+  for (int length = 1; length <= fast::kWordDigits; ++length) {
     for (int round = 0; round < 50; ++round) {
       const std::string bytes = random_bytes(random, length);
       TestField field = Num(bytes, 1);
-      TestField view = Num(std::string(static_cast<size_t>(decimal::kWordDigits + 4 - length), '0') + bytes, 1);
+      TestField view = Num(std::string(static_cast<size_t>(fast::kWordDigits + 4 - length), '0') + bytes, 1);
       const decimal::Decimal short_value = decimal::read(field);
       const decimal::Decimal long_value = decimal::read(view);
       EXPECT_TRUE(short_value.magnitude == long_value.magnitude) << '"' << bytes << '"';
@@ -138,9 +139,9 @@ TEST(DecimalStore, LastDigitsOfEveryLength) {
       EXPECT_EQ(stored.substr(0, stored.size() - 1), expected.substr(0, expected.size() - 1));
       EXPECT_EQ(zoned::last_digit_of(stored.back()), expected.back() - '0');
       EXPECT_TRUE(result.fence_intact());
-      if (length <= decimal::kWordDigits) {
+      if (length <= fast::kWordDigits) {
         TestField word = Num(std::string(static_cast<size_t>(length), '5'));
-        EXPECT_EQ(decimal::store_word(word, magnitude, true), zero ? Sign::kZero : Sign::kNegative);
+        EXPECT_EQ(fast::store_low_digits(word, length, magnitude, false, true), zero ? Sign::kZero : Sign::kNegative);
         EXPECT_EQ(word.bytes(), stored) << magnitude << " in " << length;
         EXPECT_TRUE(word.fence_intact());
       }

@@ -17,6 +17,9 @@
 namespace fw {
 
 constexpr int kCharacter = -1;  // the "decimals" of a character field
+// The most digits a numeric field holds: its exact arithmetic carries 15
+// integer and 15 decimal digits, and a longer field would go past it.
+constexpr int kMaxDigits = 15;
 
 // A view of one field's bytes: what every operation takes.
 class FieldRef {
@@ -56,11 +59,13 @@ class Chars {
   std::array<char, N> bytes_;
 };
 
-// A numeric field of N digits with D decimal places, zero at start.
+// A numeric field of N digits with D decimal places, zero at start. A
+// field the data model does not allow (no digits, more than kMaxDigits,
+// more decimals than digits) is not a type.
 template <int N, int D = 0>
+  requires(N >= 1 && N <= kMaxDigits && D >= 0 && D <= N)
 class Number {
  public:
-  static_assert(N >= 1 && N <= 15 && D >= 0 && D <= N);
   Number() { bytes_.fill('0'); }
   // A literal of a whole non-negative value (the suite's constants: 512, 3548, 1).
   explicit Number(unsigned long long value) {
@@ -78,11 +83,10 @@ class Number {
 // An array of Count elements of ElemLength bytes (numeric when Decimals is
 // not kCharacter), with a current element (1-based).
 template <int Count, int ElemLength, int Decimals = kCharacter>
+  requires(Count >= 1 && ElemLength >= 1 &&
+           (Decimals == kCharacter || (ElemLength <= kMaxDigits && Decimals >= 0 && Decimals <= ElemLength)))
 class Array {
  public:
-  static_assert(Count >= 1 && ElemLength >= 1);
-  static_assert(Decimals == kCharacter || (ElemLength <= 15 && Decimals >= 0 && Decimals <= ElemLength),
-                "numeric elements hold 1 to 15 digits");
   Array() { bytes_.fill(Decimals == kCharacter ? ' ' : '0'); }
   int count() const { return Count; }
   int element_length() const { return ElemLength; }
@@ -168,9 +172,8 @@ void move_array(const ArrayRef& source, FieldRef target);
 // -1, 0, 1 for less, equal, greater: character compare when `first` is a
 // character field, else numeric compare.
 int compare3(FieldRef first, FieldRef second);
-// The condition over compare3's order; inline (compare_inline.h, included
-// below), as the cycle compares on every record.
-// bool compare(FieldRef first, FieldRef second, Condition condition);
+// The condition over compare3's order.
+bool compare(FieldRef first, FieldRef second, Condition condition);
 // Makes the first equal element current and returns true; false leaves it.
 bool look_up_equal(FieldRef argument, const ArrayRef& array);
 
@@ -178,7 +181,7 @@ bool look_up_equal(FieldRef argument, const ArrayRef& array);
 // high-order digits that do not fit the result are dropped silently; zero is
 // stored positive. Divide may fail (the result is then untouched; the
 // caller zeroes it after CONTINUE).
-inline Sign add(FieldRef a, FieldRef b, FieldRef result, bool half_adjust = false);  // below
+Sign add(FieldRef a, FieldRef b, FieldRef result, bool half_adjust = false);
 Sign subtract(FieldRef a, FieldRef b, FieldRef result, bool half_adjust = false);
 Sign multiply(FieldRef a, FieldRef b, FieldRef result, bool half_adjust = false);
 Outcome divide(FieldRef a, FieldRef b, FieldRef result, bool half_adjust, Sign* sign);
@@ -202,37 +205,8 @@ struct IdTest {
 // All tests must hold; an empty list holds.
 bool identify(const char* record, const IdTest* tests, int count);
 
-namespace arithmetic_detail {
-
-// A field of 1 to 18 digits: its value and any sum of two fit 64 bits.
-constexpr int kWordDigits = 18;
-inline bool word_sized(FieldRef field) { return field.length() >= 1 && field.length() <= kWordDigits; }
-inline int scale_of(FieldRef field) { return field.decimals() < field.length() ? field.decimals() : field.length(); }
-
-// Operands and result of one scale, each within 64 bits: no alignment, no
-// decimals to drop, no 128-bit step (the cycle's running totals).
-inline bool one_word_scale(FieldRef a, FieldRef b, FieldRef result) {
-  return word_sized(a) && word_sized(b) && word_sized(result) && scale_of(a) == scale_of(result) &&
-         scale_of(b) == scale_of(result);
-}
-
-inline Sign add_words(FieldRef a, FieldRef b, FieldRef result);  // decimal.h, included below
-Sign add_exact(FieldRef a, FieldRef b, FieldRef result, bool half_adjust);
-
-}  // namespace arithmetic_detail
-
-// Always inline, so that the path and the 64-bit one's digit steps fold at
-// a call with known fields.
-[[gnu::always_inline]] inline Sign add(FieldRef a, FieldRef b, FieldRef result, bool half_adjust) {
-  if (arithmetic_detail::one_word_scale(a, b, result)) return arithmetic_detail::add_words(a, b, result);
-  return arithmetic_detail::add_exact(a, b, result, half_adjust);
-}
-
 template <int C, int L, int D>
 ArrayRef::ArrayRef(Array<C, L, D>& a)
     : data(a.data()), count(C), element_length(L), decimals(D), current(a.current_slot()) {}
 
 }  // namespace fw
-
-#include "framework/fields/compare_inline.h"  // IWYU pragma: export
-#include "framework/fields/decimal.h"         // IWYU pragma: export

@@ -86,8 +86,6 @@ constexpr SignDigit sign_digit(char letter) {
   return {zoned::digit_of(letter), false};
 }
 
-constexpr int kMaxDigits = 15;
-
 // The digits kept so far. Integer digits beyond what the field can hold make
 // the number invalid wherever a point may still fall, so none is stored past
 // the field; decimals beyond the field's own are counted away.

@@ -14,7 +14,7 @@ Answer answer_to(std::string_view keys) {
   ScriptedConsole console(keys);
   ConsoleCriticalErrorPrompt prompt(&console, nullptr);
   try {
-    return prompt.retry() ? Answer::kRetry : Answer::kIgnore;
+    return prompt.retry(FsStatus::critical_error()) ? Answer::kRetry : Answer::kIgnore;
   } catch (const CancelRun&) {
     return Answer::kCancel;
   }
@@ -32,7 +32,7 @@ TEST(CriticalErrorPromptTest, OtherFilesAreWrittenOutBeforeTheTextShows) {
   ScriptedConsole console("I");
   std::vector<std::string> events;
   ConsoleCriticalErrorPrompt prompt(&console, [&] { events.push_back("flush " + std::to_string(console.log().size())); });
-  prompt.retry();
+  prompt.retry(FsStatus::critical_error());
   EXPECT_EQ(events, std::vector<std::string>{"flush 0"});
   ASSERT_GE(console.log().size(), 1u);
   EXPECT_EQ(console.log()[0], "24| Critical error, hit C(ancel), I(gnore), or any key to retry");

@@ -1,6 +1,7 @@
 #include "framework/files/dos_error.h"
 
 #include <cerrno>
+#include <cstring>
 
 namespace fw {
 
@@ -27,6 +28,25 @@ bool is_critical_errno(int error) {
          || error == ENOMEDIUM
 #endif
       ;
+}
+
+std::string error_text(int dos_error, int host_error) {
+  if (host_error != 0) return std::strerror(host_error);
+  switch (dos_error) {
+    case 0: return "";
+    case dos::kFileNotFound: return "file not found";
+    case dos::kPathNotFound: return "path not found";
+    case dos::kTooManyOpenFiles: return "too many open files";
+    case dos::kAccessDenied: return "access denied";
+    case dos::kInsufficientMemory: return "insufficient memory";
+    case dos::kInvalidDrive: return "invalid drive";
+    case dos::kGeneralFailure: return "general failure";
+    case dos::kSharingViolation: return "sharing violation";
+    case dos::kLockViolation: return "lock violation";
+    case dos::kFileExists: return "file exists";
+    case dos::kFailOnCriticalError: return "a device error, ignored by the operator";
+    default: return "DOS error " + std::to_string(dos_error);
+  }
 }
 
 }  // namespace fw

@@ -2,6 +2,10 @@
 // errno in this one place, and the halt each failure leads to.
 #pragma once
 
+#include <string>
+
+#include "framework/cycle/halt.h"
+
 namespace fw {
 
 namespace dos {
@@ -25,8 +29,10 @@ int dos_error_from_errno(int error);
 // cancel, ignore or retry at once (read-only medium, no medium, I/O error).
 bool is_critical_errno(int error);
 
-// The halt of a failure: `base` (31 open, 32 create, 33 read, 34 write) or
-// base + 10 when the extended error code is above 31.
-inline int file_halt_code(int base, int dos_error) { return dos_error > 31 ? base + 10 : base; }
+// The system's words for a failure: strerror of the host error, or the
+// meaning of the DOS code when there is no host error.
+std::string error_text(int dos_error, int host_error);
+
+// file_halt_code (framework/cycle/halt.h) gives the halt of a failure.
 
 }  // namespace fw

@@ -25,11 +25,11 @@ TEST(DosErrorTest, DeviceFailuresAreCritical) {
 }
 
 TEST(DosErrorTest, CodesAbove31SelectThe4xHalt) {
-  EXPECT_EQ(file_halt_code(31, 2), 31);
-  EXPECT_EQ(file_halt_code(31, 15), 31);
-  EXPECT_EQ(file_halt_code(32, 31), 32);
-  EXPECT_EQ(file_halt_code(33, 32), 43);
-  EXPECT_EQ(file_halt_code(34, 83), 44);
+  EXPECT_EQ(file_halt_code(HaltCode::kOpenError, 2), HaltCode::kOpenError);
+  EXPECT_EQ(file_halt_code(HaltCode::kOpenError, 15), HaltCode::kOpenError);
+  EXPECT_EQ(file_halt_code(HaltCode::kCreateError, 31), HaltCode::kCreateError);
+  EXPECT_EQ(file_halt_code(HaltCode::kReadError, 32), HaltCode::kReadErrorExtended);
+  EXPECT_EQ(file_halt_code(HaltCode::kWriteError, 83), HaltCode::kWriteErrorExtended);
 }
 
 }  // namespace

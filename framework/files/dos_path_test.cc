@@ -19,6 +19,8 @@ TEST(DosPathTest, DefaultExtensionOnlyWhereTheNamePartHasNone) {
       {"B:\\BIG", "B:\\BIG.DAT"},
       {"\\BIG", "\\BIG.DAT"},
       {"DATA.V1\\BIG", "DATA.V1\\BIG.DAT"},  // a point in a directory is no extension
+      {"A:\\OLD.V1\\NEW.V2\\BIG", "A:\\OLD.V1\\NEW.V2\\BIG.DAT"},
+      {"..\\BIG", "..\\BIG.DAT"},
       {"BIG.", "BIG."},                      // a point alone: no extension, none added
       {"BIG.TXT", "BIG.TXT"},
       {"A.B.C", "A.B.C"},

@@ -14,14 +14,15 @@
 #include <map>
 
 #include "framework/console/process_signals-posix.h"
+#include "framework/files/writeback-posix.h"
 
 namespace fw {
 
 namespace {
 
 FsStatus from_errno(int error) {
-  if (is_critical_errno(error)) return FsStatus::critical_error();
-  return FsStatus::failure(dos_error_from_errno(error));
+  if (is_critical_errno(error)) return FsStatus::critical_error(error);
+  return FsStatus::failure(dos_error_from_errno(error), error);
 }
 
 bool exists(const std::string& path) {
@@ -64,8 +65,7 @@ class PosixFileSystem : public FileSystem {
 
   FsStatus open_input(std::string_view dos_path, Share share, int* handle) override {
     *handle = -1;
-    last_failure_.clear();
-    refused_ = false;
+    refusal_.clear();
     switch (device_of(dos_path)) {
       case DosDevice::kConsole: return open_device(STDIN_FILENO, "standard input", handle);
       case DosDevice::kNull: return open_null(O_RDONLY, handle);
@@ -79,11 +79,11 @@ class PosixFileSystem : public FileSystem {
     OpenFile file = describe(fd, path);
     if (const OpenFile* writer = open_here(file, /*writers_only=*/true)) {
       ::close(fd);
-      return refuse(dos::kSharingViolation, path + " is the same file as " + writer->host_path + ", which this run writes");
+      return refuse(dos::kSharingViolation, "it is the same file as " + writer->host_path + ", which this run writes");
     }
     if (share == Share::kDenyWriters && flock(fd, LOCK_SH | LOCK_NB) != 0) {
       ::close(fd);
-      return refuse(dos::kSharingViolation, path + " is being written by another program");
+      return refuse(dos::kSharingViolation, "another program is writing it");
     }
     posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     return keep(fd, std::move(file), handle);
@@ -105,7 +105,7 @@ class PosixFileSystem : public FileSystem {
         if (int signal = process_signals::pending()) return FsStatus::interrupted(signal);
         continue;
       }
-      if (n < 0) return fail(errno, handle);
+      if (n < 0) return from_errno(errno);
       if (n == 0) break;
       *got += static_cast<size_t>(n);
       // A pipe or terminal gives what has come: the records in it are
@@ -123,26 +123,22 @@ class PosixFileSystem : public FileSystem {
         if (int signal = process_signals::pending()) return FsStatus::interrupted(signal);
         continue;
       }
-      if (n < 0) return fail(errno, handle);
-      if (n == 0) {
-        last_failure_ = host_path_of(handle) + ": the write stopped short";
-        refused_ = false;
-        return FsStatus::failure(dos::kGeneralFailure);
-      }
+      if (n < 0) return from_errno(errno);
+      if (n == 0) return FsStatus::failure(dos::kGeneralFailure);
       *written += static_cast<size_t>(n);
       // A pipe's write that a signal broke off returns what it had written.
       if (*written < size) {
         if (int signal = process_signals::pending()) return FsStatus::interrupted(signal);
       }
     }
-    start_writeback(handle, size);
+    writeback_.wrote(handle, size);
     return FsStatus::success();
   }
 
   FsStatus seek(int handle, int64_t offset, Whence whence, int64_t* position) override {
     int how = whence == Whence::kStart ? SEEK_SET : whence == Whence::kCurrent ? SEEK_CUR : SEEK_END;
     off_t result = lseek(handle, static_cast<off_t>(offset), how);
-    if (result < 0) return fail(errno, handle);
+    if (result < 0) return from_errno(errno);
     *position = result;
     return FsStatus::success();
   }
@@ -151,7 +147,7 @@ class PosixFileSystem : public FileSystem {
     *size = -1;
     if (!is_host_file(handle)) return FsStatus::success();
     struct stat info;
-    if (fstat(handle, &info) != 0) return fail(errno, handle);
+    if (fstat(handle, &info) != 0) return from_errno(errno);
     *size = info.st_size;
     return FsStatus::success();
   }
@@ -159,38 +155,43 @@ class PosixFileSystem : public FileSystem {
   FsStatus truncate(int handle, int64_t size) override {
     if (!is_host_file(handle)) return FsStatus::success();
     while (ftruncate(handle, static_cast<off_t>(size)) != 0) {
-      if (errno != EINTR) return fail(errno, handle);
+      if (errno != EINTR) return from_errno(errno);
     }
     return FsStatus::success();
-  }
-
-  // A large output is handed to the device while it is being written, a
-  // stretch at a time, so that the sync at its close has little left to
-  // wait for. Errors are not looked at here: the sync reports them.
-  static void start_writeback(int handle, size_t size) {
-    constexpr off_t kStretch = 8 << 20;
-    off_t end = lseek(handle, 0, SEEK_CUR);
-    if (end < 0) return;
-    off_t start = end - static_cast<off_t>(size);
-    if (start / kStretch == end / kStretch) return;
-    off_t stretch_end = end / kStretch * kStretch;
-    sync_file_range(handle, stretch_end - kStretch, kStretch, SYNC_FILE_RANGE_WRITE);
   }
 
   FsStatus sync(int handle) override {
     if (!is_host_file(handle)) return FsStatus::success();
     while (fsync(handle) != 0) {
-      if (errno != EINTR) return fail(errno, handle);
+      if (errno != EINTR) return from_errno(errno);
     }
     return FsStatus::success();
   }
 
+  FsStatus open_host_input(std::string_view host_path, int* handle) override {
+    *handle = -1;
+    refusal_.clear();
+    const std::string path(host_path);
+    int fd;
+    if (FsStatus status = open_host(path, O_RDONLY, &fd); !status.ok()) return status;
+    return keep(fd, describe(fd, path), handle);
+  }
+
+  std::string host_path_of(std::string_view dos_path) override {
+    if (device_of(dos_path) != DosDevice::kNone) return std::string(dos_path);
+    HostRoute route;
+    if (route_dos_path(dos_path, drives_, &route) != 0) return std::string(dos_path);
+    std::string path;
+    host_path(route, &path, nullptr);
+    return absolute(path);
+  }
+
   FsStatus close(int handle) override {
-    const std::string path = host_path_of(handle);
     open_.erase(handle);
+    writeback_.closed(handle);
     // The descriptor is released even when close reports an error; retrying
     // could close a descriptor that another open has since received.
-    if (::close(handle) != 0 && errno != EINTR) return fail(errno, path);
+    if (::close(handle) != 0 && errno != EINTR) return from_errno(errno);
     return FsStatus::success();
   }
 
@@ -201,16 +202,14 @@ class PosixFileSystem : public FileSystem {
     return first->second.device == second->second.device && first->second.inode == second->second.inode;
   }
 
-  std::string last_failure() const override { return last_failure_; }
-  std::string last_refusal() const override { return refused_ ? last_failure_ : ""; }
+  std::string last_refusal() const override { return refusal_; }
 
  private:
   // Output and extension files. The file is locked before anything is
   // emptied, so that a refused open leaves it as it was.
   FsStatus open_writer(std::string_view dos_path, int flags, CreateMode mode, int* handle) {
     *handle = -1;
-    last_failure_.clear();
-    refused_ = false;
+    refusal_.clear();
     switch (device_of(dos_path)) {
       case DosDevice::kConsole: return open_device(STDOUT_FILENO, "standard output", handle);
       case DosDevice::kNull: return open_null(O_RDWR, handle);
@@ -227,19 +226,19 @@ class PosixFileSystem : public FileSystem {
     if (!file.host_file) return keep(fd, std::move(file), handle);
     if (const OpenFile* other = open_here(file, /*writers_only=*/false)) {
       ::close(fd);
-      return refuse(dos::kSharingViolation, path + " is the same file as " + other->host_path + ", which this run " +
-                                                (other->writer ? "writes" : "reads"));
+      return refuse(dos::kSharingViolation,
+                    "it is the same file as " + other->host_path + ", which this run " + (other->writer ? "writes" : "reads"));
     }
     // One writer per file: a second run on the same file is refused here
     // instead of interleaving its records with ours.
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
       ::close(fd);
-      return refuse(dos::kSharingViolation, path + " is in use by another program");
+      return refuse(dos::kSharingViolation, "another program has it in use");
     }
     if (mode == CreateMode::kEmpty) {
       while (ftruncate(fd, 0) != 0) {
         if (errno == EINTR) continue;
-        FsStatus status = fail(errno, path);
+        FsStatus status = from_errno(errno);
         ::close(fd);
         return status;
       }
@@ -249,16 +248,13 @@ class PosixFileSystem : public FileSystem {
 
   FsStatus resolve(std::string_view dos_path, std::string* path) {
     HostRoute route;
-    if (int error = route_dos_path(dos_path, drives_, &route)) {
-      last_failure_ = std::string(dos_path) + ": no such drive (no DOS_DRIVE_" +
-                      std::string(1, dos_path.empty() ? '?' : dos_path[0]) + " in the environment)";
-      return FsStatus::failure(error);
-    }
-    std::vector<std::string> ambiguous;
-    if (int error = host_path(route, path, &ambiguous)) {
+    if (int error = route_dos_path(dos_path, drives_, &route)) return FsStatus::failure(error);
+    Ambiguity ambiguity;
+    if (int error = host_path(route, path, &ambiguity)) {
       std::string names;
-      for (const std::string& name : ambiguous) names += (names.empty() ? "" : ", ") + name;
-      return refuse(error, *path + " does not exist, and several names match it without regard to case: " + names);
+      for (const std::string& name : ambiguity.matches) names += (names.empty() ? "" : ", ") + absolute(name);
+      return refuse(error, "there is no " + ambiguity.component +
+                               ", and several names match it without regard to case: " + names);
     }
     return FsStatus::success();
   }
@@ -267,7 +263,7 @@ class PosixFileSystem : public FileSystem {
     for (;;) {
       *fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
       if (*fd >= 0) return FsStatus::success();
-      if (errno != EINTR) return fail(errno, path);
+      if (errno != EINTR) return from_errno(errno);
       // A FIFO without its other end waits here.
       if (int signal = process_signals::pending()) return FsStatus::interrupted(signal);
     }
@@ -275,7 +271,7 @@ class PosixFileSystem : public FileSystem {
 
   FsStatus open_device(int fd, const char* what, int* handle) {
     int copy = fcntl(fd, F_DUPFD_CLOEXEC, 3);
-    if (copy < 0) return fail(errno, what);
+    if (copy < 0) return from_errno(errno);
     OpenFile file = describe(copy, what);
     file.host_file = false;
     return keep(copy, std::move(file), handle);
@@ -298,6 +294,7 @@ class PosixFileSystem : public FileSystem {
       file.inode = info.st_ino;
       file.host_file = S_ISREG(info.st_mode);
     }
+    if (file.host_file) file.host_path = absolute(host_path);
     return file;
   }
 
@@ -322,53 +319,59 @@ class PosixFileSystem : public FileSystem {
     return found != open_.end() && found->second.host_file;
   }
 
-  std::string host_path_of(int handle) const {
-    auto found = open_.find(handle);
-    return found == open_.end() ? "handle " + std::to_string(handle) : found->second.host_path;
+  // A path of the current directory as the operator knows it: from the root.
+  static std::string absolute(const std::string& path) {
+    if (path.empty() || path[0] == '/') return path;
+    char* directory = getcwd(nullptr, 0);
+    if (!directory) return path;
+    std::string whole = join(directory, path.starts_with("./") ? path.substr(2) : path);
+    std::free(directory);
+    return whole;
   }
-
-  FsStatus fail(int error, const std::string& path) {
-    last_failure_ = path + ": " + std::strerror(error);
-    refused_ = false;
-    return from_errno(error);
-  }
-  FsStatus fail(int error, int handle) { return fail(error, host_path_of(handle)); }
 
   FsStatus refuse(int dos_error, std::string why) {
-    last_failure_ = std::move(why);
-    refused_ = true;
+    refusal_ = std::move(why);
     return FsStatus::failure(dos_error);
   }
 
   DriveMap drives_;
   std::map<int, OpenFile> open_;
-  std::string last_failure_;
-  bool refused_ = false;  // last_failure_ tells of a refusal of ours
+  std::string refusal_;  // why the last open was refused here; "" when it was not
+  Writeback writeback_;
 };
 
 }  // namespace
 
-int host_path(const HostRoute& route, std::string* path, std::vector<std::string>* ambiguous) {
+int host_path(const HostRoute& route, std::string* path, Ambiguity* ambiguity) {
   *path = route.base;
+  int error = 0;
   for (size_t i = 0; i < route.components.size(); ++i) {
     const std::string& component = route.components[i];
     std::string exact = join(*path, component);
-    if (component == "." || component == ".." || exists(exact)) {
+    if (error != 0 || component == "." || component == ".." || exists(exact)) {
       *path = exact;
       continue;
     }
     std::vector<std::string> matches = matches_ignoring_case(*path, component);
     if (matches.size() > 1) {
-      if (ambiguous) {
-        ambiguous->clear();
-        for (const std::string& match : matches) ambiguous->push_back(join(*path, match));
+      if (ambiguity) {
+        ambiguity->component = component;
+        ambiguity->matches.clear();
+        for (const std::string& match : matches) ambiguity->matches.push_back(join(*path, match));
       }
+      error = i + 1 == route.components.size() ? dos::kFileNotFound : dos::kPathNotFound;
       *path = exact;
-      return i + 1 == route.components.size() ? dos::kFileNotFound : dos::kPathNotFound;
+      continue;
     }
     *path = join(*path, matches.empty() ? component : matches.front());
   }
-  return 0;
+  return error;
+}
+
+std::string host_path(const HostRoute& route) {
+  std::string path;
+  host_path(route, &path, nullptr);
+  return path;
 }
 
 DriveMap drives_from_environment() {

@@ -31,10 +31,21 @@ std::unique_ptr<FileSystem> make_posix_file_system(DriveMap drives);
 // The drives of DOS_DRIVE_A .. DOS_DRIVE_Z in the environment.
 DriveMap drives_from_environment();
 
+// A component of a route whose exact name is missing, and the host paths of
+// the names that match it without regard to case.
+struct Ambiguity {
+  std::string component;
+  std::vector<std::string> matches;
+};
+
 // The host path of a route: each component as it exists, else the one name
 // that matches it without regard to case, else as given. Returns 0, or the
 // DOS error (2 for the last component, 3 for a directory) when the exact
-// name is missing and several names match: *ambiguous then lists them.
-int host_path(const HostRoute& route, std::string* path, std::vector<std::string>* ambiguous);
+// name is missing and several names match: *ambiguity then tells them, and
+// the path holds the components as given from there on.
+int host_path(const HostRoute& route, std::string* path, Ambiguity* ambiguity);
+// The same where only the path counts: several names that match leave the
+// component as given (a file that does not exist), never a guess.
+std::string host_path(const HostRoute& route);
 
 }  // namespace fw

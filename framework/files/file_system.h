@@ -23,13 +23,17 @@ namespace fw {
 struct FsStatus {
   int error = 0;          // DOS extended error code; 0 on success
   bool critical = false;  // a critical device error (error is then 83)
+  int host_error = 0;     // the host's errno behind the failure; 0: none
   int signal = 0;         // a terminating signal ended the call's wait (error is then 31)
 
   bool ok() const { return error == 0; }
   static FsStatus success() { return {}; }
-  static FsStatus failure(int error) { return {error, false, 0}; }
-  static FsStatus critical_error() { return {dos::kFailOnCriticalError, true, 0}; }
-  static FsStatus interrupted(int signal) { return {dos::kGeneralFailure, false, signal}; }
+  static FsStatus failure(int error, int host_error = 0) { return {error, false, host_error, 0}; }
+  static FsStatus critical_error(int host_error = 0) { return {dos::kFailOnCriticalError, true, host_error, 0}; }
+  static FsStatus interrupted(int signal) { return {dos::kGeneralFailure, false, 0, signal}; }
+  // The system's own words for the failure (strerror of the host error), or
+  // the DOS meaning of the code when the host gave none.
+  std::string text() const { return error_text(error, host_error); }
 };
 
 enum class Share {
@@ -107,15 +111,22 @@ class FileSystem {
   // arrives in one stream.
   virtual bool same_file(int a, int b) = 0;
 
-  // The last call that failed, in words for the operator: the host path and
-  // the host's own error text, or why the file services refused it. Empty
-  // when unknown.
-  virtual std::string last_failure() const = 0;
   // Why the last open failed when the file services themselves refused it
   // (several names match, the file is written by another run, an output is
   // an input of this run): what the DOS error code cannot tell. Empty when
   // the host refused it.
   virtual std::string last_refusal() const = 0;
+
+  // Opens a file named by a host path, not a DOS path, for reading: the
+  // format files, found along the host's PATH. Doubles that keep their
+  // files by name may take it as any other path.
+  virtual FsStatus open_host_input(std::string_view host_path, int* handle) {
+    return open_input(host_path, Share::kDenyNone, handle);
+  }
+
+  // The host file a DOS path leads to, for messages: absolute where the
+  // host has one, the DOS path itself otherwise.
+  virtual std::string host_path_of(std::string_view dos_path) { return std::string(dos_path); }
 
   // Opens, reads and writes that wait (a pipe, a FIFO, a terminal) end when
   // SIGINT, SIGTERM or SIGHUP arrives: they fail with FsStatus::interrupted.
@@ -151,8 +162,11 @@ class ForwardingFileSystem : public FileSystem {
   FsStatus sync(int handle) override { return target_->sync(handle); }
   FsStatus close(int handle) override { return target_->close(handle); }
   bool same_file(int a, int b) override { return target_->same_file(a, b); }
-  std::string last_failure() const override { return target_->last_failure(); }
   std::string last_refusal() const override { return target_->last_refusal(); }
+  FsStatus open_host_input(std::string_view host_path, int* handle) override {
+    return target_->open_host_input(host_path, handle);
+  }
+  std::string host_path_of(std::string_view dos_path) override { return target_->host_path_of(dos_path); }
 
  protected:
   FileSystem* target() const { return target_; }

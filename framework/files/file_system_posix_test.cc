@@ -6,7 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "framework/files/testing/temp_dir.h"
 
@@ -40,6 +44,40 @@ TEST(PosixFileSystemTest, DrivesLeadToTheirHostDirectories) {
   EXPECT_EQ(fs->open_input("A:\\DATA\\NONE.DAT", Share::kDenyNone, &handle).error, dos::kFileNotFound);
   EXPECT_EQ(fs->open_input("A:\\NODIR\\BIG.DAT", Share::kDenyNone, &handle).error, dos::kFileNotFound);
   EXPECT_EQ(fs->open_input("A:\\DATA\\BIG.DAT\\X.DAT", Share::kDenyNone, &handle).error, dos::kPathNotFound);
+}
+
+// The drive map of a process comes from its environment, every letter from
+// A to Z; a variable without a value is no drive.
+TEST(PosixFileSystemTest, DrivesComeFromTheEnvironmentUpToZ) {
+  TempDir first, last;
+  last.write("LAST.DAT", "on drive Z");
+  struct Saved {
+    std::string name;
+    std::optional<std::string> value;
+  };
+  std::vector<Saved> saved;
+  for (const char* name : {"DOS_DRIVE_A", "DOS_DRIVE_M", "DOS_DRIVE_Q", "DOS_DRIVE_Z"}) {
+    const char* value = std::getenv(name);
+    saved.push_back({name, value ? std::optional<std::string>(value) : std::nullopt});
+  }
+  setenv("DOS_DRIVE_A", first.dir().c_str(), 1);
+  setenv("DOS_DRIVE_M", "", 1);
+  unsetenv("DOS_DRIVE_Q");
+  setenv("DOS_DRIVE_Z", last.dir().c_str(), 1);
+
+  DriveMap drives = drives_from_environment();
+  EXPECT_EQ(drives['A'], first.dir());
+  EXPECT_EQ(drives['Z'], last.dir());
+  EXPECT_EQ(drives.count('M'), 0u);
+  EXPECT_EQ(drives.count('Q'), 0u);
+  auto fs = make_process_file_system();
+  EXPECT_EQ(read_all(*fs, "Z:\\LAST.DAT"), "on drive Z");
+  EXPECT_EQ(read_all(*fs, "z:last.dat"), "on drive Z");
+
+  for (const Saved& variable : saved) {
+    if (variable.value) setenv(variable.name.c_str(), variable.value->c_str(), 1);
+    else unsetenv(variable.name.c_str());
+  }
 }
 
 TEST(PosixFileSystemTest, NewFilesKeepTheirNameAsGivenInExistingDirectories) {
@@ -117,7 +155,7 @@ TEST(PosixFileSystemTest, OneWriterPerFile) {
   ASSERT_TRUE(first->open_update("OUT.DAT", &writer).ok());
   EXPECT_EQ(second->create("OUT.DAT", CreateMode::kEmpty, &other).error, dos::kSharingViolation);
   EXPECT_EQ(second->open_update("OUT.DAT", &other).error, dos::kSharingViolation);
-  EXPECT_EQ(second->last_refusal(), "OUT.DAT is in use by another program");
+  EXPECT_EQ(second->last_refusal(), "another program has it in use");
   EXPECT_EQ(first->create("OUT.DAT", CreateMode::kKeep, &other).error, dos::kSharingViolation);
   EXPECT_EQ(dir.read("OUT.DAT"), "before");
   first->close(writer);
@@ -167,12 +205,15 @@ TEST(PosixFileSystemTest, SeveralNamesThatMatchAreNotGuessedBetween) {
   auto fs = make_posix_file_system({});
   int handle = -1;
   EXPECT_EQ(fs->open_input("BIG.DAT", Share::kDenyNone, &handle).error, dos::kFileNotFound);
-  EXPECT_EQ(fs->last_refusal(),
-            "BIG.DAT does not exist, and several names match it without regard to case: Big.dat, big.dat");
+  EXPECT_EQ(fs->last_refusal(), "there is no BIG.DAT, and several names match it without regard to case: " +
+                                    dir.path("Big.dat") + ", " + dir.path("big.dat"));
   EXPECT_EQ(fs->create("BIG.DAT", CreateMode::kEmpty, &handle).error, dos::kFileNotFound);
   EXPECT_EQ(fs->open_update("BIG.DAT", &handle).error, dos::kFileNotFound);
   EXPECT_EQ(fs->create("DATA\\NEW.DAT", CreateMode::kEmpty, &handle).error, dos::kPathNotFound);
-  EXPECT_NE(fs->last_refusal().find("Data, data"), std::string::npos) << fs->last_refusal();
+  EXPECT_NE(fs->last_refusal().find("there is no DATA, and several names match it without regard to case: " +
+                                    dir.path("Data") + ", " + dir.path("data")),
+            std::string::npos)
+      << fs->last_refusal();
   EXPECT_FALSE(std::filesystem::exists(dir.path("BIG.DAT")));
   EXPECT_EQ(dir.read("Big.dat"), "one");
   EXPECT_EQ(dir.read("big.dat"), "two");

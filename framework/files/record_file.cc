@@ -15,43 +15,59 @@ namespace fw {
 
 namespace {
 
-constexpr int kHaltEndOfFile = 18;
-constexpr int kHaltRecordNumber = 28;
-constexpr int kHaltNotFound = 30;
-constexpr int kHaltOpen = 31;
-constexpr int kHaltCreate = 32;
-constexpr int kHaltRead = 33;
-constexpr int kHaltWrite = 34;
-constexpr int kHaltPrinter = 36;
-constexpr int kHaltShortRecord = 81;
-constexpr int kHaltLineTooLong = 82;
+using enum HaltCode;
+
+// What a halt of this file adds on its reason line: the host file and, for
+// a failure of the system, its own words.
+HaltDetail detail_of(Run& run, const RecordFile& file, const FsStatus& failure = {}) {
+  HaltDetail detail;
+  if (!file.path().empty()) detail.host_path = run.file_system().host_path_of(file.path());
+  if (!failure.ok()) detail.error_text = failure.text();
+  return detail;
+}
+
+// The same for an outcome of the reader: its failure, or its figures (the
+// bytes of a short record, the length of a long line).
+HaltDetail detail_of(Run& run, const RecordFile& file, const RecordReader::Result& result) {
+  HaltDetail detail = detail_of(run, file, FsStatus::failure(result.error, result.host_error));
+  if (result.outcome == RecordReader::Outcome::kShort || result.outcome == RecordReader::Outcome::kTooLong)
+    detail.count = result.bytes;
+  detail.record_length = file.record_length();
+  return detail;
+}
 
 // The critical error prompt of a run: other files' buffers go out first.
 // One is made for every record read or written, so the console prompt is
 // only put together when a device has failed.
 class RunPrompt : public CriticalErrorPrompt {
  public:
-  explicit RunPrompt(Run& run) : run_(run) {}
-  bool retry() override {
+  RunPrompt(Run& run, const RecordFile& file) : run_(run), file_(file) {}
+  bool retry(const FsStatus& failure) override {
     Run& run = run_;
-    return ConsoleCriticalErrorPrompt(run.platform().console, [&run] { run.flush_files(); }).retry();
+    return ConsoleCriticalErrorPrompt(run.platform().console, [&run] { run.flush_files(); }, file_.name(),
+                                      detail_of(run, file_).host_path)
+        .retry(failure);
   }
 
  private:
   Run& run_;
+  const RecordFile& file_;
 };
 
 class HaltOnWriteFailure : public WriteFailureHandler {
  public:
-  HaltOnWriteFailure(Run& run, const File& file) : run_(run), file_(file) {}
-  void record_lost(int dos_error) override { run_.halt(file_halt_code(kHaltWrite, dos_error), &file_); }
+  HaltOnWriteFailure(Run& run, const RecordFile& file) : run_(run), file_(file) {}
+  void record_lost(const FsStatus& failure) override {
+    run_.halt(file_halt_code(kWriteError, failure.error), &file_, detail_of(run_, file_, failure));
+  }
 
  private:
   Run& run_;
-  const File& file_;
+  const RecordFile& file_;
 };
 
-// What the operator is told beside a halt: one line on standard error.
+// What the operator is told where no halt stands: one line on standard
+// error.
 void tell_operator(const std::string& line) {
   std::fprintf(stderr, "%s\n", line.c_str());
   std::fflush(stderr);
@@ -96,11 +112,11 @@ void RecordFile::open(Run& run) {
 
 void RecordFile::open_input(Run& run) {
   if (device_of(path_) == DosDevice::kPrinter) {
-    run.halt(kHaltPrinter, this);
+    run.halt(kPrinterAsInput, this, detail_of(run, *this));
     return;
   }
   FileSystem& fs = run.file_system();
-  RunPrompt prompt(run);
+  RunPrompt prompt(run, *this);
   auto try_open = [&](const std::string& path) {
     FsStatus status = with_device_retry(&prompt, [&] { return fs.open_input(path, Share::kDenyWriters, &handle_); });
     if (status.ok()) return status;
@@ -116,7 +132,7 @@ void RecordFile::open_input(Run& run) {
     if (alone != path_) status = try_open(alone);
   }
   if (!status.ok()) {
-    halt_open_failure(run, kHaltOpen, status, reason);
+    halt_open_failure(run, kOpenError, status, reason);
     return;
   }
   state_ = State::kOpen;
@@ -125,10 +141,10 @@ void RecordFile::open_input(Run& run) {
 
 void RecordFile::open_output(Run& run) {
   FileSystem& fs = run.file_system();
-  RunPrompt prompt(run);
+  RunPrompt prompt(run, *this);
   FsStatus status = with_device_retry(&prompt, [&] { return fs.create(path_, CreateMode::kEmpty, &handle_); });
   if (!status.ok()) {
-    halt_open_failure(run, kHaltCreate, status, fs.last_refusal());
+    halt_open_failure(run, kCreateError, status, fs.last_refusal());
     return;
   }
   state_ = State::kOpen;
@@ -140,9 +156,9 @@ void RecordFile::open_output(Run& run) {
 // a different file than the one meant.
 void RecordFile::open_for_extension(Run& run) {
   FileSystem& fs = run.file_system();
-  RunPrompt prompt(run);
+  RunPrompt prompt(run, *this);
   if (FsStatus status = open_or_create(fs, &prompt); !status.ok()) {
-    halt_open_failure(run, kHaltCreate, status, fs.last_refusal());
+    halt_open_failure(run, kCreateError, status, fs.last_refusal());
     return;
   }
   state_ = State::kOpen;
@@ -150,7 +166,7 @@ void RecordFile::open_for_extension(Run& run) {
   FsStatus status = find_end(fs, &prompt, &position);
   if (status.ok()) status = back_over_end_mark(fs, &prompt, &position);
   if (!status.ok()) {
-    run.halt(file_halt_code(kHaltRead, status.error), this);
+    run.halt(file_halt_code(kReadError, status.error), this, detail_of(run, *this, status));
     return;
   }
   start_writing(run, position);
@@ -192,10 +208,12 @@ FsStatus RecordFile::back_over_end_mark(FileSystem& fs, CriticalErrorPrompt* pro
   return with_device_retry(prompt, [&] { return fs.seek(handle_, size - 1, Whence::kStart, position); });
 }
 
-void RecordFile::halt_open_failure(Run& run, int halt_base, FsStatus status, const std::string& reason) {
+// A refusal of the file services says what the error code cannot.
+void RecordFile::halt_open_failure(Run& run, HaltCode base, FsStatus status, const std::string& refusal) {
   handle_ = -1;
-  if (!reason.empty()) tell_operator(name() + ": " + reason);
-  run.halt(file_halt_code(halt_base, status.error), this);
+  HaltDetail detail = detail_of(run, *this, status);
+  if (!refusal.empty()) detail.error_text = refusal;
+  run.halt(file_halt_code(base, status.error), this, detail);
 }
 
 void RecordFile::start_writing(Run& run, int64_t position) {
@@ -213,7 +231,7 @@ void RecordFile::start_writing(Run& run, int64_t position) {
 
 void RecordFile::flush(Run& run) {
   if (!writer_ || !is_open()) return;
-  RunPrompt prompt(run);
+  RunPrompt prompt(run, *this);
   HaltOnWriteFailure failure(run, *this);
   writer_->flush({&prompt, &failure});
 }
@@ -222,7 +240,7 @@ void RecordFile::close(Run& run) {
   if (!is_open()) return;
   FileSystem& fs = run.file_system();
   if (writer_) {
-    RunPrompt prompt(run);
+    RunPrompt prompt(run, *this);
     HaltOnWriteFailure failure(run, *this);
     for (bool done = false; !done;) {
       try {
@@ -248,7 +266,7 @@ void RecordFile::close(Run& run) {
   if (!status.ok() && is_output()) {
     // Where the medium reports a failure only at close, the records may not
     // all be on it: that is this file's write error.
-    run.halt(file_halt_code(kHaltWrite, status.error), this);
+    run.halt(file_halt_code(kWriteError, status.error), this, detail_of(run, *this, status));
   }
 }
 
@@ -270,8 +288,10 @@ void RecordFile::abandon(Run& run) {
 }
 
 void RecordFile::keep_whole_records(Run& run) {
-  if (writer_->keep_whole_records().ok()) return;
-  tell_operator(name() + ": cannot be cut back to its last whole record: " + run.file_system().last_failure());
+  const FsStatus status = writer_->keep_whole_records();
+  if (status.ok()) return;
+  tell_operator(name() + " is " + run.file_system().host_path_of(path_) +
+                ": it cannot be cut back to its last whole record: " + status.text());
 }
 
 void RecordFile::release() {
@@ -290,7 +310,7 @@ void RecordFile::write(Run& run) {
   for (RecordFile* other : same_device_) {
     if (!other->writer_->empty()) other->flush(run);
   }
-  RunPrompt prompt(run);
+  RunPrompt prompt(run, *this);
   HaltOnWriteFailure failure(run, *this);
   size_t length = static_cast<size_t>(declaration_.record_length);
   if (declaration_.form == RecordForm::kText) {
@@ -309,7 +329,7 @@ bool RecordFile::read_sequential(Run& run) {
 }
 
 bool RecordFile::read_fixed(Run& run) {
-  RunPrompt prompt(run);
+  RunPrompt prompt(run, *this);
   RecordReader::Result result =
       reader_->next_fixed_in_place(record_.data(), declaration_.record_length, &current_, &prompt);
   switch (result.outcome) {
@@ -318,11 +338,11 @@ bool RecordFile::read_fixed(Run& run) {
       // The partial record is never processed; the next read, after SKIP
       // as after CONTINUE, finds the end.
       state_ = State::kEnded;
-      run.halt(kHaltShortRecord, this);
+      run.halt(kShortRecord, this, detail_of(run, *this, result));
       return false;
     case RecordReader::Outcome::kReadError:
     case RecordReader::Outcome::kSeekError:
-      return end_at_read_error(run, result.error);
+      return end_at_read_error(run, result.error, result.host_error);
     default:
       state_ = State::kEnded;
       return false;
@@ -330,7 +350,7 @@ bool RecordFile::read_fixed(Run& run) {
 }
 
 bool RecordFile::read_text(Run& run) {
-  RunPrompt prompt(run);
+  RunPrompt prompt(run, *this);
   current_ = record_.data();
   for (;;) {
     RecordReader::Result result = reader_->next_line(record_.data(), declaration_.record_length, &prompt);
@@ -338,11 +358,11 @@ bool RecordFile::read_text(Run& run) {
       case RecordReader::Outcome::kRecord: return true;
       case RecordReader::Outcome::kTooLong:
         // The line is behind us: SKIP goes on with the next one.
-        run.halt(kHaltLineTooLong, this);
+        run.halt(kLineTooLong, this, detail_of(run, *this, result));
         continue;
       case RecordReader::Outcome::kReadError:
       case RecordReader::Outcome::kSeekError:
-        return end_at_read_error(run, result.error);
+        return end_at_read_error(run, result.error, result.host_error);
       default:
         state_ = State::kEnded;
         return false;
@@ -350,9 +370,10 @@ bool RecordFile::read_text(Run& run) {
   }
 }
 
-bool RecordFile::end_at_read_error(Run& run, int error) {
+bool RecordFile::end_at_read_error(Run& run, int error, int host_error) {
   state_ = State::kEnded;
-  run.halt(file_halt_code(kHaltRead, error), this);
+  FsStatus failure = FsStatus::failure(error, host_error);
+  run.halt(file_halt_code(kReadError, error), this, detail_of(run, *this, failure));
   return false;
 }
 
@@ -369,7 +390,7 @@ void RecordFile::read_next(Run& run, int end_indicator) {
   if (end_indicator) {
     run.set(end_indicator);
   } else {
-    run.halt(kHaltEndOfFile, this);
+    run.halt(kEndOfFile, this, detail_of(run, *this));
   }
 }
 
@@ -377,9 +398,11 @@ void RecordFile::read_by_number(Run& run, FieldRef number, int not_found_indicat
   bool found = false;
   long long value = whole_value(number);
   if (value <= 0) {
-    run.halt(kHaltRecordNumber);
+    HaltDetail detail = detail_of(run, *this);
+    detail.count = value;
+    run.halt(kRecordNumberNotPositive, this, detail);
   } else if (state_ == State::kOpen && reader_) {
-    RunPrompt prompt(run);
+    RunPrompt prompt(run, *this);
     int length = declaration_.record_length;
     current_ = record_.data();
     RecordReader::Result result =
@@ -388,13 +411,13 @@ void RecordFile::read_by_number(Run& run, FieldRef number, int not_found_indicat
       case RecordReader::Outcome::kRecord: found = true; break;
       case RecordReader::Outcome::kShort:
         state_ = State::kEnded;
-        run.halt(kHaltShortRecord, this);
+        run.halt(kShortRecord, this, detail_of(run, *this, result));
         break;
       case RecordReader::Outcome::kSeekError:
-        run.halt(file_halt_code(kHaltOpen, result.error), this);
+        run.halt(file_halt_code(kOpenError, result.error), this, detail_of(run, *this, result));
         break;
       case RecordReader::Outcome::kReadError:
-        run.halt(file_halt_code(kHaltRead, result.error), this);
+        run.halt(file_halt_code(kReadError, result.error), this, detail_of(run, *this, result));
         break;
       default: break;
     }
@@ -404,7 +427,9 @@ void RecordFile::read_by_number(Run& run, FieldRef number, int not_found_indicat
   } else if (not_found_indicator) {
     run.set(not_found_indicator);
   } else {
-    run.halt(kHaltNotFound, this);
+    HaltDetail detail = detail_of(run, *this);
+    detail.count = value;
+    run.halt(kRecordNotFound, this, detail);
   }
 }
 

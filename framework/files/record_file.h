@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "framework/cycle/file.h"
+#include "framework/cycle/halt.h"
 #include "framework/fields/field.h"
 
 namespace fw {
@@ -97,8 +98,8 @@ class RecordFile : public File {
   FsStatus open_or_create(FileSystem& fs, CriticalErrorPrompt* prompt);
   FsStatus find_end(FileSystem& fs, CriticalErrorPrompt* prompt, int64_t* end);
   FsStatus back_over_end_mark(FileSystem& fs, CriticalErrorPrompt* prompt, int64_t* position);
-  // The open's halt, after the file services' reason on standard error.
-  void halt_open_failure(Run& run, int halt_base, FsStatus status, const std::string& reason);
+  // The open's halt; a refusal of the file services gives its reason.
+  void halt_open_failure(Run& run, HaltCode base, FsStatus status, const std::string& refusal);
   void start_writing(Run& run, int64_t position);
   // At the end of the run: no piece of a record after the last whole one.
   void keep_whole_records(Run& run);
@@ -108,7 +109,7 @@ class RecordFile : public File {
   bool read_fixed(Run& run);
   bool read_text(Run& run);
   // A read or seek that failed ends the file; its halt names the error.
-  bool end_at_read_error(Run& run, int error);
+  bool end_at_read_error(Run& run, int error, int host_error);
   void accept_record(Run& run);
   // Forgets the handle (the caller closes it) and everything that used it.
   void release();

@@ -350,8 +350,8 @@ TEST_F(RecordFileTest, ACutThatFailsIsSaidOnStandardError) {
   ::testing::internal::CaptureStderr();
   file.close(r);
   const std::string said = ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(said, "FILSEC1: cannot be cut back to its last whole record: " + faults_.last_failure() + "\n");
-  EXPECT_NE(said.find("FILSEC1.DAT"), std::string::npos) << said;
+  EXPECT_EQ(said, "FILSEC1 is " + dir_.path("FILSEC1.DAT") + ": it cannot be cut back to its last whole record: " +
+                      FsStatus::failure(dos::kAccessDenied).text() + "\n");
 }
 
 TEST_F(RecordFileTest, SyncFailureAtCloseIsAWriteError) {
@@ -399,9 +399,9 @@ TEST_F(RecordFileTest, BufferedRecordsReachTheFileBeforeAHaltShows) {
   class Snapshot : public ScriptedConsole {
    public:
     Snapshot(const TempDir& dir) : ScriptedConsole("0"), dir_(dir) {}
-    void show_prompt(std::string_view row24, std::string_view row25) override {
+    void show_prompt(std::string_view reason, std::string_view row24, std::string_view row25) override {
       seen = dir_.read("FILSEC1.DAT");
-      ScriptedConsole::show_prompt(row24, row25);
+      ScriptedConsole::show_prompt(reason, row24, row25);
     }
     std::string seen;
     const TempDir& dir_;

@@ -5,7 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "framework/files/device_error.h"
 #include "framework/files/file_system.h"
@@ -27,6 +27,9 @@ class RecordReader {
   struct Result {
     Outcome outcome;
     int error = 0;
+    int host_error = 0;  // the host's errno behind `error`, 0: none
+    // kShort: the bytes of the short record; kTooLong: the line's length.
+    int64_t bytes = 0;
   };
 
   RecordReader(FileSystem* file_system, int handle, size_t buffer_size = kDefaultBufferSize);
@@ -64,8 +67,9 @@ class RecordReader {
   size_t buffer_size_;
   // Allocated at the first read: buffer_size_ bytes of the file and two
   // blanks after them, so that a record read in place at the end of the
-  // buffer has its two bytes after it as well.
-  std::vector<char> buffer_;
+  // buffer has its two bytes after it as well. The file's part is not
+  // cleared first: the reads overwrite it.
+  std::unique_ptr<char[]> buffer_;
   size_t begin_ = 0;
   size_t end_ = 0;
   bool at_end_ = false;

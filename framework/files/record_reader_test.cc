@@ -180,6 +180,8 @@ TEST(TextReaderTest, LinesEndInCarriageReturnAndLineFeed) {
       {"empty line", "\r\nX\r\n", {{Outcome::kRecord, "        "}, {Outcome::kRecord, "X       "}, {Outcome::kEnd, ""}}},
       {"a single 1A at the end", "AB\r\n\x1A", {{Outcome::kRecord, "AB      "}, {Outcome::kEnd, ""}}},
       {"1A with a line end is a line", "\x1A\r\n", {{Outcome::kRecord, "\x1A       "}, {Outcome::kEnd, ""}}},
+      {"a file of a single 1A", "\x1A", {{Outcome::kEnd, ""}}},
+      {"1A with more after it is a line", "AB\r\n\x1A\x1A", {{Outcome::kRecord, "AB      "}, {Outcome::kRecord, "\x1A\x1A      "}, {Outcome::kEnd, ""}}},
       {"exactly the record length", "12345678\r\nX", {{Outcome::kRecord, "12345678"}, {Outcome::kRecord, "X       "}, {Outcome::kEnd, ""}}},
       {"one more is too long", "123456789\r\nX", {{Outcome::kTooLong, ""}, {Outcome::kRecord, "X       "}, {Outcome::kEnd, ""}}},
       {"too long at the end", "123456789", {{Outcome::kTooLong, ""}, {Outcome::kEnd, ""}}},

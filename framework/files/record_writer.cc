@@ -14,12 +14,12 @@ RecordWriter::RecordWriter(FileSystem* file_system, int handle, int64_t position
       buffer_size_(buffer_size < 16 ? 16 : buffer_size),
       fixed_length_(fixed_length > 0 ? static_cast<size_t>(fixed_length) : 0) {}
 
-void RecordWriter::append(const char* data, size_t size, bool carriage_return,
-                          const WriteContext& context) {
+void RecordWriter::append_slowly(const char* data, size_t size, bool carriage_return,
+                                 const WriteContext& context) {
   size_t total = size + (carriage_return ? 1 : 0);
   // Nearly every record fits the buffer as it is.
-  if (buffer_.empty() || end_ + total > buffer_.size()) make_room(total, context);
-  std::memcpy(buffer_.data() + end_, data, size);
+  if (end_ + total > capacity_) make_room(total, context);
+  std::memcpy(buffer_.get() + end_, data, size);
   if (carriage_return) buffer_[end_ + size] = '\r';
   end_ += total;
   if (!fixed_length_) ends_.push_back(end_);
@@ -27,22 +27,24 @@ void RecordWriter::append(const char* data, size_t size, bool carriage_return,
 }
 
 void RecordWriter::make_room(size_t size, const WriteContext& context) {
-  if (buffer_.empty()) {
+  if (!buffer_) {
     // Room for a whole buffer plus the record that fills it.
-    buffer_.resize(buffer_size_ + 1024);
+    capacity_ = buffer_size_ + 1024;
+    buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
+    if (fixed_length_) fast_limit_ = buffer_size_;
     if (!fixed_length_) ends_.reserve(256);
   }
-  if (end_ + size <= buffer_.size()) return;
+  if (end_ + size <= capacity_) return;
   // Only after a failed write-out that was not continued: keep the records
   // still buffered and move them to the front.
   if (done_ > 0) {
-    std::memmove(buffer_.data(), buffer_.data() + done_, end_ - done_);
+    std::memmove(buffer_.get(), buffer_.get() + done_, end_ - done_);
     ends_.erase(ends_.begin(), std::upper_bound(ends_.begin(), ends_.end(), done_));
     for (size_t& end : ends_) end -= done_;
     end_ -= done_;
     done_ = 0;
   }
-  if (end_ + size > buffer_.size()) flush(context);
+  if (end_ + size > capacity_) flush(context);
 }
 
 void RecordWriter::record_around(size_t index, size_t* start, size_t* finish) const {
@@ -80,7 +82,7 @@ void RecordWriter::flush(const WriteContext& context) {
     record_around(done_, &start, &finish);
     done_ = finish;
     reset_if_done();
-    if (context.failure) context.failure->record_lost(status.error);
+    if (context.failure) context.failure->record_lost(status);
   }
   reset_if_done();
 }
@@ -93,7 +95,7 @@ FsStatus RecordWriter::write_out() {
   }
   size_t written = 0;
   wrote_ = true;
-  FsStatus status = file_system_->write(handle_, buffer_.data() + done_, stop - done_, &written);
+  FsStatus status = file_system_->write(handle_, buffer_.get() + done_, stop - done_, &written);
   done_ += written;
   file_position_ += static_cast<int64_t>(written);
   if (status.ok()) return status;
@@ -138,7 +140,7 @@ FsStatus RecordWriter::keep_whole_records() {
 void RecordWriter::flush_and_sync(const WriteContext& context) {
   flush(context);
   FsStatus status = with_device_retry(context.prompt, [&] { return file_system_->sync(handle_); });
-  if (!status.ok() && context.failure) context.failure->record_lost(status.error);
+  if (!status.ok() && context.failure) context.failure->record_lost(status);
 }
 
 }  // namespace fw

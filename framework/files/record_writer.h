@@ -9,6 +9,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 #include "framework/files/device_error.h"
@@ -16,13 +18,13 @@
 
 namespace fw {
 
-// Told of each record that could not be written, with the extended error
-// code. May throw (a halt choice other than CONTINUE); the writer stays
+// Told of each record that could not be written, with the failure (its
+// extended error code and host error). May throw (a halt choice other than CONTINUE); the writer stays
 // consistent: the records after the failing one remain buffered.
 class WriteFailureHandler {
  public:
   virtual ~WriteFailureHandler() = default;
-  virtual void record_lost(int dos_error) = 0;
+  virtual void record_lost(const FsStatus& failure) = 0;
 };
 
 struct WriteContext {
@@ -39,7 +41,15 @@ class RecordWriter {
 
   // Adds one record: `size` bytes, followed by a CR when `carriage_return`.
   // Writes the buffer out when it is full.
-  void append(const char* data, size_t size, bool carriage_return, const WriteContext& context);
+  void append(const char* data, size_t size, bool carriage_return, const WriteContext& context) {
+    // Inline for a fixed-length record that fits: the copy and nothing else.
+    if (!carriage_return && end_ + size < fast_limit_) {
+      std::memcpy(buffer_.get() + end_, data, size);
+      end_ += size;
+      return;
+    }
+    append_slowly(data, size, carriage_return, context);
+  }
 
   // Writes out every buffered record. A call made while a write-out is
   // already under way (from the halt it shows) returns at once.
@@ -59,6 +69,7 @@ class RecordWriter {
   static constexpr size_t kDefaultBufferSize = 64 << 10;
 
  private:
+  void append_slowly(const char* data, size_t size, bool carriage_return, const WriteContext& context);
   // The buffer's record around byte `index`: [*start, *finish).
   void record_around(size_t index, size_t* start, size_t* finish) const;
   void make_room(size_t size, const WriteContext& context);
@@ -75,7 +86,9 @@ class RecordWriter {
   int64_t file_position_;      // where the byte at done_ goes
   int64_t start_position_;     // where the first record went
   size_t buffer_size_;
-  std::vector<char> buffer_;   // allocated at the first record
+  std::unique_ptr<char[]> buffer_;  // allocated at the first record, not cleared
+  size_t capacity_ = 0;        // of buffer_
+  size_t fast_limit_ = 0;      // fixed-length records below this go in inline
   size_t fixed_length_;
   std::vector<size_t> ends_;   // end of each buffered record, in order (text only)
   size_t done_ = 0;            // bytes before this are on the file (or lost)

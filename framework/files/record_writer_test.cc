@@ -19,7 +19,7 @@ using testing::TempDir;
 
 class RecordingFailures : public WriteFailureHandler {
  public:
-  void record_lost(int dos_error) override { errors.push_back(dos_error); }
+  void record_lost(const FsStatus& failure) override { errors.push_back(failure.error); }
   std::vector<int> errors;
 };
 
@@ -27,7 +27,7 @@ class RecordingFailures : public WriteFailureHandler {
 class ScriptedPrompt : public CriticalErrorPrompt {
  public:
   explicit ScriptedPrompt(std::vector<bool> answers) : answers_(std::move(answers)) {}
-  bool retry() override {
+  bool retry(const FsStatus&) override {
     ++asked;
     bool answer = answers_.empty() ? false : answers_.front();
     if (!answers_.empty()) answers_.erase(answers_.begin());
@@ -84,6 +84,17 @@ TEST_F(WriterFixture, FailureInTheMiddleOfABlockKeepsWholeRecordsOnly) {
   EXPECT_EQ(dir_.read("OUT.DAT"), record(0, 10) + record(1, 10) + record(3, 10) + record(4, 10));
 }
 
+// The same in a later write-out: the cut goes back to where that block
+// started in the file, not to the start of the buffer.
+TEST_F(WriterFixture, FailureInALaterBlockCutsBackToThatBlocksRecord) {
+  RecordWriter out = writer(10, 20);
+  faults_.add({Call::kWrite, "", 1, FsStatus::failure(dos::kGeneralFailure), 1, 5});
+  for (int i = 0; i < 5; ++i) out.append(record(i, 10).data(), 10, false, {&no_prompt_, &failures_});
+  out.flush({&no_prompt_, &failures_});
+  EXPECT_EQ(failures_.errors, std::vector<int>{dos::kGeneralFailure});
+  EXPECT_EQ(dir_.read("OUT.DAT"), record(0, 10) + record(1, 10) + record(3, 10) + record(4, 10));
+}
+
 TEST_F(WriterFixture, FailureOnARecordBoundaryLosesOnlyThatRecord) {
   RecordWriter out = writer(10, 1000);
   faults_.add({Call::kWrite, "", 0, FsStatus::failure(dos::kGeneralFailure), 1, 20});
@@ -116,7 +127,7 @@ TEST_F(WriterFixture, TextRecordsOfVaryingLengthAreCutAtTheirOwnBoundaries) {
 // failing one buffered; the next write-out takes them.
 TEST_F(WriterFixture, RecordsAfterTheFailureSurviveAnUnwindingChoice) {
   struct Throwing : WriteFailureHandler {
-    void record_lost(int) override { throw 1; }
+    void record_lost(const FsStatus&) override { throw 1; }
   } throwing;
   RecordWriter out = writer(10, 1000);
   faults_.add({Call::kWrite, "", 0, FsStatus::failure(dos::kGeneralFailure), 1, 0});
@@ -149,7 +160,7 @@ TEST_F(WriterFixture, TheBrokenPieceIsCutBeforeThePromptShows) {
   struct Cancelling : CriticalErrorPrompt {
     const TempDir* dir;
     std::string seen;
-    bool retry() override {
+    bool retry(const FsStatus&) override {
       seen = dir->read("OUT.DAT");
       throw 1;
     }
@@ -247,7 +258,7 @@ TEST_F(WriterFixture, WriteOutDuringAWriteOutReturnsAtOnce) {
   struct Reentering : WriteFailureHandler {
     RecordWriter* writer;
     RecordingFailures* inner;
-    void record_lost(int) override { writer->flush({nullptr, inner}); }
+    void record_lost(const FsStatus&) override { writer->flush({nullptr, inner}); }
   } reentering;
   RecordWriter out = writer(10, 1000);
   reentering.writer = &out;

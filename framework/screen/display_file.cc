@@ -1,13 +1,11 @@
 #include "framework/screen/display_file.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <optional>
 
 #include "framework/console/console.h"
 #include "framework/cycle/run.h"
+#include "framework/files/file_system.h"
 #include "framework/screen/format_parser.h"
 #include "framework/screen/format_search.h"
 #include "framework/screen/format_writer.h"
@@ -17,27 +15,26 @@ namespace fw {
 
 namespace {
 
-constexpr int kFormatFileNotFound = 37;
-constexpr int kFormatFileUnusable = 38;
 constexpr int kEmptyReadRow = 24;
 constexpr int kEmptyReadColumn = 79;
+constexpr size_t kReadPiece = 64 << 10;
 
-std::optional<std::string> read_whole_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return text;
-}
-
-// What is wrong with a format file goes to standard error as well, with its
-// line: halt 38 itself can name only the display file.
-void report(const std::string& file, int line, const std::string& message) {
-  if (line > 0)
-    std::fprintf(stderr, "%s:%d: %s\n", file.c_str(), line, message.c_str());
-  else
-    std::fprintf(stderr, "%s: %s\n", file.c_str(), message.c_str());
-  std::fflush(stderr);
+// The whole format file, read through the file services; a failure gives
+// the system's words for it.
+bool read_whole_file(FileSystem& fs, const std::string& path, std::string* text, FsStatus* failure) {
+  int handle = -1;
+  *failure = fs.open_host_input(path, &handle);
+  if (!failure->ok()) return false;
+  text->clear();
+  for (;;) {
+    size_t start = text->size(), got = 0;
+    text->resize(start + kReadPiece);
+    *failure = fs.read(handle, text->data() + start, kReadPiece, &got);
+    text->resize(start + got);
+    if (!failure->ok() || got < kReadPiece) break;
+  }
+  fs.close(handle);
+  return failure->ok();
 }
 
 }  // namespace
@@ -49,25 +46,28 @@ void DisplayFile::open(Run& run) {
   std::string file_name = format_file_name(name8());
   std::optional<std::string> found = find_format_file(file_name, run.platform().search_path);
   if (!found) {
-    report(file_name, 0, "not found in the current directory or along PATH");
-    run.halt(kFormatFileNotFound, this);
+    run.halt(HaltCode::kFormatFileNotFound, this);
     return;
   }
   format_file_ = *found;
-  std::optional<std::string> text = read_whole_file(format_file_);
-  if (!text) {
-    report(format_file_, 0, "cannot be read");
-    run.halt(kFormatFileUnusable, this);
+  std::string text;
+  FsStatus failure;
+  if (!read_whole_file(run.file_system(), format_file_, &text, &failure)) {
+    format_file_unusable(run, failure.text());
     return;
   }
   FormatParseError error;
-  if (!parse_format_file(*text, &formats_, &error)) {
-    report(format_file_, error.line, error.message);
-    run.halt(kFormatFileUnusable, this);
+  if (!parse_format_file(text, &formats_, &error)) {
+    format_file_unusable(run, "line " + std::to_string(error.line) + ": " + error.message);
     return;
   }
   std::fill(save_area_.begin(), save_area_.end(), ' ');
   opened_ = true;
+}
+
+// Halt 38; the reason line says what is wrong with the format file.
+void DisplayFile::format_file_unusable(Run& run, const std::string& what) {
+  run.halt(HaltCode::kFormatFileUnusable, this, HaltDetail{format_file_, what});
 }
 
 void DisplayFile::close(Run& run) {
@@ -77,11 +77,10 @@ void DisplayFile::close(Run& run) {
 
 void DisplayFile::write(Run& run, std::string_view format_name) {
   snapshot_ = run.indicators();
-  snapshot_.set(ind::kCount - 1, false);  // the snapshot ends at 162
+  snapshot_.set_range(ind::kSnapshotLast + 1, ind::kCount - 1, false);
   auto it = formats_.find(format_key(format_name));
   if (it == formats_.end()) {
-    report(format_file_, 0, "has no format " + std::string(format_name));
-    run.halt(kFormatFileUnusable, this);
+    format_file_unusable(run, "it has no format " + std::string(format_name));
     return;
   }
   const Format& format = it->second;
@@ -110,17 +109,20 @@ DisplayFile::KeyList DisplayFile::fields_to_key(Run& run) {
     list.fields.push_back(edit);
   }
   if (count > kMaxFieldsToKey || list.input_length > record_length_) {
-    report(format_file_, 0,
-           "format " + current_format_->name + (count > kMaxFieldsToKey ? " has more than 256 fields to key"
-                                                                       : " has input fields longer than the record"));
-    run.halt(kFormatFileUnusable, this);
+    const std::string name = current_format_->name.substr(0, current_format_->name.find_last_not_of(' ') + 1);
+    format_file_unusable(run, "format " + name +
+                                  (count > kMaxFieldsToKey
+                                       ? " has more than " + std::to_string(kMaxFieldsToKey) + " fields to key"
+                                       : " has input fields of " + std::to_string(list.input_length) +
+                                             " characters, longer than the record of " +
+                                             std::to_string(record_length_)));
   }
   return list;
 }
 
 int DisplayFile::cursor_field(const std::vector<EditField>& fields) const {
   for (size_t i = 0; i < fields.size(); ++i)
-    if (fields[i].field.cursor.kind == IndicatorCondition::kWhenOn && fields[i].field.cursor.holds(snapshot_))
+    if (fields[i].field.cursor.kind == IndicatorCondition::kWhen && fields[i].field.cursor.holds(snapshot_))
       return static_cast<int>(i);
   for (size_t i = 0; i < fields.size(); ++i)
     if (fields[i].field.cursor.kind == IndicatorCondition::kAlways) return static_cast<int>(i);

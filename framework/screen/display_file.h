@@ -69,6 +69,7 @@ class DisplayFile : public File {
   ReadOutcome edit(Run& run, FieldEditor& editor);
   void show_help(Run& run);
   void take_record_in(Run& run);
+  void format_file_unusable(Run& run, const std::string& what);
 
   int record_length_;
   std::vector<char> record_;  // record length plus 2 bytes

@@ -5,12 +5,17 @@
 
 #include <filesystem>
 #include <fstream>
+#include <cerrno>
+#include <cstring>
+#include <memory>
 #include <string>
 
 #include "framework/console/scripted_console.h"
 #include "framework/cycle/fake_program.h"
 #include "framework/cycle/program.h"
 #include "framework/cycle/run.h"
+#include "framework/files/testing/fault_file_system.h"
+#include "framework/files/file_system-posix.h"
 #include "framework/unwind.h"
 
 namespace fw {
@@ -36,12 +41,13 @@ class ScreenProgram : public Program {
   std::string taken = "<nothing>";
 };
 
-class DisplayFileTest : public testing::Test {
+class DisplayFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() / ("display-file-" + std::to_string(getpid()));
     fs::create_directories(dir_);
     platform_.console = &console_;
+    platform_.file_system = &files_;
     platform_.search_path = "/nonexistent:" + dir_.string();
   }
   void TearDown() override { fs::remove_all(dir_); }
@@ -61,7 +67,12 @@ class DisplayFileTest : public testing::Test {
     return false;
   }
 
+  // The reason line of the last halt.
+  std::string reason() const { return console_.reasons().empty() ? "" : console_.reasons().back(); }
+
   fs::path dir_;
+  std::unique_ptr<FileSystem> host_files_ = make_posix_file_system({});
+  fw::testing::FaultFileSystem files_{host_files_.get()};
   ScriptedConsole console_;
   Platform platform_;
   ScreenProgram program_;
@@ -80,30 +91,52 @@ TEST_F(DisplayFileTest, NoFormatFileAnywhereHalts37BeforeAnythingIsShown) {
   EXPECT_THROW(open(), AbortRun);
   EXPECT_TRUE(halted_with(37));
   EXPECT_TRUE(console_.screens().empty());
+  EXPECT_EQ(reason(),
+            "SCRTEST: its format file SCRTEST.FMT is neither in the current directory nor in a directory of PATH");
 }
 
+// Past a directory that does not exist, the first directory of the path
+// that holds the format file gives it; a later one's copy is not read.
 TEST_F(DisplayFileTest, FoundAlongThePath) {
   format_file(kCodeAndTwoFields);
-  EXPECT_NO_THROW(open());
+  fs::create_directories(dir_ / "later");
+  std::ofstream(dir_ / "later" / "SCRTEST.FMT") << "format A\n  input 1 80 1 text=\"2\" protect hidden\nend\n";
+  platform_.search_path += ":" + (dir_ / "later").string();
+  ASSERT_NO_THROW(open());
+  write("ABCDEFG");
+  ASSERT_EQ(console_.screens().size(), 1u);
+  EXPECT_EQ(console_.screens()[0].at(1, 80).ch, '1');
+  EXPECT_EQ(row_text(console_.screens()[0], 2).substr(0, 3), "ABC") << "the two input fields of the first copy";
 }
 
 TEST_F(DisplayFileTest, SyntaxErrorHalts38AndNamesTheLine) {
   format_file("format A\n  input 1 1 x\nend\n");
-  testing::internal::CaptureStderr();
   EXPECT_THROW(open(), AbortRun);
-  std::string err = testing::internal::GetCapturedStderr();
   EXPECT_TRUE(halted_with(38));
-  EXPECT_NE(err.find("SCRTEST.FMT:2: "), std::string::npos) << err;
-  EXPECT_NE(err.find("must be a number"), std::string::npos) << err;
+  EXPECT_EQ(reason(), "SCRTEST: its format file " + (dir_ / "SCRTEST.FMT").string() +
+                          " cannot be used: line 2: length must be a number, not \"x\"");
 }
 
 TEST_F(DisplayFileTest, FormatNameNotInTheFileHalts38) {
   format_file(kCodeAndTwoFields);
   open();
-  testing::internal::CaptureStderr();
   EXPECT_THROW(write("", "NOPE"), AbortRun);
-  testing::internal::GetCapturedStderr();
   EXPECT_TRUE(halted_with(38));
+  EXPECT_EQ(reason(),
+            "SCRTEST: its format file " + (dir_ / "SCRTEST.FMT").string() + " cannot be used: it has no format NOPE");
+}
+
+// A format file found but not readable: halt 38 with the system's words.
+TEST_F(DisplayFileTest, UnreadableFormatFileHalts38) {
+  format_file(kCodeAndTwoFields);
+  for (bool at_open : {true, false}) {
+    if (at_open) files_.add({testing::Call::kOpen, "", 0, FsStatus::failure(dos::kAccessDenied, EACCES)});
+    else files_.add({testing::Call::kRead, "", 0, FsStatus::failure(dos::kGeneralFailure, EIO)});
+    EXPECT_THROW(open(), AbortRun);
+    EXPECT_TRUE(halted_with(38));
+    EXPECT_EQ(reason(), "SCRTEST: its format file " + (dir_ / "SCRTEST.FMT").string() + " cannot be used: " +
+                            std::strerror(at_open ? EACCES : EIO));
+  }
 }
 
 TEST_F(DisplayFileTest, ReadRefusesFormatsThatDoNotFitTheRecord) {
@@ -112,14 +145,14 @@ TEST_F(DisplayFileTest, ReadRefusesFormatsThatDoNotFitTheRecord) {
   many += "end\nformat LONG\n  input 1 1 21\nend\n";
   format_file(many);
   open();
-  testing::internal::CaptureStderr();
   write("", "LONG");
   EXPECT_THROW(program_.screen.read(run_), AbortRun);
+  EXPECT_NE(reason().find("format LONG has input fields of 21 characters, longer than the record of 20"),
+            std::string::npos)
+      << reason();
   write("", "A");
   EXPECT_THROW(program_.screen.read(run_), AbortRun);
-  std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_NE(err.find("longer than the record"), std::string::npos) << err;
-  EXPECT_NE(err.find("more than 256"), std::string::npos) << err;
+  EXPECT_NE(reason().find("format A has more than 256 fields to key"), std::string::npos) << reason();
 }
 
 TEST_F(DisplayFileTest, ProtectedConstantComesBackInTheRecord) {
@@ -256,13 +289,17 @@ TEST_F(DisplayFileTest, CursorRule) {
   format_file(
       "format A\n  input 1 1 1 text=\"1\" protect\n  input 2 1 1\n  input 3 1 1 cursor\n"
       "  input 4 1 1 cursor=30\nend\n"
-      "format B\n  input 1 1 1 text=\"1\" protect\n  input 2 1 1\n  input 3 1 1\nend\n");
+      "format B\n  input 1 1 1 text=\"1\" protect\n  input 2 1 1\n  input 3 1 1\nend\n"
+      "format C\n  input 1 1 1 text=\"1\" protect\n  input 2 1 1 cursor=31\n  input 3 1 1 cursor=30\n"
+      "  input 4 1 1 cursor\nend\n");
   open();
   struct Case {
     const char* format;
     bool indicator_30;
     const char* taken;
-  } cases[] = {{"A", true, "1  x"}, {"A", false, "1 x "}, {"B", true, "1x  "}};
+  } cases[] = {{"A", true, "1  x"}, {"A", false, "1 x "}, {"B", true, "1x  "},
+               // An earlier field whose indicator is off does not get it.
+               {"C", true, "1 x "}, {"C", false, "1  x"}};
   for (const Case& c : cases) {
     run_.set(30, c.indicator_30);
     write("", c.format);
@@ -270,6 +307,26 @@ TEST_F(DisplayFileTest, CursorRule) {
     console_.type("x\r");
     program_.screen.read(run_);
     EXPECT_EQ(program_.taken.substr(0, 4), c.taken) << c.format << " " << c.indicator_30;
+  }
+}
+
+// A cursor condition of several indicators takes the cursor only while all
+// of them are as it asks: the first field in error, not one in error before.
+TEST_F(DisplayFileTest, CursorRuleWithConditionLists) {
+  format_file("format C\n  input 1 1 1 text=\"1\" protect\n  input 2 1 1 cursor=30,N31\n  input 3 1 1 cursor=31\n"
+              "  input 4 1 1\nend\n");
+  open();
+  struct Case {
+    bool on_30, on_31;
+    const char* taken;
+  } cases[] = {{true, false, "1x  "}, {true, true, "1 x "}, {false, false, "1x  "}};
+  for (const Case& c : cases) {
+    run_.set(30, c.on_30);
+    run_.set(31, c.on_31);
+    write("", "C");
+    console_.type("x\r");
+    program_.screen.read(run_);
+    EXPECT_EQ(program_.taken.substr(0, 4), c.taken) << c.on_30 << c.on_31;
   }
 }
 

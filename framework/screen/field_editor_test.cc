@@ -119,6 +119,8 @@ INSTANTIATE_TEST_SUITE_P(
                    std::string("12") + kFieldMinus + kEnter, "01K", 0},
         KeyingCase{"signed_plus_after_minus", "input 1 1 3 type=signed right-zero\n", "01K",
                    std::string(kEnd) + kFieldPlus + kEnter, "012", 0},
+        KeyingCase{"signed_plus_after_minus_in_one_read", "input 1 1 3 type=signed right-zero\ninput 2 1 1\n", "    ",
+                   std::string("12") + kFieldMinus + kBackTab + kEnd + kFieldPlus + kEnter, "012 ", 0},
         KeyingCase{"signed_zero_negative", "input 1 1 2 type=signed right-zero\n", "  ",
                    std::string(kFieldMinus) + kEnter, "0}", 0},
         KeyingCase{"signed_takes_digits_only", "input 1 1 3 type=signed\n", "   ", std::string("1-a2") + kEnter,
@@ -141,6 +143,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "a       ", 0},
         KeyingCase{"right_at_the_end_goes_on", kTwo, "        ",
                    std::string(kRight) + kRight + kRight + kRight + kRight + "z" + kEnter, "     z  ", 0},
+        KeyingCase{"right_in_a_one_place_field_goes_on", "input 1 1 1\ninput 2 1 3\n", "    ",
+                   std::string(kRight) + "z" + kEnter, " z  ", 0},
         KeyingCase{"clear_not_allowed_blanks_the_field", kTwo, "ABCDEXYZ", std::string(kRight) + kClear + "q" + kEnter,
                    "q    XYZ", 0},
         KeyingCase{"home_not_allowed_does_nothing", kOne, "ABCDE", std::string(kRight) + kHome + "q" + kEnter, "AqCDE",
@@ -198,6 +202,21 @@ TEST(FieldEditor, EmptyInputRuleBlanksTheWholeRecord) {
   EXPECT_EQ(keyed.record, "a  XYZ1");
   // Without the rule the required field keeps the input open.
   EXPECT_EQ(edit(fields, "   XYZ1", kEnter).outcome, EditOutcome::kEditing);
+}
+
+// Keyed, then taken back to blanks before the field is left: not keyed.
+TEST(FieldEditor, AFieldBlankAgainWhenLeftDoesNotCountAsKeyed) {
+  EditorSettings settings;
+  settings.empty_input_blank = true;
+  const char* fields = "input 1 1 3\ninput 2 1 3\n";
+  Edited undone = edit(fields, "   XYZ1", std::string("a") + kBackspace + kEnter, settings);
+  EXPECT_EQ(undone.outcome, EditOutcome::kRecord);
+  EXPECT_EQ(undone.record, "       ");
+  // Field exit blanks what was keyed; the blank second field visited after it counts no more.
+  Edited exited = edit(fields, "      1", std::string("a") + kLeft + kFieldExit + kEnter, settings);
+  EXPECT_EQ(exited.record, "       ");
+  // The same keys with a character left behind: keyed.
+  EXPECT_EQ(edit(fields, "      1", std::string("ab") + kLeft + kFieldExit + kEnter, settings).record, "a     1");
 }
 
 TEST(FieldEditor, CommandKeysByTheirSelectors) {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -12,18 +13,37 @@
 
 namespace fw {
 
-// never, always, or when one indicator is on (tested against the indicator
-// snapshot of the last write).
-struct IndicatorCondition {
-  enum Kind : uint8_t { kNever, kAlways, kWhenOn };
-  Kind kind = kNever;
-  int indicator = 0;
+// One indicator of a condition, asked to be on or to be off.
+struct IndicatorTest {
+  uint8_t indicator = 0;  // 1 .. ind::kSnapshotLast
+  bool on = true;
+  bool operator==(const IndicatorTest&) const = default;
+};
 
-  static IndicatorCondition never() { return {kNever, 0}; }
-  static IndicatorCondition always() { return {kAlways, 0}; }
-  static IndicatorCondition when_on(int indicator) { return {kWhenOn, indicator}; }
+// never, always, or when each of a few indicators is on or off as the
+// condition asks (all must hold), tested against the indicator snapshot of
+// the last write.
+struct IndicatorCondition {
+  enum Kind : uint8_t { kNever, kAlways, kWhen };
+  static constexpr int kMaxTests = 8;
+  Kind kind = kNever;
+  uint8_t count = 0;
+  std::array<IndicatorTest, kMaxTests> tests{};
+
+  static IndicatorCondition never() { return {kNever}; }
+  static IndicatorCondition always() { return {kAlways}; }
+  static IndicatorCondition when_on(int indicator) { return when({{static_cast<uint8_t>(indicator), true}}); }
+  static IndicatorCondition when(std::initializer_list<IndicatorTest> list) {
+    IndicatorCondition condition{kWhen};
+    for (const IndicatorTest& test : list)
+      if (condition.count < kMaxTests) condition.tests[condition.count++] = test;
+    return condition;
+  }
   bool holds(const Indicators& snapshot) const {
-    return kind == kAlways || (kind == kWhenOn && snapshot.on(indicator));
+    if (kind != kWhen) return kind == kAlways;
+    for (int i = 0; i < count; ++i)
+      if (snapshot.on(tests[i].indicator) != tests[i].on) return false;
+    return true;
   }
   bool operator==(const IndicatorCondition&) const = default;
 };
@@ -88,7 +108,7 @@ enum SpecialKey : uint8_t {
   kSpecialKeyCount,
 };
 
-constexpr int kCommandKeyCount = 26;
+constexpr int kCommandKeyCount = ind::kCommandKeyCount;
 
 struct Format {
   std::string name;  // 8 characters, blank-padded

@@ -10,7 +10,7 @@ namespace fw {
 
 namespace {
 
-constexpr int kHighestIndicator = 162;  // the snapshot covers 0 to 162
+constexpr int kHighestIndicator = ind::kSnapshotLast;
 constexpr int kScreenCells = kScreenRows * kScreenColumns;
 
 // One word of a line: its text with quotes removed, and whether (and where)
@@ -75,10 +75,29 @@ int number(const std::string& text, int low, int high, const char* what) {
   return value;
 }
 
+// "never", "always", or indicators separated by commas, each as its number
+// (to be on) or "N" and its number (to be off): all of them must hold.
 IndicatorCondition condition(const std::string& text, const char* what) {
   if (text == "never") return IndicatorCondition::never();
   if (text == "always") return IndicatorCondition::always();
-  return IndicatorCondition::when_on(number(text, 1, kHighestIndicator, what));
+  IndicatorCondition result = IndicatorCondition::when({});
+  size_t start = 0;
+  for (;;) {
+    size_t comma = text.find(',', start);
+    std::string item = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    IndicatorTest test;
+    if (!item.empty() && item[0] == 'N') {
+      test.on = false;
+      item.erase(0, 1);
+    }
+    if (result.count == IndicatorCondition::kMaxTests)
+      throw Failure{std::string(what) + " names more than " + std::to_string(IndicatorCondition::kMaxTests) +
+                    " indicators"};
+    test.indicator = static_cast<uint8_t>(number(item, 1, kHighestIndicator, what));
+    result.tests[result.count++] = test;
+    if (comma == std::string::npos) return result;
+    start = comma + 1;
+  }
 }
 
 void expect_count(const std::vector<Token>& tokens, size_t count) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace fw {
 namespace {
@@ -101,6 +102,33 @@ TEST(FormatParser, CommandAndSpecialKeyMarks) {
   for (bool allowed : directory.at("B       ").command_keys) EXPECT_TRUE(allowed);
 }
 
+// A condition may name several indicators, each to be on or (with N) off;
+// all of them must hold.
+TEST(FormatParser, ConditionListsAskForEveryIndicatorAsGiven) {
+  FormatDirectory directory;
+  FormatParseError error;
+  ASSERT_TRUE(parse_format_file("format A\n  alarm N27\n  input 1 1 5 reverse=77,N27 cursor=20,50,N99 show=162\nend\n",
+                                &directory, &error))
+      << error.message;
+  const Format& f = directory.at("A       ");
+  EXPECT_EQ(f.alarm, IndicatorCondition::when({{27, false}}));
+  const FormatField& field = f.fields[0];
+  EXPECT_EQ(field.attributes.reverse, IndicatorCondition::when({{77, true}, {27, false}}));
+  EXPECT_EQ(field.cursor, IndicatorCondition::when({{20, true}, {50, true}, {99, false}}));
+  EXPECT_EQ(field.display, IndicatorCondition::when_on(162));
+
+  struct Case {
+    std::vector<int> on;
+    bool holds;
+  };
+  for (const Case& c : {Case{{77}, true}, Case{{77, 27}, false}, Case{{27}, false}, Case{{}, false},
+                        Case{{77, 28}, true}}) {
+    Indicators snapshot;
+    for (int number : c.on) snapshot.set(number, true);
+    EXPECT_EQ(field.attributes.reverse.holds(snapshot), c.holds) << testing::PrintToString(c.on);
+  }
+}
+
 struct BadFile {
   const char* text;
   int line;
@@ -142,6 +170,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"format A\n  input 1 1 2 revers\nend\n", 2, "unknown field option"},
         BadFile{"format A\n  input 1 1 2 type=octal\nend\n", 2, "unknown type"},
         BadFile{"format A\n  input 1 1 2 reverse=163\nend\n", 2, "163"},
+        BadFile{"format A\n  input 1 1 2 reverse=77,N163\nend\n", 2, "163"},
+        BadFile{"format A\n  input 1 1 2 reverse=77,\nend\n", 2, "must be a number, not \"\""},
+        BadFile{"format A\n  input 1 1 2 cursor=N\nend\n", 2, "must be a number"},
+        BadFile{"format A\n  input 1 1 2 show=n27\nend\n", 2, "must be a number, not \"n27\""},
+        BadFile{"format A\n  input 1 1 2 reverse=1,2,3,4,5,6,7,8,9\nend\n", 2, "more than 8 indicators"},
         BadFile{"format A\n  output 1 1 2 required\nend\n", 2, "input fields only"},
         BadFile{"format A\n  output 1 1 2 protect\nend\n", 2, "input fields only"},
         BadFile{"format A\n  command-keys 27\nend\n", 2, "command key 27"},

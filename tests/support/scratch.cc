@@ -105,26 +105,31 @@ void pump(pid_t child, int in_fd, int out_fd, int err_fd, const std::string& inp
 
 }  // namespace
 
+void exec_in_child(const std::string& program, const std::vector<std::string>& args, const std::string& dir,
+                   const std::vector<std::string>& env) {
+  std::string exe = program.find('/') == std::string::npos ? bin_dir() + "/" + program : program;
+  if (chdir(dir.c_str()) != 0) _exit(127);
+  for (const std::string& entry : env) putenv(const_cast<char*>(entry.c_str()));
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(exe.c_str()));
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  execv(exe.c_str(), argv.data());
+  _exit(127);
+}
+
 Result run(const std::string& program, const std::vector<std::string>& args, const std::string& dir,
            const std::string& input, const std::vector<std::string>& env, int timeout_seconds) {
   int in_pipe[2], out_pipe[2], err_pipe[2];
   if (pipe(in_pipe) || pipe(out_pipe) || pipe(err_pipe)) throw std::runtime_error("pipe failed");
   signal(SIGPIPE, SIG_IGN);
-  std::string exe = program.find('/') == std::string::npos ? bin_dir() + "/" + program : program;
   pid_t child = fork();
   if (child == 0) {
     dup2(in_pipe[0], 0);
     dup2(out_pipe[1], 1);
     dup2(err_pipe[1], 2);
     for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) close(fd);
-    if (chdir(dir.c_str()) != 0) _exit(127);
-    for (const std::string& entry : env) putenv(const_cast<char*>(entry.c_str()));
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(exe.c_str()));
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    execv(exe.c_str(), argv.data());
-    _exit(127);
+    exec_in_child(program, args, dir, env);
   }
   close(in_pipe[0]);
   close(out_pipe[1]);

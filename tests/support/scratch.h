@@ -41,6 +41,11 @@ Result run(const std::string& program, const std::vector<std::string>& args,
            const std::string& dir, const std::string& input = "",
            const std::vector<std::string>& env = {}, int timeout_seconds = 60);
 
+// In a child just forked: goes to `dir`, adds the environment entries and
+// runs build/bin/<program> (or `program` when it holds a "/"); never returns.
+[[noreturn]] void exec_in_child(const std::string& program, const std::vector<std::string>& args,
+                                const std::string& dir, const std::vector<std::string>& env);
+
 // The directory of the built programs (BIN_DIR, set by ctest) and of the sources.
 std::string bin_dir();
 std::string source_dir();

@@ -37,13 +37,44 @@ bool eventually(const std::function<bool()>& done, int seconds) {
   return done();
 }
 
-TmuxSession::TmuxSession(const std::string& name, const std::string& inner) {
+TmuxSession::TmuxSession(const std::string& name, const std::string& inner, Window window) {
   static int sessions = 0;
   socket_ = name + "-" + std::to_string(getpid()) + "-" + std::to_string(++sessions);
-  tmux("new-session -d -x 80 -y 25 -s front " + shell_quote(inner));
+  switch (window) {
+    case Window::k80x25:
+      tmux("new-session -d -x 80 -y 25 -s front " + shell_quote(inner));
+      break;
+    case Window::k80x24:
+      tmux("new-session -d -x 80 -y 24 -s front " + shell_quote(inner));
+      break;
+    case Window::k80x25WithStatusLine: {
+      // A terminal of 80 by 25 (the outer server's pane) in which a client
+      // of the session's own server runs, with tmux's status line.
+      outer_socket_ = socket_ + "-terminal";
+      const std::string client = "env -u TMUX tmux -L " + socket_ + " -f /dev/null new-session -s front " +
+                                 shell_quote(inner);
+      [[maybe_unused]] int ignored = std::system(("tmux -L " + outer_socket_ + " -f /dev/null new-session -d -x 80 -y 25 " +
+                                                  shell_quote(client) + " >/dev/null 2>&1")
+                                                     .c_str());
+      eventually([&] { return rows() > 0; });
+      break;
+    }
+  }
 }
 
-TmuxSession::~TmuxSession() { tmux("kill-server"); }
+TmuxSession::~TmuxSession() {
+  tmux("kill-server");
+  if (!outer_socket_.empty()) {
+    [[maybe_unused]] int ignored = std::system(("tmux -L " + outer_socket_ + " kill-server >/dev/null 2>&1").c_str());
+  }
+}
+
+std::string TmuxSession::history() const { return output_of(command("capture-pane -p -J -S -200 -t front")); }
+
+int TmuxSession::rows() const {
+  const std::string text = output_of(command("display-message -p -t front '#{pane_height}'"));
+  return text.empty() ? 0 : std::atoi(text.c_str());
+}
 
 void TmuxSession::type(const std::string& text) const { tmux("send-keys -t front -l " + shell_quote(text)); }
 

@@ -20,7 +20,7 @@
 namespace fw::testing {
 
 enum class Call {
-  kOpen,  // open_input, open_update and create alike
+  kOpen,  // open_input, open_update, create and open_host_input alike
   kRead,
   kWrite,
   kSeek,
@@ -88,7 +88,9 @@ class FaultFileSystem : public ForwardingFileSystem {
     paths_.erase(handle);
     return target()->close(handle);
   }
-  std::string last_failure() const override { return injected_ ? last_injected_ : target()->last_failure(); }
+  FsStatus open_host_input(std::string_view path, int* handle) override {
+    return opened(path, handle, [&] { return target()->open_host_input(path, handle); });
+  }
   std::string last_refusal() const override { return injected_ ? "" : target()->last_refusal(); }
 
   std::vector<std::string> writes;  // what each write call was given; "<fail>" ends a failing one
@@ -131,14 +133,12 @@ class FaultFileSystem : public ForwardingFileSystem {
       if (!strikes && number >= fault.after && number < fault.after + fault.times) strikes = &fault;
     }
     injected_ = strikes != nullptr;
-    if (injected_) last_injected_ = std::string(path) + ": a fault injected by the test";
     return strikes;
   }
 
   std::vector<Armed> faults_;
   std::map<int, std::string> paths_;
   bool injected_ = false;  // the last call looked at failed here
-  std::string last_injected_;
 };
 
 }  // namespace fw::testing

@@ -62,7 +62,6 @@ class MemoryFileSystem : public FileSystem {
   FsStatus sync(int) override { return FsStatus::success(); }
   FsStatus close(int) override { return FsStatus::success(); }
   bool same_file(int a, int b) override { return open_[a].path == open_[b].path; }
-  std::string last_failure() const override { return ""; }
   std::string last_refusal() const override { return ""; }
 
  private:

@@ -1,0 +1,145 @@
+#include "command-runner/command_file.h"
+
+#include <dirent.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "framework/files/dos_path.h"
+#include "procedures/files.h"
+#include "procedures/procedures.h"
+#include "procedures/program_start.h"
+
+namespace command_runner {
+
+namespace {
+
+constexpr char kEndOfFile = '\x1A';
+constexpr char kProgram[] = "run-command-file";
+
+bool is(std::string_view word, const char* name) {
+  return word.size() == std::strlen(name) && strncasecmp(word.data(), name, word.size()) == 0;
+}
+
+}  // namespace
+
+std::vector<CommandLine> split_lines(std::string_view bytes) {
+  std::vector<CommandLine> lines;
+  int number = 1;
+  std::string text;
+  bool after_cr = false;
+  for (char c : bytes) {
+    if (c == kEndOfFile) break;
+    if (c == '\n' && after_cr) {
+      after_cr = false;
+      continue;
+    }
+    after_cr = c == '\r';
+    if (c == '\r' || c == '\n') {
+      if (!text.empty()) lines.push_back({number, text});
+      text.clear();
+      ++number;
+      continue;
+    }
+    text += c;
+  }
+  if (!text.empty()) lines.push_back({number, text});
+  return lines;
+}
+
+Command parse_command(std::string_view line) {
+  size_t start = line.find_first_not_of(' ');
+  if (start == std::string_view::npos) return {};
+  line.remove_prefix(start);
+  size_t blank = line.find(' ');
+  if (blank == std::string_view::npos) return {std::string(line), ""};
+  return {std::string(line.substr(0, blank)), std::string(line.substr(blank + 1))};
+}
+
+Runner::Runner(procedures::Operator& op, std::string own_procedures)
+    : op_(op), own_procedures_(std::move(own_procedures)) {}
+
+std::string Runner::own_procedure(const std::string& word) const {
+  if (own_procedures_.empty()) return "";
+  DIR* dir = opendir(own_procedures_.c_str());
+  if (!dir) return "";
+  std::string found;
+  while (dirent* entry = readdir(dir)) {
+    if (strcasecmp(entry->d_name, word.c_str()) != 0) continue;
+    std::string path = own_procedures_ + "/" + entry->d_name;
+    struct stat info;
+    if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0) {
+      found = path;
+      break;
+    }
+  }
+  closedir(dir);
+  return found;
+}
+
+int Runner::call_own_procedure(const std::string& path, const Command& command) {
+  std::vector<std::string> arguments;
+  if (!command.argument.empty()) arguments.push_back(command.argument);
+  std::string problem;
+  pid_t child = procedures::start_program(path, arguments, {}, &problem);
+  if (child < 0) {
+    op_.output.complain(std::string(kProgram) + ": " + problem);
+    return procedures::kStopped;
+  }
+  return procedures::wait_program(child);
+}
+
+int Runner::run_line(const CommandLine& line, const std::string& file) {
+  const Command command = parse_command(line.text);
+  const std::string where = " in " + file + ", line " + std::to_string(line.number);
+  if (echo_) op_.output.say(line.text);
+
+  if (is(command.word, "ECHO")) {
+    if (is(command.argument, "OFF")) echo_ = false;
+    else if (is(command.argument, "ON")) echo_ = true;
+    else if (command.argument.empty()) op_.output.say(echo_ ? "ECHO is on" : "ECHO is off");
+    else op_.output.say(command.argument);
+    return -1;
+  }
+  if (is(command.word, "REM")) return -1;
+  if (is(command.word, "CLS")) {
+    op_.output.clear_screen();
+    return -1;
+  }
+  if (is(command.word, "PAUSE")) {
+    op_.output.ask("Press Enter to continue . . .");
+    std::string ignored;
+    if (op_.input.read_line(&ignored)) return -1;
+    op_.output.complain(std::string(kProgram) + ": the input ended at PAUSE" + where);
+    return procedures::kStopped;
+  }
+
+  int status;
+  if (std::string path = own_procedure(command.word); !path.empty()) {
+    status = call_own_procedure(path, command);
+  } else if (procedures::Procedure built_in = procedures::find_built_in(command.word)) {
+    status = built_in(op_, command.argument);
+  } else {
+    op_.output.complain(std::string(kProgram) + ": unknown command \"" + command.word + "\"" + where);
+    return 1;
+  }
+  if (status == 0) return -1;
+  op_.output.complain(std::string(kProgram) + ": " + command.word + " ended with exit status " +
+                      std::to_string(status) + where + "; the lines after it were not run");
+  return status;
+}
+
+int Runner::run_file(const std::string& dos_path) {
+  const std::string file = fw::file_path(dos_path);
+  procedures::Files files;
+  std::string bytes, problem;
+  if (!files.read_text(file, &bytes, &problem)) {
+    op_.output.complain(std::string(kProgram) + ": " + problem);
+    return 1;
+  }
+  for (const CommandLine& line : split_lines(bytes))
+    if (int status = run_line(line, file); status >= 0) return status;
+  return 0;
+}
+
+}  // namespace command_runner

@@ -1,0 +1,61 @@
+#include "jobs/job.h"
+
+#include <cstdlib>
+
+#include "framework/files/command_line.h"
+#include "framework/files/dos_path.h"
+#include "jobs/job_input.h"
+#include "procedures/program_start.h"
+
+namespace jobs {
+
+namespace {
+
+// The procedures read the request from DVPARM.DAT, as the batch programs
+// do without an assignment.
+constexpr char kParameters[] = "DVPARM.DAT";
+
+// The front ends look for their screen formats in the current directory and
+// along PATH; the ones beside the programs come last, so that any other
+// copy the operator keeps wins.
+void find_formats_beside_the_programs() {
+  const char* path = std::getenv("PATH");
+  std::string value = path && *path ? std::string(path) + ":" : "";
+  setenv("PATH", (value + procedures::own_folder()).c_str(), 1);
+}
+
+}  // namespace
+
+int run_job(const Job& job, int argc, char** argv) {
+  std::vector<std::string> arguments(argv + 1, argv + argc);
+  std::string tail;
+  for (const std::string& argument : arguments) tail += (tail.empty() ? "" : " ") + argument;
+
+  // The command files follow the front end's assignments. A command line
+  // that does not bind is left to the front end to refuse.
+  fw::Assignments assignments;
+  std::string message;
+  bool bound = fw::bind_command_line(tail, &assignments, &message);
+  if (bound && fw::file_path(fw::path_text("DVPARM", assignments)) != kParameters) {
+    job_says(job.name, "the procedures read the request from DVPARM.DAT in the current directory; "
+                       "start the job without an assignment of DVPARM");
+    return 1;
+  }
+
+  find_formats_beside_the_programs();
+  JobInput input;
+  StepEnd front_end = input.run(procedures::suite_program(job.front_end), arguments);
+  if (front_end.status != 0 || !bound) return front_end.status;
+  if (front_end.keys_ran_out) {
+    job_says(job.name, std::string("the keys ran out before ") + job.front_end + " accepted a request; nothing was done");
+    return 1;
+  }
+  for (const std::string& name : job.command_files) {
+    std::string file = fw::file_path(fw::path_text(name, assignments));
+    StepEnd step = input.run(procedures::suite_program("run-command-file"), {file});
+    if (step.status != 0) return step.status;
+  }
+  return 0;
+}
+
+}  // namespace jobs

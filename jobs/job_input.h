@@ -1,0 +1,40 @@
+// The steps of a job (a front end, then the command files through the
+// runner) run one after the other on the job's one standard input.
+//
+// From a terminal each step simply reads it. From a pipe or a file the job
+// hands the bytes on itself: every step reads only the bytes it uses, and
+// what a step leaves goes to the next one. For the front end the job also
+// learns how it ended: at the end of the job's input it is given Ctrl-D,
+// the end of its keys, and when it takes that key it ran out of keys
+// rather than ending through option 99 or a request.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace jobs {
+
+struct StepEnd {
+  int status = 0;
+  bool keys_ran_out = false;  // the step took the end of the job's input as its last key
+};
+
+class JobInput {
+ public:
+  JobInput();
+
+  // Runs the program (a path) with its arguments to its end.
+  StepEnd run(const std::string& program, const std::vector<std::string>& arguments);
+
+ private:
+  StepEnd run_handing_on(const std::string& program, const std::vector<std::string>& arguments);
+
+  bool from_terminal_;
+  std::string carried_;         // bytes read from standard input that no step has taken yet
+  bool input_ended_ = false;
+};
+
+// Reports a job's own failure on standard error: "divide-job: ..."
+void job_says(const char* job, const std::string& text);
+
+}  // namespace jobs

@@ -1,0 +1,57 @@
+// The arguments of the procedures, as the front ends place them in the
+// command files: fixed-width fields whose blanks are padding. Each parse
+// gives the DOS paths to hand to the batch programs, or the reason why the
+// argument is refused.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace procedures {
+
+// The file that a divide procedure works on.
+struct FileToDivide {
+  std::string dos_path;   // for INFILE1 of section-split: "BIG.DAT", "BIG.", "C:\DATA\BIG.DAT"
+  std::string file_name;  // the name alone as the operator knows it: "BIG.DAT", "BIG"
+  int drive_type = 0;     // 1 to 4, as the procedure and its argument tell it
+};
+
+// The from-file and the to-file of SYSCB2, as DOS paths without a drive:
+// "FILSEC1.DAT", "BIG." (no extension).
+struct FilesToJoin {
+  std::string from;
+  std::string to;
+};
+
+// Each returns "" when the argument is one of the forms below, else the
+// reason it is refused.
+
+// SYSDV3 and SYSDV5: "INFILE1=" + the 12-position file name field + ".".
+// A final "." after a name with an extension is dropped; after a name
+// without one it means "no extension".
+std::string parse_name_argument(std::string_view argument, int drive_type, FileToDivide* out);
+
+// SYSDV2: "INFILE1=" + the 25-position path field, then "\" and the name
+// (drive type 2), the name directly after a path field ending in "\"
+// (type 2), or five blanks and the name (type 3). The blank run between
+// path and name stands for a single "\".
+std::string parse_path_argument(std::string_view argument, FileToDivide* out);
+
+// SYSCB2: "INFILE1=" name blanks "." extension ",INFILE2=" name blanks "."
+// extension; blanks inside a name are taken out. An empty extension means
+// "no extension".
+std::string parse_combine_argument(std::string_view argument, FilesToJoin* out);
+
+// DIR3: the listing argument, whose first 12 positions are the file name
+// field (the rest is what the front end left there of the path).
+std::string parse_listing_argument(std::string_view argument, std::string* file_name);
+
+// A folder and a file name joined by one "\" (none after "C:"); a name
+// without an extension keeps a final point, so that no ".DAT" is added.
+std::string join_folder_and_name(std::string folder, const std::string& name);
+
+// A DOS file name of up to 8 characters, a point and up to 3 more, of the
+// characters DOS allows in names: "" or the reason it is not.
+std::string check_file_name(std::string_view name);
+
+}  // namespace procedures

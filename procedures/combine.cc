@@ -1,0 +1,291 @@
+// SYSCB2: join one section onto the file being rebuilt with section-join,
+// but only a section that is whole (its checksum), in its place (the job
+// record and what the to-file holds), and after the last one compare the
+// rebuilt file with the divided one.
+#include <string>
+#include <vector>
+
+#include "divide-prompt/parameter_record.h"
+#include "procedures/arguments.h"
+#include "procedures/checksum.h"
+#include "procedures/diskette.h"
+#include "procedures/files.h"
+#include "procedures/job_record.h"
+#include "procedures/procedures.h"
+#include "procedures/program_start.h"
+
+namespace procedures {
+
+namespace {
+
+constexpr char kProcedure[] = "SYSCB2";
+constexpr char kParameters[] = "DVPARM.DAT";
+constexpr char kEndMark = '\x1A';
+
+struct Bounds {
+  int64_t lower = 0;
+  int64_t upper = 0;
+};
+
+// The bounds of the combine parameters: "" or why they cannot be read.
+std::string read_bounds(Files& files, Bounds* bounds) {
+  std::string text, problem;
+  if (!files.read_text(kParameters, &text, &problem))
+    return std::string(kParameters) + " (the request of combine-prompt) cannot be read: " + problem;
+  auto number = [&text](parameter_record::Span span, int64_t* value) {
+    if (static_cast<int>(text.size()) < span.position - 1 + span.length) return false;
+    *value = 0;
+    for (int i = 0; i < span.length; ++i) {
+      char c = text[span.position - 1 + i];
+      if (c < '0' || c > '9') return false;
+      *value = *value * 10 + (c - '0');
+    }
+    return true;
+  };
+  if (!number(parameter_record::combine::kLowerBound, &bounds->lower) ||
+      !number(parameter_record::combine::kUpperBound, &bounds->upper))
+    return std::string(kParameters) + " does not hold combine parameters (bounds in positions 12-29)";
+  return "";
+}
+
+// The file name with another extension: FILSEC1.DAT -> FILSEC1.SUM.
+std::string companion(const std::string& dos_path, const char* extension) {
+  size_t slash = dos_path.rfind('\\');
+  size_t point = dos_path.find('.', slash == std::string::npos ? 0 : slash + 1);
+  return dos_path.substr(0, point) + "." + extension;
+}
+
+std::string name_of(const std::string& dos_name) {
+  return !dos_name.empty() && dos_name.back() == '.' ? dos_name.substr(0, dos_name.size() - 1) : dos_name;
+}
+
+class Join {
+ public:
+  Join(Operator& op, const FilesToJoin& names) : op_(op), names_(names) {}
+  int run();
+
+ private:
+  int refuse(const std::string& why) {
+    op_.output.complain(std::string(kProcedure) + ": " + why);
+    return kRefused;
+  }
+  int stop(const std::string& why) {
+    op_.output.complain(std::string(kProcedure) + ": " + why);
+    return kStopped;
+  }
+  // Waits until the diskette holding the from-file is in drive A:; false
+  // when the operator stops or the input ends.
+  bool wait_for_diskette();
+  std::string check_section();
+  std::string check_order();
+  // How many of the job's first sections the to-file holds exactly; -1 when
+  // it is not such a run of sections.
+  int sections_held(int64_t size);
+  int64_t records_in_range(int64_t section_size) const;
+  bool ends_in_mark_that_goes();
+  void undo_join();
+
+  Operator& op_;
+  FilesToJoin names_;
+  Files files_;
+  std::string from_;  // where the section is read: A:\FILSEC1.DAT, or FILSEC1.DAT here
+  Bounds bounds_;
+  int64_t section_size_ = 0;
+  bool has_job_ = false;
+  JobRecord job_;
+  int64_t to_size_before_ = -1;  // -1: the to-file was not there
+  bool mark_overwritten_ = false;  // its final 1A byte gives way to the first record
+};
+
+bool Join::wait_for_diskette() {
+  bool offer_stop = false;
+  for (;;) {
+    std::string prompt = "Insert the diskette holding " + name_of(names_.from) + " in drive A: and press Enter";
+    if (offer_stop) prompt += " (or type S and Enter to stop)";
+    op_.output.ask(prompt);
+    std::string answer;
+    if (!op_.input.read_line(&answer)) return false;
+    if (offer_stop && (answer == "S" || answer == "s")) return false;
+    offer_stop = true;
+    if (files_.size_of(from_, &section_size_)) return true;
+    op_.output.complain(from_ + " is not on the diskette in drive A:. Insert the right one, or stop.");
+  }
+}
+
+std::string Join::check_section() {
+  std::string problem;
+  const std::string sum_path = companion(from_, "SUM");
+  const std::string job_path = companion(from_, "JOB");
+  int64_t ignored;
+  if (files_.size_of(sum_path, &ignored)) {
+    std::string text, expected, listed_name, actual;
+    if (!files_.read_text(sum_path, &text, &problem)) return problem;
+    if (!parse_checksum_line(text, &expected, &listed_name)) return sum_path + " is not a checksum file";
+    if (!files_.checksum(from_, &actual, &section_size_, &problem, [this](int64_t done) {
+          op_.output.progress("Checking " + name_of(names_.from), done, section_size_);
+        }))
+      return problem;
+    if (actual != expected)
+      return from_ + " is damaged: its checksum differs from the one in " + sum_path + "; " + name_of(names_.to) +
+             " is untouched";
+  } else {
+    op_.output.say("note: no " + sum_path + " beside " + from_ + ": the section's checksum is not checked");
+  }
+  if (files_.size_of(job_path, &ignored)) {
+    std::string text;
+    if (!files_.read_text(job_path, &text, &problem)) return problem;
+    if (!parse_job_record(text, &job_)) return job_path + " is not a job record";
+    if (job_.sections[job_.this_section - 1].size != section_size_)
+      return from_ + " is " + std::to_string(section_size_) + " bytes, its job record says " +
+             std::to_string(job_.sections[job_.this_section - 1].size);
+    has_job_ = true;
+  }
+  return "";
+}
+
+int Join::sections_held(int64_t size) {
+  int64_t offset = 0;
+  int held = 0;
+  for (const SectionEntry& section : job_.sections) {
+    if (offset == size) return held;
+    if (offset + section.size > size) return -1;
+    std::string hex, problem;
+    if (!files_.checksum_range(names_.to, offset, section.size, &hex, &problem) || hex != section.checksum) return -1;
+    offset += section.size;
+    ++held;
+  }
+  return offset == size ? held : -1;
+}
+
+std::string Join::check_order() {
+  const int n = job_.this_section;
+  const int count = static_cast<int>(job_.sections.size());
+  const std::string to = name_of(names_.to);
+  int64_t size = 0;
+  files_.size_of(names_.to, &size);
+  const std::string which = name_of(names_.from) + " is section " + std::to_string(n) + " of " +
+                            std::to_string(count) + " of " + job_.file_name + ", but ";
+  int held = sections_held(size);
+  if (held == n - 1) return "";
+  std::string hex, problem;
+  if (size == job_.size && files_.checksum(names_.to, &hex, &size, &problem) && hex == job_.checksum)
+    return which + to + " already holds the whole rebuilt file; nothing comes next. Nothing was joined.";
+  if (held < 0)
+    return which + to + " holds " + std::to_string(size) + " bytes that are not the first sections of this job (" +
+           job_.file_name + ", " + std::to_string(job_.size) + " bytes). Nothing was joined.";
+  std::string holds = held == 0 ? "nothing of this job yet"
+                                : (held == 1 ? "section 1" : "sections 1 to " + std::to_string(held)) +
+                                      " of this job (" + std::to_string(size) + " bytes)";
+  std::string next = held == count ? "nothing comes next"
+                                   : "section " + std::to_string(held + 1) + " (" + section_file(held + 1) +
+                                         ") comes next";
+  return which + to + " holds " + holds + ", so " + next + ". Nothing was joined.";
+}
+
+int64_t Join::records_in_range(int64_t section_size) const {
+  int64_t records = section_size / kRecordBytes;
+  int64_t first = bounds_.lower <= kRecordBytes ? 1 : (bounds_.lower + kRecordBytes - 1) / kRecordBytes;
+  int64_t last = std::min(records, bounds_.upper / kRecordBytes);
+  return last >= first ? last - first + 1 : 0;
+}
+
+bool Join::ends_in_mark_that_goes() {
+  // section-join takes a final 1A byte for the DOS end-of-file mark and
+  // writes over it, unless the file is a whole number of records.
+  if (to_size_before_ <= 0 || to_size_before_ % kRecordBytes == 0) return false;
+  char last = 0;
+  return files_.last_byte(names_.to, &last) && last == kEndMark;
+}
+
+void Join::undo_join() {
+  std::string ignored;
+  if (to_size_before_ < 0) {
+    files_.remove(names_.to);
+  } else if (mark_overwritten_) {
+    if (files_.truncate(names_.to, to_size_before_ - 1, &ignored)) files_.append(names_.to, std::string(1, kEndMark), &ignored);
+  } else {
+    files_.truncate(names_.to, to_size_before_, &ignored);
+  }
+}
+
+int Join::run() {
+  if (std::string problem = read_bounds(files_, &bounds_); !problem.empty()) return refuse(problem);
+  const bool from_drive_a = !drive_a_folder().empty();
+  from_ = from_drive_a ? "A:\\" + names_.from : names_.from;
+  if (from_drive_a) {
+    if (!wait_for_diskette()) return stop("stopped: nothing was joined");
+  } else if (!files_.size_of(from_, &section_size_)) {
+    return refuse(from_ + " is not there (DOS_DRIVE_A is not set, so the section is taken from the current directory)");
+  }
+  std::string from_host, to_host, problem;
+  from_host = files_.host_path(from_, &problem);
+  to_host = files_.host_path(names_.to, &problem);
+  if (from_host.empty() || to_host.empty()) return refuse(problem);
+  if (same_host_file(from_host, to_host)) return refuse(from_ + " cannot be joined onto itself");
+  if (std::string problem = check_section(); !problem.empty()) return refuse(problem);
+
+  const bool whole = bounds_.lower <= kRecordBytes && bounds_.upper >= section_size_;
+  const bool checked = has_job_ && whole;
+  if (checked) {
+    if (std::string problem = check_order(); !problem.empty()) return refuse(problem);
+  } else if (has_job_) {
+    op_.output.say("The range " + std::to_string(bounds_.lower) + " to " + std::to_string(bounds_.upper) +
+                   " covers only part of " + name_of(names_.from) + ": no order check and no final comparison.");
+  }
+
+  if (int64_t size = 0; files_.size_of(names_.to, &size)) to_size_before_ = size;
+  const int64_t adding = records_in_range(section_size_) * kRecordBytes;
+  mark_overwritten_ = adding > 0 && ends_in_mark_that_goes();
+  const int64_t before = std::max<int64_t>(to_size_before_, 0) - (mark_overwritten_ ? 1 : 0);
+  const std::string what = "Joining " + name_of(names_.from) + " onto " + name_of(names_.to);
+  int status = run_batch_program(
+      "section-join", {"INFILE1=" + from_, "INFILE2=" + names_.to}, &problem, [&] {
+        int64_t now = 0;
+        if (op_.output.terminal() && files_.size_of(names_.to, &now)) op_.output.progress(what, now - before, adding);
+      });
+  op_.output.end_progress();
+  int64_t after = 0;
+  files_.size_of(names_.to, &after);
+  if (status != 0 || after - before != adding) {
+    undo_join();
+    std::string why = status < 0    ? problem
+                      : status != 0 ? "section-join ended with exit status " + std::to_string(status)
+                                    : "section-join added " + std::to_string(after - before) + " bytes, not " +
+                                          std::to_string(adding);
+    return stop(why + "; " + name_of(names_.to) + " is as it was before");
+  }
+
+  const int n = has_job_ ? job_.this_section : 0;
+  const int count = has_job_ ? static_cast<int>(job_.sections.size()) : 0;
+  std::string line = name_of(names_.from) + " joined onto " + name_of(names_.to) + ", " + std::to_string(adding) + " bytes";
+  if (has_job_) line += " (section " + std::to_string(n) + " of " + std::to_string(count) + ")";
+  op_.output.say(line);
+  if (!checked || n != count) return kDone;
+
+  // The last section: its padding goes, and the result must be the file.
+  if (after > job_.size && !files_.truncate(names_.to, job_.size, &problem)) return stop(problem);
+  std::string hex;
+  int64_t size = 0;
+  if (!files_.checksum(names_.to, &hex, &size, &problem)) return stop(problem);
+  const std::string rebuilt = name_of(names_.to) + " rebuilt: " + std::to_string(size) + " bytes";
+  if (size == job_.size && hex == job_.checksum) {
+    op_.output.say(rebuilt + ", checksum matches");
+    return kDone;
+  }
+  std::string differs = size != job_.size ? ", not the " + std::to_string(job_.size) + " bytes of " + job_.file_name : "";
+  op_.output.complain(rebuilt + differs + (hex == job_.checksum ? "" : ", checksum differs from " + job_.file_name + "'s"));
+  return kRefused;
+}
+
+}  // namespace
+
+int syscb2(Operator& op, std::string_view argument) {
+  FilesToJoin names;
+  if (std::string problem = parse_combine_argument(argument, &names); !problem.empty()) {
+    op.output.complain(std::string(kProcedure) + ": the argument \"" + std::string(argument) + "\" is refused: " + problem);
+    return kRefused;
+  }
+  return Join(op, names).run();
+}
+
+}  // namespace procedures

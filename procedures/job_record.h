@@ -1,0 +1,56 @@
+// The job record: a small text file beside each section on its diskette
+// (A:\FILSECn.JOB) that names the divided file and lists every section of
+// the job, so that a join can tell which section it holds, whether the
+// file being rebuilt holds exactly the sections before it, and whether the
+// rebuilt file is the divided one.
+//
+//   DISKETTE SECTIONS JOB 1
+//   FILE BIG.DAT
+//   SIZE 3832832
+//   CHECKSUM <sha256 of the whole file>
+//   SECTIONS 4
+//   THIS 2
+//   SECTION 1 1106944 <sha256 of FILSEC1.DAT>
+//   ...
+//   SECTION 4 512512 <sha256 of FILSEC4.DAT>
+//
+// Lines end in LF. Section sizes are those of the section files, whose
+// last one may be padded up to a whole record; SIZE is the true size of the
+// file, to which the join of the last section cuts the rebuilt file back.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace procedures {
+
+constexpr int64_t kSectionBytes = 1106944;   // sections 1 to 5 when full: 2,162 records
+constexpr int64_t kRecordBytes = 512;
+constexpr int64_t kLargestDivided = 9999872;  // six sections: 19,531 records
+constexpr int kMostSections = 6;
+
+struct SectionEntry {
+  int64_t size = 0;
+  std::string checksum;
+  bool operator==(const SectionEntry&) const = default;
+};
+
+struct JobRecord {
+  std::string file_name;  // as the operator named it: BIG.DAT
+  int64_t size = 0;       // true size of the divided file
+  std::string checksum;
+  int this_section = 0;   // 1-based
+  std::vector<SectionEntry> sections;
+  bool operator==(const JobRecord&) const = default;
+};
+
+std::string format_job_record(const JobRecord& job);
+// False when the text is not a job record of this form.
+bool parse_job_record(std::string_view text, JobRecord* job);
+
+// The name of section n's file and its companions: FILSECn.DAT, .SUM, .JOB.
+std::string section_file(int n, const char* extension = "DAT");
+
+}  // namespace procedures

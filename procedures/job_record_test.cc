@@ -1,0 +1,73 @@
+#include "procedures/job_record.h"
+
+#include <gtest/gtest.h>
+
+#include "procedures/checksum.h"
+
+namespace procedures {
+namespace {
+
+JobRecord two_sections() {
+  JobRecord job;
+  job.file_name = "BIG.DAT";
+  job.size = 1107000;
+  job.checksum = std::string(64, 'a');
+  job.this_section = 2;
+  job.sections = {{kSectionBytes, std::string(64, 'b')}, {1024, std::string(64, 'c')}};
+  return job;
+}
+
+TEST(JobRecord, ReadsBackWhatItWrites) {
+  JobRecord job = two_sections();
+  JobRecord back;
+  ASSERT_TRUE(parse_job_record(format_job_record(job), &back));
+  EXPECT_EQ(back, job);
+}
+
+TEST(JobRecord, RefusesAnythingElse) {
+  const std::string good = format_job_record(two_sections());
+  auto replaced = [&good](const std::string& from, const std::string& to) {
+    std::string text = good;
+    text.replace(text.find(from), from.size(), to);
+    return text;
+  };
+  for (const std::string& text : {
+           std::string(),
+           good.substr(0, good.size() - 1),                  // last line without its LF
+           replaced("JOB 1", "JOB 2"),                       // another format
+           replaced("SIZE 1107000", "SIZE -1"),
+           replaced("SIZE 1107000", "SIZE 1107000x"),
+           replaced("SECTIONS 2", "SECTIONS 3"),             // a section missing
+           replaced("THIS 2", "THIS 3"),                     // beyond the sections
+           replaced("SECTION 2 ", "SECTION 1 "),             // out of order
+           replaced(std::string(64, 'c'), std::string(63, 'c')),
+           replaced(std::string(64, 'a'), std::string(64, 'A')),
+       }) {
+    JobRecord job;
+    EXPECT_FALSE(parse_job_record(text, &job)) << text;
+  }
+}
+
+TEST(Checksum, IsSha256InTheFormOfSha256sum) {
+  Sha256 empty;
+  EXPECT_EQ(empty.hex(), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+  Sha256 abc;
+  abc.add("ab");
+  abc.add("c");
+  const std::string hex = abc.hex();
+  EXPECT_EQ(hex, "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+  EXPECT_EQ(checksum_line(hex, "FILSEC1.DAT"), hex + "  FILSEC1.DAT\n");
+
+  std::string back, name;
+  ASSERT_TRUE(parse_checksum_line(checksum_line(hex, "FILSEC1.DAT"), &back, &name));
+  EXPECT_EQ(back, hex);
+  EXPECT_EQ(name, "FILSEC1.DAT");
+  EXPECT_TRUE(parse_checksum_line("BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD *X\r\n", &back, &name));
+  EXPECT_EQ(back, hex);
+  EXPECT_EQ(name, "X");
+  EXPECT_FALSE(parse_checksum_line(hex + " FILSEC1.DAT\n", &back, &name));
+  EXPECT_FALSE(parse_checksum_line(hex.substr(1) + "  FILSEC1.DAT\n", &back, &name));
+}
+
+}  // namespace
+}  // namespace procedures

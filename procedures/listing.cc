@@ -1,0 +1,120 @@
+// DIR3: the listing of the file to divide in DIRIN.DAT, in the layout that
+// listing-scan reads (CR LF lines of at most 64 characters, the file's
+// entry on line 5 with its size right-aligned in positions 13-21), shown to
+// the operator as well. Nothing else is touched: listing-scan, which pads
+// the file it is given, is not run here (see the README's journey).
+#include <sys/stat.h>
+#include <time.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "divide-prompt/parameter_record.h"
+#include "procedures/arguments.h"
+#include "procedures/files.h"
+#include "procedures/procedures.h"
+
+namespace procedures {
+
+namespace {
+
+constexpr char kProcedure[] = "DIR3";
+constexpr char kListing[] = "DIRIN.DAT";
+constexpr char kParameters[] = "DVPARM.DAT";
+constexpr size_t kLineLength = 64;
+constexpr int64_t kLargestListed = 999999999;  // nine positions
+
+std::string without_blanks(std::string_view text) {
+  std::string result;
+  for (char c : text)
+    if (c != ' ') result += c;
+  return result;
+}
+
+bool same_name(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+// The folder of the file: the path of the divide request in DVPARM.DAT when
+// that request names the same file (drive type 3 puts only the name in the
+// argument), else the current directory.
+std::string folder_of(Files& files, const std::string& name) {
+  std::string text, ignored;
+  if (!files.read_text(kParameters, &text, &ignored)) return "";
+  using parameter_record::divide::kFileName;
+  using parameter_record::divide::kPath;
+  if (static_cast<int>(text.size()) < kPath.position - 1 + kPath.length) return "";
+  if (!same_name(without_blanks(text.substr(kFileName.position - 1, kFileName.length)), name)) return "";
+  return without_blanks(text.substr(kPath.position - 1, kPath.length));
+}
+
+std::string fit(std::string line) {
+  if (line.size() > kLineLength) line.resize(kLineLength);
+  return line;
+}
+
+// "BIG      DAT  3832832  12-20-26   8:37a": name and extension in 1-12,
+// the size right-aligned in 13-21, then the date and time of the file.
+std::string entry_line(const std::string& name, int64_t size, time_t modified) {
+  size_t point = name.find('.');
+  std::string base = name.substr(0, point);
+  std::string extension = point == std::string::npos ? "" : name.substr(point + 1);
+  tm when{};
+  localtime_r(&modified, &when);
+  int hour = when.tm_hour % 12 == 0 ? 12 : when.tm_hour % 12;
+  char line[96];
+  std::snprintf(line, sizeof line, "%-8.8s %-3.3s%9lld  %02d-%02d-%02d  %2d:%02d%c", base.c_str(), extension.c_str(),
+                static_cast<long long>(size), when.tm_mon + 1, when.tm_mday, when.tm_year % 100, hour, when.tm_min,
+                when.tm_hour < 12 ? 'a' : 'p');
+  return line;
+}
+
+}  // namespace
+
+int dir3(Operator& op, std::string_view argument) {
+  std::string name;
+  if (std::string problem = parse_listing_argument(argument, &name); !problem.empty()) {
+    op.output.complain(std::string(kProcedure) + ": the argument \"" + std::string(argument) + "\" is refused: " + problem);
+    return kRefused;
+  }
+  Files files;
+  const std::string folder = folder_of(files, name);
+  const std::string dos_path = join_folder_and_name(folder, name);
+  std::string problem;
+  std::string host = files.host_path(dos_path, &problem);
+  struct stat info;
+  if (host.empty() || stat(host.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    op.output.complain(std::string(kProcedure) + ": " + (host.empty() ? problem : dos_path + " is not there (no such file)"));
+    return kRefused;
+  }
+  if (info.st_size > kLargestListed) {
+    op.output.complain(std::string(kProcedure) + ": " + dos_path + " is too large for the nine positions of a listing");
+    return kRefused;
+  }
+  std::vector<std::string> lines{
+      "",
+      fit(" Listing of the file to divide"),
+      fit(" Directory of  " + (folder.empty() ? std::string(".") : folder)),
+      "",
+      entry_line(name, info.st_size, info.st_mtime),
+      fit("        1 File(s)"),
+  };
+  std::string listing;
+  for (const std::string& line : lines) listing += line + "\r\n";
+  if (!files.write_text(kListing, listing, &problem)) {
+    op.output.complain(std::string(kProcedure) + ": " + problem);
+    return kStopped;
+  }
+  for (const std::string& line : lines) op.output.say(line);
+  return kDone;
+}
+
+}  // namespace procedures

@@ -1,0 +1,88 @@
+#include "procedures/operator.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+namespace procedures {
+
+namespace {
+
+constexpr char kEndOfInput = '\x04';
+
+void write_all(int fd, std::string_view text) {
+  while (!text.empty()) {
+    ssize_t put = ::write(fd, text.data(), text.size());
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return;
+    text.remove_prefix(static_cast<size_t>(put));
+  }
+}
+
+}  // namespace
+
+OperatorInput::OperatorInput(int fd) : fd_(fd) {}
+
+bool OperatorInput::read_line(std::string* line) {
+  line->clear();
+  if (ended_) return false;
+  for (;;) {
+    char c;
+    ssize_t got = ::read(fd_, &c, 1);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0 || c == kEndOfInput) {
+      ended_ = true;
+      // A last answer without its line end still counts.
+      return !line->empty();
+    }
+    bool lf_after_cr = after_cr_ && c == '\n' && line->empty();
+    after_cr_ = c == '\r';
+    if (lf_after_cr) continue;
+    if (c == '\r' || c == '\n') return true;
+    *line += c;
+  }
+}
+
+OperatorOutput::OperatorOutput() : terminal_(isatty(STDOUT_FILENO) == 1) {}
+
+void OperatorOutput::say(std::string_view line) {
+  end_progress();
+  write_all(STDOUT_FILENO, std::string(line) + "\n");
+}
+
+void OperatorOutput::ask(std::string_view text) {
+  end_progress();
+  // On a terminal the answer follows on the prompt's line; from a script
+  // the prompt is a line of its own.
+  write_all(STDOUT_FILENO, terminal_ ? std::string(text) + " " : std::string(text) + "\n");
+}
+
+void OperatorOutput::clear_screen() {
+  end_progress();
+  if (terminal_) write_all(STDOUT_FILENO, "\x1b[H\x1b[2J");
+}
+
+void OperatorOutput::complain(std::string_view line) {
+  end_progress();
+  write_all(STDERR_FILENO, std::string(line) + "\n");
+}
+
+void OperatorOutput::progress(std::string_view what, int64_t done, int64_t total) {
+  if (!terminal_) return;
+  int percent = total > 0 ? static_cast<int>(done * 100 / total) : 100;
+  char figures[96];
+  std::snprintf(figures, sizeof figures, "  %lld of %lld bytes (%d%%)", static_cast<long long>(done),
+                static_cast<long long>(total), percent);
+  // Carriage return, the line, and the rest of the old line cleared.
+  write_all(STDOUT_FILENO, "\r" + std::string(what) + figures + "\x1b[K");
+  progress_shown_ = true;
+}
+
+void OperatorOutput::end_progress() {
+  if (!progress_shown_) return;
+  write_all(STDOUT_FILENO, "\r\x1b[K");
+  progress_shown_ = false;
+}
+
+}  // namespace procedures

@@ -1,0 +1,59 @@
+// The operator's side of a procedure: answers read from standard input
+// (never a byte past the answer, so that one script can drive a front end,
+// the runner and every procedure in turn), messages, and the progress of a
+// long step.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace procedures {
+
+class OperatorInput {
+ public:
+  explicit OperatorInput(int fd);
+
+  // The next answer without its line end. Enter is CR or LF (CR LF counts
+  // once); false at the end of the input, or at Ctrl-D (04 hexadecimal).
+  bool read_line(std::string* line);
+
+ private:
+  int fd_;
+  bool after_cr_ = false;
+  bool ended_ = false;
+};
+
+class OperatorOutput {
+ public:
+  // Progress is drawn only when standard output is a terminal.
+  OperatorOutput();
+
+  // A line on standard output.
+  void say(std::string_view line);
+  // The text of a prompt, without a line end, on standard output.
+  void ask(std::string_view text);
+  // Clears a terminal's screen; nothing in line mode.
+  void clear_screen();
+  // A line on standard error: what failed or what was refused.
+  void complain(std::string_view line);
+
+  // One line redrawn in place on a terminal: "what  done of total bytes (p%)";
+  // nothing in line mode, where the finished step says its own line.
+  void progress(std::string_view what, int64_t done, int64_t total);
+  void end_progress();
+
+  bool terminal() const { return terminal_; }
+
+ private:
+  bool terminal_;
+  bool progress_shown_ = false;
+};
+
+// What a procedure works with.
+struct Operator {
+  OperatorInput& input;
+  OperatorOutput& output;
+};
+
+}  // namespace procedures

@@ -1,0 +1,29 @@
+#include "procedures/procedures.h"
+
+#include <strings.h>
+
+#include <string>
+
+namespace procedures {
+
+namespace {
+
+struct BuiltIn {
+  const char* name;
+  Procedure run;
+};
+
+constexpr BuiltIn kBuiltIns[] = {
+    {"SYSDV2", sysdv2}, {"SYSDV3", sysdv3}, {"SYSDV5", sysdv5}, {"DIR3", dir3}, {"SYSCB2", syscb2},
+};
+
+}  // namespace
+
+Procedure find_built_in(std::string_view name) {
+  std::string key(name);
+  for (const BuiltIn& built_in : kBuiltIns)
+    if (strcasecmp(built_in.name, key.c_str()) == 0) return built_in.run;
+  return nullptr;
+}
+
+}  // namespace procedures

@@ -1,0 +1,30 @@
+// The built-in procedures that the command files call by name. Each takes
+// the argument text of its line exactly as it stands and returns its exit
+// status: 0 done, 1 refused (bad argument, a file that does not fit, a
+// section out of order, a rebuilt file that differs), 4 stopped (the
+// operator stopped, the input ended, a batch program failed).
+#pragma once
+
+#include <string_view>
+
+#include "procedures/operator.h"
+
+namespace procedures {
+
+constexpr int kDone = 0;
+constexpr int kRefused = 1;
+constexpr int kStopped = 4;
+
+using Procedure = int (*)(Operator& op, std::string_view argument);
+
+// The built-in procedure of that name (blind to case), or nullptr.
+Procedure find_built_in(std::string_view name);
+
+// The procedures themselves (divide.cc, listing.cc, combine.cc).
+int sysdv2(Operator& op, std::string_view argument);
+int sysdv3(Operator& op, std::string_view argument);
+int sysdv5(Operator& op, std::string_view argument);
+int dir3(Operator& op, std::string_view argument);
+int syscb2(Operator& op, std::string_view argument);
+
+}  // namespace procedures

@@ -1,0 +1,78 @@
+#include "procedures/program_start.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+extern char** environ;
+
+namespace procedures {
+
+std::string own_folder() {
+  char path[4096];
+  ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (length <= 0) return ".";
+  std::string text(path, static_cast<size_t>(length));
+  size_t slash = text.rfind('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : text.substr(0, slash);
+}
+
+std::string suite_program(const std::string& name) { return own_folder() + "/" + name; }
+
+pid_t start_program(const std::string& path, const std::vector<std::string>& arguments,
+                    const ChildInput& input, std::string* problem) {
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(path.c_str()));
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (input.stdin_fd >= 0) posix_spawn_file_actions_adddup2(&actions, input.stdin_fd, STDIN_FILENO);
+  if (input.stdout_fd >= 0) posix_spawn_file_actions_adddup2(&actions, input.stdout_fd, STDOUT_FILENO);
+  pid_t child = -1;
+  int error = posix_spawn(&child, path.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (error != 0) {
+    *problem = path + " could not be started: " + std::strerror(error);
+    return -1;
+  }
+  return child;
+}
+
+int wait_program(pid_t child, const std::function<void()>& tick) {
+  int status = 0;
+  for (;;) {
+    pid_t done = waitpid(child, &status, tick ? WNOHANG : 0);
+    if (done == child) break;
+    if (done < 0 && errno != EINTR) return 128;
+    if (done == 0) {
+      tick();
+      timespec pause{0, 100 * 1000 * 1000};
+      nanosleep(&pause, nullptr);
+    }
+  }
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return 128;
+}
+
+int run_batch_program(const std::string& name, const std::vector<std::string>& arguments,
+                      std::string* problem, const std::function<void()>& tick) {
+  int null_fd = open("/dev/null", O_RDWR | O_CLOEXEC);
+  if (null_fd < 0) {
+    *problem = std::string("/dev/null could not be opened: ") + std::strerror(errno);
+    return -1;
+  }
+  pid_t child = start_program(suite_program(name), arguments, ChildInput{null_fd, null_fd}, problem);
+  close(null_fd);
+  if (child < 0) return -1;
+  return wait_program(child, tick);
+}
+
+}  // namespace procedures

@@ -1,0 +1,506 @@
+// The operator's whole journey with the built programs: divide-job onto
+// folders standing for diskettes, combine-job back, in line mode (one
+// standard input for the front end and the prompts) and in tmux; the sizes
+// at the edges of records and sections; and the faults an operator meets
+// (a full or write-protected diskette, a damaged section, sections out of
+// order, the end of the input, bad command files, shell metacharacters).
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/batch_files.h"
+#include "tests/support/scratch.h"
+#include "tests/support/session.h"
+#include "tests/support/small_medium.h"
+#include "tests/support/tmux.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::Scratch;
+using e2e::Session;
+
+constexpr size_t kSection = 1106944;
+constexpr size_t kLimit = 9999872;
+const std::string kFieldExit = "\x05";
+const std::string kEnter = "\r";
+
+std::string divide_keys(const std::string& name, const std::string& path, const std::string& type,
+                        const std::string& option = "1") {
+  return name + kFieldExit + path + kFieldExit + type + kFieldExit + option + kFieldExit + kEnter;
+}
+
+std::string combine_keys(int section, const std::string& to = "BIG") {
+  return "FILSEC" + std::to_string(section) + kFieldExit + "DAT" + kFieldExit + "512" + kFieldExit + "999999999" +
+         kFieldExit + to + kFieldExit + "DAT" + kFieldExit + kFieldExit + "1" + kFieldExit + kEnter;
+}
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// A procedure that refused: exit status 1 and the reason on standard error.
+void expect_refused(const e2e::Result& result, const std::string& reason) {
+  EXPECT_EQ(result.status, 1) << result.out << result.err;
+  EXPECT_TRUE(contains(result.err, reason)) << result.err;
+}
+
+// A scratch directory with the divide side (work), drive A: and the join side.
+struct Journey {
+  Scratch s;
+  Journey() {
+    s.make_dir("work");
+    s.make_dir("A");
+    s.make_dir("join");
+  }
+  std::string a() const { return s.path("A"); }
+  std::vector<std::string> env() const { return {"DOS_DRIVE_A=" + a()}; }
+
+  // The content of drive A: moved to the folder of diskette n, or back.
+  void take_out(int n) const {
+    std::string disk = s.path("disk" + std::to_string(n));
+    fs::create_directories(disk);
+    for (const auto& entry : fs::directory_iterator(a())) fs::rename(entry.path(), disk + "/" + entry.path().filename().string());
+  }
+  void put_in(int n) const {
+    for (const auto& entry : fs::directory_iterator(a())) fs::remove_all(entry.path());
+    std::string disk = s.path("disk" + std::to_string(n));
+    for (const auto& entry : fs::directory_iterator(disk)) fs::copy(entry.path(), a() + "/" + entry.path().filename().string());
+  }
+
+  // A command file of the given lines (CR-ended, as the front ends write them).
+  void command_file(const std::string& dir, const std::string& name, const std::vector<std::string>& lines) const {
+    std::string bytes;
+    for (const std::string& line : lines) bytes += line + "\r";
+    s.write(dir + "/" + name, bytes);
+  }
+  e2e::Result run_file(const std::string& dir, const std::string& file, const std::string& answers,
+                       std::vector<std::string> extra = {}) const {
+    std::vector<std::string> environment = env();
+    environment.insert(environment.end(), extra.begin(), extra.end());
+    return e2e::run("run-command-file", {file}, s.path(dir), answers, environment);
+  }
+  // Divides work/BIG.DAT onto the one folder of drive A: with SYSDV3.
+  e2e::Result divide(const std::string& answers = std::string(6, '\n')) const {
+    command_file("work", "DIV2.DAT", {"ECHO OFF", "SYSDV3 INFILE1=BIG.DAT     ."});
+    return run_file("work", "DIV2", answers);
+  }
+  // Joins section n from drive A: onto join/BIG.DAT with SYSCB2.
+  e2e::Result join(int n, const std::string& to = "BIG     ") const {
+    s.write("join/DVPARM.DAT", e2e::combine_parameters(512, 999999999));
+    command_file("join", "CMB2.DAT", {"ECHO OFF", "SYSCB2 INFILE1=FILSEC" + std::to_string(n) + " .DAT,INFILE2=" + to + ".DAT"});
+    return run_file("join", "CMB2", "\n");
+  }
+};
+
+// ---- The journey of a file of three and a half sections, not a whole
+// number of records: divide-job onto four diskettes, swapped at each
+// prompt, then four runs of combine-job.
+
+TEST(Journey, DividesOntoFourDiskettesAndJoinsBackByteForByte) {
+  Journey j;
+  const std::string original = e2e::pattern(3 * kSection + kSection / 2 + 77);
+  j.s.write("work/BIG.DAT", original);
+
+  Session divide("divide-job", {}, j.s.path("work"), j.env());
+  divide.send(divide_keys("BIG.DAT", "C:\\DATA", "1"));
+  for (int n = 1; n <= 4; ++n) {
+    ASSERT_TRUE(divide.wait_for("Insert diskette " + std::to_string(n) + " of 4 in drive A: and press Enter"))
+        << divide.output();
+    if (n > 1) j.take_out(n - 1);
+    divide.send("\n");
+    ASSERT_TRUE(divide.wait_for("FILSEC" + std::to_string(n) + ".DAT written to A: and verified")) << divide.output();
+  }
+  ASSERT_EQ(divide.finish(), 0) << divide.output();
+  j.take_out(4);
+  EXPECT_TRUE(contains(divide.output(), "BIG.DAT divided onto 4 diskettes")) << divide.output();
+  EXPECT_TRUE(contains(divide.output(), "drive type 1 (5.25-inch drive, 1.2 MB)")) << divide.output();
+  EXPECT_FALSE(j.s.exists("work/SPLITPAD.DAT")) << "the padded copy is removed";
+  // Each diskette checks by itself with sha256sum.
+  for (int n = 1; n <= 4; ++n) {
+    std::string disk = j.s.path("disk" + std::to_string(n));
+    EXPECT_EQ(std::system(("cd " + e2e::shell_quote(disk) + " && sha256sum -c --status FILSEC" + std::to_string(n) +
+                           ".SUM").c_str()),
+              0)
+        << "diskette " << n;
+  }
+
+  for (int n = 1; n <= 4; ++n) {
+    j.put_in(n);
+    Session combine("combine-job", {}, j.s.path("join"), j.env());
+    combine.send(combine_keys(n));
+    ASSERT_TRUE(combine.wait_for("Insert the diskette holding FILSEC" + std::to_string(n) + ".DAT in drive A:"))
+        << combine.output();
+    combine.send("\n");
+    ASSERT_EQ(combine.finish(), 0) << combine.output();
+    EXPECT_TRUE(contains(combine.output(), "FILSEC" + std::to_string(n) + ".DAT joined onto BIG.DAT"))
+        << combine.output();
+    if (n == 4) {
+      EXPECT_TRUE(contains(combine.output(), "BIG.DAT rebuilt: 3874381 bytes, checksum matches")) << combine.output();
+    }
+  }
+  EXPECT_TRUE(j.s.read("join/BIG.DAT") == original) << "the rebuilt file differs";
+}
+
+// The whole of each job in one write: the front end's keys and then the
+// answers, on one stream. A single folder holds every diskette.
+TEST(Journey, EachJobRunsFromOneWriteOfItsKeysAndAnswers) {
+  Journey j;
+  const std::string original = e2e::pattern(kSection + 1000, 7);
+  j.s.write("work/BIG.DAT", original);
+  e2e::Result divide = e2e::run("divide-job", {}, j.s.path("work"), divide_keys("BIG.DAT", "C:\\DATA", "4") + "\n\n", j.env());
+  ASSERT_EQ(divide.status, 0) << divide.out << divide.err;
+  EXPECT_TRUE(contains(divide.out, "FILSEC2.DAT written to A: and verified, 1024 bytes")) << divide.out;
+  EXPECT_TRUE(contains(divide.out, "drive type 4 (3.5-inch drive, 2.88 MB)")) << divide.out;
+  for (int n = 1; n <= 2; ++n) {
+    e2e::Result combine = e2e::run("combine-job", {}, j.s.path("join"), combine_keys(n) + "\n", j.env());
+    ASSERT_EQ(combine.status, 0) << combine.out << combine.err;
+  }
+  EXPECT_TRUE(j.s.read("join/BIG.DAT") == original);
+}
+
+TEST(Journey, OptionNinetyNineEndsTheJobAndKeysRunningOutFailIt) {
+  Journey j;
+  e2e::Result leave = e2e::run("divide-job", {}, j.s.path("work"), divide_keys("BIG.DAT", "C:\\DATA", "1", "99"), j.env());
+  EXPECT_EQ(leave.status, 0) << leave.err;
+  EXPECT_EQ(j.s.read("work/DIV2.DAT"), "CLS\r");
+
+  for (const std::string& keys : {std::string(), std::string("BIG.DAT") + kFieldExit, divide_keys("", "", "1")}) {
+    e2e::Result ran_out = e2e::run("divide-job", {}, j.s.path("work"), keys, j.env());
+    EXPECT_EQ(ran_out.status, 1) << keys;
+    EXPECT_TRUE(contains(ran_out.err, "divide-job: the keys ran out before divide-prompt accepted a request"))
+        << ran_out.err;
+  }
+  e2e::Result combine = e2e::run("combine-job", {}, j.s.path("join"), "", j.env());
+  EXPECT_EQ(combine.status, 1);
+  EXPECT_TRUE(contains(combine.err, "the keys ran out before combine-prompt accepted a request")) << combine.err;
+}
+
+// Drive type 3: DIV3 lists the file in DIRIN.DAT before DIV2 divides it from
+// its path; the file itself is left as it was.
+TEST(Journey, DriveTypeThreeListsTheFileThenDividesItFromItsPath) {
+  Journey j;
+  j.s.make_dir("C/DATA");
+  const std::string original = e2e::pattern(25307, 3);
+  j.s.write("C/DATA/BIG.DAT", original);
+  std::vector<std::string> env = j.env();
+  env.push_back("DOS_DRIVE_C=" + j.s.path("C"));
+  e2e::Result divide = e2e::run("divide-job", {}, j.s.path("work"), divide_keys("BIG.DAT", "C:\\DATA", "3") + "\n", env);
+  ASSERT_EQ(divide.status, 0) << divide.out << divide.err;
+  std::string listing = j.s.read("work/DIRIN.DAT");
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < listing.size();) {
+    size_t end = listing.find("\r\n", at);
+    ASSERT_NE(end, std::string::npos) << "every line ends in CR LF";
+    lines.push_back(listing.substr(at, end - at));
+    at = end + 2;
+  }
+  ASSERT_GE(lines.size(), 5u);
+  for (const std::string& line : lines) EXPECT_LE(line.size(), 64u);
+  EXPECT_EQ(lines[4].substr(0, 21), "BIG      DAT    25307");
+  EXPECT_TRUE(contains(divide.out, "BIG      DAT    25307")) << "the listing is shown";
+  EXPECT_TRUE(contains(divide.out, "drive type 3 (3.5-inch drive, 1.44 MB)")) << divide.out;
+  EXPECT_TRUE(j.s.read("C/DATA/BIG.DAT") == original);
+  EXPECT_EQ(j.s.read("A/FILSEC1.DAT").size(), 25600u);  // 25307 padded to 50 records
+}
+
+// ---- Sizes at the edges of records, sections and the six-section limit.
+
+struct SizeCase {
+  const char* name;
+  size_t size;
+  int diskettes;
+};
+
+class JourneySizes : public testing::TestWithParam<SizeCase> {};
+
+TEST_P(JourneySizes, ComeBackByteForByte) {
+  Journey j;
+  const SizeCase& c = GetParam();
+  const std::string original = e2e::pattern(c.size, 11);
+  j.s.write("work/BIG.DAT", original);
+  e2e::Result divide = j.divide();
+  ASSERT_EQ(divide.status, 0) << divide.out << divide.err;
+  EXPECT_TRUE(contains(divide.out, "divided onto " + std::to_string(c.diskettes) +
+                                       (c.diskettes == 1 ? " diskette" : " diskettes")))
+      << divide.out;
+  for (int n = 1; n <= c.diskettes; ++n) {
+    e2e::Result join = j.join(n);
+    ASSERT_EQ(join.status, 0) << join.out << join.err;
+  }
+  EXPECT_TRUE(j.s.read("join/BIG.DAT") == original);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, JourneySizes,
+                         testing::Values(SizeCase{"empty", 0, 1}, SizeCase{"one_byte", 1, 1},
+                                         SizeCase{"one_record_less_a_byte", 511, 1}, SizeCase{"one_record", 512, 1},
+                                         SizeCase{"one_section", kSection, 1},
+                                         SizeCase{"one_section_and_a_byte", kSection + 1, 2},
+                                         SizeCase{"six_sections_full", kLimit, 6}),
+                         [](const testing::TestParamInfo<SizeCase>& info) { return std::string(info.param.name); });
+
+TEST(JourneySizes, OneByteOverTheSixSectionsIsRefusedBeforeAnythingIsWritten) {
+  Journey j;
+  j.s.write("work/BIG.DAT", e2e::pattern(kLimit + 1));
+  e2e::Result divide = j.divide();
+  expect_refused(divide, "BIG.DAT is 9999873 bytes: 1 bytes more than six sections hold (9999872 bytes)");
+  EXPECT_TRUE(fs::is_empty(j.a()));
+  EXPECT_FALSE(j.s.exists("work/FILSEC1.DAT")) << "section-split did not run";
+  EXPECT_TRUE(contains(divide.err, "run-command-file: SYSDV3 ended with exit status 1 in DIV2.DAT, line 2"));
+}
+
+// ---- Faults.
+
+TEST(JourneyFaults, AFullDisketteIsNeverReportedWrittenAndAnotherOneIsTaken) {
+  Journey j;
+  e2e::SmallMedium medium(j.s, "A", "1m");
+  REQUIRE_MOUNTED(medium);
+  j.s.write("work/BIG.DAT", e2e::pattern(kSection));
+  j.command_file("work", "DIV2.DAT", {"ECHO OFF", "SYSDV3 INFILE1=BIG.DAT     ."});
+  Session divide("run-command-file", {"DIV2"}, j.s.path("work"), j.env());
+  ASSERT_TRUE(divide.wait_for("Insert diskette 1 of 1 in drive A: and press Enter")) << divide.output();
+  divide.send("\n");
+  ASSERT_TRUE(divide.wait_for("note: the medium in drive A: holds 1048576 bytes; drive type 1 is a 5.25-inch drive, "
+                              "1.2 MB (1228800 bytes)"))
+      << divide.output();
+  ASSERT_TRUE(divide.wait_for("FILSEC1.DAT was not written: the diskette in drive A: has 1048576 bytes free"))
+      << divide.output();
+  ASSERT_TRUE(divide.wait_for("(or type S and Enter to stop)")) << divide.output();
+  // A larger diskette: the folder without the small medium.
+  medium.eject();
+  divide.send("\n");
+  EXPECT_EQ(divide.finish(), 0) << divide.output();
+  EXPECT_TRUE(contains(divide.output(), "FILSEC1.DAT written to A: and verified, 1106944 bytes")) << divide.output();
+  EXPECT_TRUE(j.s.read("A/FILSEC1.DAT") == e2e::pattern(kSection));
+}
+
+TEST(JourneyFaults, AWriteProtectedDisketteIsSaidSoAndTheOperatorMayStop) {
+  Journey j;
+  e2e::SmallMedium medium(j.s, "A", "4m");
+  REQUIRE_MOUNTED(medium);
+  if (!medium.read_only()) GTEST_SKIP() << "the tmpfs cannot be made read-only";
+  j.s.write("work/BIG.DAT", e2e::pattern(5000));
+  e2e::Result divide = j.divide("\nS\n");
+  EXPECT_EQ(divide.status, 4);
+  EXPECT_TRUE(contains(divide.err, "FILSEC1.DAT was not written: the diskette in drive A: is write-protected"))
+      << divide.err;
+  EXPECT_TRUE(contains(divide.err, "stopped: no section is on a diskette; FILSEC1.DAT is not written")) << divide.err;
+  EXPECT_FALSE(contains(divide.out, "verified"));
+}
+
+TEST(JourneyFaults, TheEndOfTheInputAtAPromptStopsAndKeepsWhatIsWritten) {
+  Journey j;
+  const std::string original = e2e::pattern(kSection + 512);
+  j.s.write("work/BIG.DAT", original);
+  e2e::Result divide = j.divide("\n");
+  EXPECT_EQ(divide.status, 4);
+  EXPECT_TRUE(contains(divide.err, "stopped: FILSEC1.DAT is on its diskette; FILSEC2.DAT is not written")) << divide.err;
+  EXPECT_TRUE(j.s.read("A/FILSEC1.DAT") == original.substr(0, kSection));
+  EXPECT_FALSE(j.s.exists("A/FILSEC2.DAT"));
+  EXPECT_TRUE(j.s.read("work/FILSEC2.DAT") == original.substr(kSection)) << "the section stays in the current directory";
+}
+
+TEST(JourneyFaults, ADisketteThatHoldsTheSectionIsAskedAbout) {
+  Journey j;
+  j.s.write("work/BIG.DAT", e2e::pattern(2000, 5));
+  j.s.write("A/FILSEC1.DAT", "an older section");
+  j.command_file("work", "DIV2.DAT", {"SYSDV3 INFILE1=BIG.DAT     ."});
+  Session divide("run-command-file", {"DIV2"}, j.s.path("work"), j.env());
+  divide.send("\n");
+  ASSERT_TRUE(divide.wait_for("A:\\FILSEC1.DAT is already on this diskette (16 bytes). Overwrite it?")) << divide.output();
+  divide.send("N\n");
+  ASSERT_TRUE(divide.wait_for("Insert diskette 1 of 1 in drive A:")) << divide.output();
+  EXPECT_EQ(j.s.read("A/FILSEC1.DAT"), "an older section");
+  divide.send("\n");
+  ASSERT_TRUE(divide.wait_for("Overwrite it?")) << divide.output();
+  divide.send("Y\n");
+  EXPECT_EQ(divide.finish(), 0) << divide.output();
+  EXPECT_EQ(j.s.read("A/FILSEC1.DAT").size(), 2048u);
+}
+
+TEST(JourneyFaults, ADamagedSectionIsRefusedAndTheToFileIsUntouched) {
+  Journey j;
+  j.s.write("work/BIG.DAT", e2e::pattern(2 * kSection));
+  ASSERT_EQ(j.divide().status, 0);
+  ASSERT_EQ(j.join(1).status, 0);
+  const std::string before = j.s.read("join/BIG.DAT");
+  std::string section = j.s.read("A/FILSEC2.DAT");
+  section[1000] ^= 1;
+  j.s.write("A/FILSEC2.DAT", section);
+  expect_refused(j.join(2), "A:\\FILSEC2.DAT is damaged: its checksum differs");
+  EXPECT_TRUE(j.s.read("join/BIG.DAT") == before);
+}
+
+TEST(JourneyFaults, SectionsJoinedTwiceOutOfOrderOrFromAnotherJobAreRefused) {
+  Journey j;
+  j.s.write("work/BIG.DAT", e2e::pattern(3 * kSection, 1));
+  ASSERT_EQ(j.divide().status, 0);
+  ASSERT_EQ(j.join(1).status, 0);
+  const std::string before = j.s.read("join/BIG.DAT");
+
+  expect_refused(j.join(1),
+                 "FILSEC1.DAT is section 1 of 3 of BIG.DAT, but BIG.DAT holds section 1 of this job (1106944 bytes), "
+                 "so section 2 (FILSEC2.DAT) comes next");
+  expect_refused(j.join(3), "so section 2 (FILSEC2.DAT) comes next");
+
+  // The diskettes of another file of the same size.
+  j.s.write("work/BIG.DAT", e2e::pattern(3 * kSection, 2));
+  ASSERT_EQ(j.divide("\nY\n\nY\n\nY\n").status, 0) << "each diskette is overwritten";
+  expect_refused(j.join(2), "BIG.DAT holds 1106944 bytes that are not the first sections of this job");
+  EXPECT_TRUE(j.s.read("join/BIG.DAT") == before);
+}
+
+// A range that covers part of a section copies that part and says that
+// nothing is checked; without DOS_DRIVE_A the section is taken from the
+// current directory; without a job record the join is section-join's alone.
+TEST(JourneyJoin, PartialRangesAndSectionsWithoutTheirDisketteOrJobRecord) {
+  Journey j;
+  const std::string original = e2e::pattern(2 * kSection, 6);
+  j.s.write("work/BIG.DAT", original);
+  ASSERT_EQ(j.divide().status, 0);
+  j.s.write("join/DVPARM.DAT", e2e::combine_parameters(1024, 2048));
+  j.command_file("join", "CMB2.DAT", {"SYSCB2 INFILE1=FILSEC2 .DAT,INFILE2=PART    .DAT"});
+  e2e::Result part = j.run_file("join", "CMB2", "\n");
+  ASSERT_EQ(part.status, 0) << part.err;
+  EXPECT_TRUE(contains(part.out, "The range 1024 to 2048 covers only part of FILSEC2.DAT: no order check and no final "
+                                 "comparison."))
+      << part.out;
+  // Records 2 to 4 of the section: 1024 <= 512 k <= 2048.
+  EXPECT_TRUE(j.s.read("join/PART.DAT") == original.substr(kSection + 512, 1536));
+
+  // From the current directory: the section without its companions, onto a
+  // file that ends in a DOS end-of-file mark, which the first record replaces.
+  fs::copy(j.a() + "/FILSEC1.DAT", j.s.path("join/FILSEC1.DAT"));
+  j.s.write("join/OLD.DAT", std::string("abc\x1A"));
+  j.s.write("join/DVPARM.DAT", e2e::combine_parameters(512, 999999999));
+  j.command_file("join", "CMB2.DAT", {"SYSCB2 INFILE1=FILSEC1 .DAT,INFILE2=OLD     .DAT"});
+  e2e::Result here = e2e::run("run-command-file", {"CMB2"}, j.s.path("join"), "");
+  ASSERT_EQ(here.status, 0) << here.err;
+  EXPECT_TRUE(contains(here.out, "note: no FILSEC1.SUM beside FILSEC1.DAT")) << here.out;
+  EXPECT_TRUE(j.s.read("join/OLD.DAT") == "abc" + original.substr(0, kSection));
+}
+
+TEST(JourneyFaults, AnUnknownCommandOrAFailingProcedureStopsTheFile) {
+  Journey j;
+  j.command_file("work", "RUN.BAT", {"ECHO OFF", "REM nothing", "ECHO first", "FOO BAR", "ECHO second"});
+  e2e::Result unknown = j.run_file("work", "RUN.BAT", "");
+  EXPECT_EQ(unknown.status, 1);
+  EXPECT_TRUE(contains(unknown.err, "run-command-file: unknown command \"FOO\" in RUN.BAT, line 4")) << unknown.err;
+  EXPECT_TRUE(contains(unknown.out, "first"));
+  EXPECT_FALSE(contains(unknown.out, "second"));
+  EXPECT_FALSE(contains(unknown.out, "REM")) << "echo is off";
+
+  j.s.make_dir("own");
+  j.s.write("own/FAIL", "#!/bin/sh\nexit 3\n");
+  chmod(j.s.path("own/FAIL").c_str(), 0755);
+  j.command_file("work", "RUN.BAT", {"fail now", "ECHO second"});
+  e2e::Result failing = j.run_file("work", "RUN.BAT", "", {"DOS_PROCEDURES=" + j.s.path("own")});
+  EXPECT_EQ(failing.status, 3);
+  EXPECT_TRUE(contains(failing.err, "fail ended with exit status 3 in RUN.BAT, line 1")) << failing.err;
+  EXPECT_FALSE(contains(failing.out, "second"));
+
+  e2e::Result missing = j.run_file("work", "NONE", "");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_TRUE(contains(missing.err, "NONE.DAT")) << missing.err;
+}
+
+// Nothing in a line is ever interpreted: a file named with characters that
+// a shell would act on is divided and joined as a name, and a procedure of
+// the operator's gets the argument text exactly.
+TEST(JourneyFaults, ShellMetacharactersAreTakenAsTextAndNothingElseRuns) {
+  Journey j;
+  j.s.make_dir("bin");
+  j.s.write("bin/X", "#!/bin/sh\ntouch " + e2e::shell_quote(j.s.path("RAN")) + "\n");
+  chmod(j.s.path("bin/X").c_str(), 0755);
+  const std::vector<std::string> path{"PATH=" + j.s.path("bin") + ":/usr/bin:/bin"};
+  const std::string name = "$(X)&'Y'.DAT";
+  const std::string original = e2e::pattern(3000, 9);
+  j.s.write("work/" + name, original);
+  j.command_file("work", "DIV2.DAT", {"SYSDV3 INFILE1=" + name + "."});
+  ASSERT_EQ(j.run_file("work", "DIV2", "\n", path).status, 0);
+  j.s.write("join/DVPARM.DAT", e2e::combine_parameters(512, 999999999));
+  j.command_file("join", "CMB2.DAT", {"SYSCB2 INFILE1=FILSEC1 .DAT,INFILE2=$(X)&'Y'.DAT"});
+  e2e::Result join = j.run_file("join", "CMB2", "\n", path);
+  ASSERT_EQ(join.status, 0) << join.err;
+  EXPECT_TRUE(j.s.read("join/" + name) == original);
+
+  j.command_file("work", "BAD.DAT", {"SYSDV3 INFILE1=A;X|X.DAT .", "X;X", "$(X)"});
+  e2e::Result refused = j.run_file("work", "BAD", "\n", path);
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_TRUE(contains(refused.err, "SYSDV3: the argument \"INFILE1=A;X|X.DAT .\" is refused")) << refused.err;
+
+  j.command_file("work", "BAD.DAT", {"X;X a", "$(X)"});
+  EXPECT_EQ(j.run_file("work", "BAD", "", path).status, 1);
+  EXPECT_FALSE(j.s.exists("RAN")) << "a shell ran something";
+
+  j.s.make_dir("own");
+  j.s.write("own/ARGS", "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > " + e2e::shell_quote(j.s.path("got")) + "\n");
+  chmod(j.s.path("own/ARGS").c_str(), 0755);
+  j.command_file("work", "ARGS.DAT", {"args a;b | $(X) 'c' \"d\"  e"});
+  ASSERT_EQ(j.run_file("work", "ARGS", "", {"DOS_PROCEDURES=" + j.s.path("own"), path[0]}).status, 0);
+  EXPECT_EQ(j.s.read("got"), "1|a;b | $(X) 'c' \"d\"  e");
+  EXPECT_FALSE(j.s.exists("RAN"));
+}
+
+TEST(JourneyFaults, TheOperatorsOwnProcedureWinsOverTheBuiltInOne) {
+  Journey j;
+  j.s.make_dir("own");
+  j.s.write("own/sysdv3", "#!/bin/sh\nprintf '%s' \"$1\" > " + e2e::shell_quote(j.s.path("got")) + "\n");
+  chmod(j.s.path("own/sysdv3").c_str(), 0755);
+  j.command_file("work", "DIV2.DAT", {"ECHO OFF", "SYSDV3 INFILE1=BIG.DAT     ."});
+  e2e::Result run = j.run_file("work", "DIV2", "", {"DOS_PROCEDURES=" + j.s.path("own")});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(j.s.read("got"), "INFILE1=BIG.DAT     .");
+}
+
+// ---- The same journey in a real terminal at 80 by 25.
+
+TEST(JourneyTerminal, DividesAndJoinsBackInTmux) {
+  if (!e2e::tmux_available()) GTEST_SKIP() << "tmux is not installed";
+  Journey j;
+  const std::string original = e2e::pattern(kSection + kSection / 2, 4);
+  j.s.write("work/BIG.DAT", original);
+  auto session_for = [&](const std::string& job, const std::string& dir) {
+    return "cd " + e2e::shell_quote(j.s.path(dir)) + " && DOS_DRIVE_A=" + e2e::shell_quote(j.a()) + " " +
+           e2e::shell_quote(e2e::bin_dir() + "/" + job) + "; echo \"job ended: $?\"; sleep 60";
+  };
+  {
+    e2e::TmuxSession divide("journey-divide", session_for("divide-job", "work"));
+    ASSERT_TRUE(divide.wait_for("DIVIDE A FILE INTO DISKETTE SECTIONS")) << divide.screen();
+    divide.type("BIG.DAT");
+    divide.key("Tab");
+    divide.type("C:\\DATA");
+    divide.key("Tab");
+    divide.type("1");
+    divide.key("Enter");
+    ASSERT_TRUE(divide.wait_for("Insert diskette 1 of 2 in drive A: and press Enter")) << divide.screen();
+    divide.key("Enter");
+    ASSERT_TRUE(divide.wait_for("Insert diskette 2 of 2 in drive A: and press Enter")) << divide.screen();
+    j.take_out(1);
+    divide.key("Enter");
+    ASSERT_TRUE(divide.wait_for("job ended: 0")) << divide.screen();
+    EXPECT_TRUE(contains(divide.screen(), "FILSEC2.DAT written to A: and verified, 553472 bytes")) << divide.screen();
+    j.take_out(2);
+  }
+  for (int n = 1; n <= 2; ++n) {
+    j.put_in(n);
+    e2e::TmuxSession combine("journey-combine", session_for("combine-job", "join"));
+    ASSERT_TRUE(combine.wait_for("JOIN A DISKETTE SECTION ONTO A FILE")) << combine.screen();
+    for (const std::string& entry : {"FILSEC" + std::to_string(n), std::string("DAT"), std::string("512"),
+                                     std::string("999999999"), std::string("BIG"), std::string("DAT")}) {
+      combine.type(entry);
+      combine.key("C-e");
+    }
+    combine.key("Enter");
+    ASSERT_TRUE(combine.wait_for("Insert the diskette holding FILSEC" + std::to_string(n) + ".DAT")) << combine.screen();
+    combine.key("Enter");
+    ASSERT_TRUE(combine.wait_for("job ended: 0")) << combine.screen();
+    if (n == 2) {
+      EXPECT_TRUE(contains(combine.screen(), "BIG.DAT rebuilt: 1660416 bytes, checksum matches")) << combine.screen();
+    }
+  }
+  EXPECT_TRUE(j.s.read("join/BIG.DAT") == original);
+}
+
+}  // namespace
