@@ -17,8 +17,10 @@ FsStatus RecordReader::refill(CriticalErrorPrompt* prompt) {
     end_ -= begin_;
     begin_ = 0;
   }
-  const size_t wanted = buffer_size_ - end_;
   return with_device_retry(prompt, [&] {
+    // A read tried again goes on after what the failed one brought.
+    const size_t wanted = buffer_size_ - end_;
+    if (wanted == 0) return FsStatus::success();
     size_t got = 0;
     FsStatus status = file_system_->read(handle_, buffer_.get() + end_, wanted, &got);
     end_ += got;

@@ -34,7 +34,7 @@ struct Fault {
   int after = 0;       // calls of this kind (on this file) that succeed first
   FsStatus status;     // what the failing calls report
   int times = 1;       // consecutive failing calls
-  size_t keep = 0;     // a failing write lets this many bytes through first (fewer than it was given)
+  size_t keep = 0;     // a failing read or write moves this many bytes first (fewer than asked)
 };
 
 class FaultFileSystem : public ForwardingFileSystem {
@@ -56,7 +56,11 @@ class FaultFileSystem : public ForwardingFileSystem {
   }
   FsStatus read(int handle, char* data, size_t size, size_t* got) override {
     *got = 0;
-    if (const Fault* fault = failing(Call::kRead, path_of(handle))) return fault->status;
+    if (const Fault* fault = failing(Call::kRead, path_of(handle))) {
+      if (fault->keep == 0) return fault->status;
+      FsStatus status = target()->read(handle, data, std::min(fault->keep, size > 0 ? size - 1 : 0), got);
+      return status.ok() ? fault->status : status;
+    }
     return target()->read(handle, data, size, got);
   }
   FsStatus write(int handle, const char* data, size_t size, size_t* written) override {
