@@ -25,11 +25,30 @@ run_ctest() {
   return "$status"
 }
 
+# fault_sweep DIR: the number of fault runs that the sweep of a build checked
+# (each of its cases leaves its count in DIR/fault-sweep/).
+fault_sweep() {
+  local runs=0 cases=0 count
+  for file in "$1"/fault-sweep/*.runs; do
+    [ -f "$file" ] || continue
+    read -r count < "$file"
+    runs=$((runs + count))
+    cases=$((cases + 1))
+  done
+  echo "fault sweep ($1): $runs fault runs checked in $cases cases"
+}
+
 scripts/build.sh build
-run_ctest build
+rm -f build/fault-sweep/*.runs
+run_ctest build || status=$?
+fault_sweep build
+[ "${status:-0}" = 0 ] || exit "$status"
 if [ "${1:-}" != --quick ]; then
   scripts/build.sh build-sanitize -DSANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
-  run_ctest build-sanitize
+  rm -f build-sanitize/fault-sweep/*.runs
+  run_ctest build-sanitize || status=$?
+  fault_sweep build-sanitize
+  [ "${status:-0}" = 0 ] || exit "$status"
   scripts/fuzz.sh 30
 fi
 echo "run-tests: $passed passed, $failed failed"

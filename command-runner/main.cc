@@ -5,11 +5,28 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "command-runner/command_file.h"
+#include "framework/main/standard_options.h"
+
+namespace {
+
+std::string usage() {
+  return std::string(
+             "Usage: run-command-file FILE\n\n"
+             "Runs the command file FILE (DIV2, DIV3 or CMB2 as the front ends write them;\n"
+             "a DOS path, .DAT added when it has no extension) line by line: ECHO, REM, CLS\n"
+             "and PAUSE, and the procedures SYSDV2, SYSDV3, SYSDV5, DIR3 and SYSCB2, built\n"
+             "in. A procedure of the same name in the folder named by ") +
+         command_runner::kProceduresVariable + " wins.\n\nSee man 1 run-command-file.\n";
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+  if (std::optional<int> status = fw::answer_standard_option(argc, argv, usage)) return *status;
   if (argc != 2) {
     std::fprintf(stderr, "usage: run-command-file FILE\n");
     return 1;

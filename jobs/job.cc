@@ -1,9 +1,12 @@
 #include "jobs/job.h"
 
 #include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "framework/files/command_line.h"
 #include "framework/files/dos_path.h"
+#include "framework/main/standard_options.h"
 #include "jobs/job_input.h"
 #include "procedures/program_start.h"
 
@@ -24,9 +27,21 @@ void find_formats_beside_the_programs() {
   setenv("PATH", (value + procedures::own_folder()).c_str(), 1);
 }
 
+std::string usage(const Job& job) {
+  std::string files;
+  for (const std::string& name : job.command_files) files += (files.empty() ? "" : " and ") + name;
+  return std::string("Usage: ") + job.name + " [NAME=VALUE]...\n\nRuns " + job.front_end +
+         " with the assignments given, then its command file" +
+         (job.command_files.size() > 1 ? "s\n" : "\n") + files +
+         " through run-command-file, all on one standard input: the\nfront end's keys, then the answers to "
+         "the procedures' prompts.\n\nSee man 1 " + job.name + ".\n";
+}
+
 }  // namespace
 
 int run_job(const Job& job, int argc, char** argv) {
+  if (std::optional<int> status = fw::answer_standard_option(argc, argv, [&] { return usage(job); }))
+    return *status;
   std::vector<std::string> arguments(argv + 1, argv + argc);
   std::string tail;
   for (const std::string& argument : arguments) tail += (tail.empty() ? "" : " ") + argument;

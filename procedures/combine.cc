@@ -98,17 +98,11 @@ class Join {
 };
 
 bool Join::wait_for_diskette() {
-  bool offer_stop = false;
-  for (;;) {
-    std::string prompt = "Insert the diskette holding " + name_of(names_.from) + " in drive A: and press Enter";
-    if (offer_stop) prompt += " (or type S and Enter to stop)";
-    op_.output.ask(prompt);
-    std::string answer;
-    if (!op_.input.read_line(&answer)) return false;
-    if (offer_stop && (answer == "S" || answer == "s")) return false;
-    offer_stop = true;
+  const std::string prompt = "Insert the diskette holding " + name_of(names_.from) + " in drive A: and press Enter";
+  for (bool again = false;; again = true) {
+    if (!wait_for_enter(op_, prompt, again)) return false;
     if (files_.size_of(from_, &section_size_)) return true;
-    op_.output.complain(from_ + " is not on the diskette in drive A:. Insert the right one, or stop.");
+    op_.output.complain(from_ + " is not on the diskette in drive A:");
   }
 }
 

@@ -186,16 +186,10 @@ std::string Divide::write_and_verify(int n) {
 Divide::Outcome Divide::put_on_diskette(int n) {
   const int count = static_cast<int>(job_.sections.size());
   const std::string name = section_file(n);
-  bool offer_stop = false;
-  for (;;) {
-    std::string prompt = "Insert diskette " + std::to_string(n) + " of " + std::to_string(count) +
-                         " in drive A: and press Enter";
-    if (offer_stop) prompt += " (or type S and Enter to stop)";
-    op_.output.ask(prompt);
-    std::string answer;
-    if (!op_.input.read_line(&answer)) return Outcome::kStopped;
-    if (offer_stop && (answer == "S" || answer == "s")) return Outcome::kStopped;
-    offer_stop = true;
+  const std::string prompt =
+      "Insert diskette " + std::to_string(n) + " of " + std::to_string(count) + " in drive A: and press Enter";
+  for (bool again = false;; again = true) {
+    if (!wait_for_enter(op_, prompt, again)) return Outcome::kStopped;
 
     std::string on_a = "A:\\" + name;
     int64_t existing = 0;
@@ -210,7 +204,6 @@ Divide::Outcome Divide::put_on_diskette(int n) {
     if (std::string note = capacity_note(drive_a_folder(), type_); !note.empty()) op_.output.say(note);
     if (std::string problem = write_and_verify(n); !problem.empty()) {
       op_.output.complain(name + " was not written: " + problem);
-      op_.output.complain("Try again with this or another diskette, or stop.");
       continue;
     }
     op_.output.say(name + " written to A: and verified, " + std::to_string(job_.sections[n - 1].size) + " bytes");

@@ -85,4 +85,12 @@ void OperatorOutput::end_progress() {
   progress_shown_ = false;
 }
 
+bool wait_for_enter(Operator& op, const std::string& prompt, bool again) {
+  if (again) op.output.say("Press Enter to try again with this or another diskette, or type S and Enter to stop.");
+  op.output.ask(prompt);
+  std::string answer;
+  if (!op.input.read_line(&answer)) return false;
+  return !(again && (answer == "S" || answer == "s"));
+}
+
 }  // namespace procedures

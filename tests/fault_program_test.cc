@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -45,8 +46,8 @@ const std::string kCriticalRow = " Critical error, hit C(ancel), I(gnore), or an
 
 // What the host reports, as the file services pass it on.
 fw::FsStatus host_error(int error) {
-  if (fw::is_critical_errno(error)) return fw::FsStatus::critical_error();
-  return fw::FsStatus::failure(fw::dos_error_from_errno(error));
+  if (fw::is_critical_errno(error)) return fw::FsStatus::critical_error(error);
+  return fw::FsStatus::failure(fw::dos_error_from_errno(error), error);
 }
 
 std::string records(const std::string& input, size_t first, size_t last) {  // 1-based, inclusive
@@ -72,6 +73,13 @@ class FaultRun {
     platform.assignments = std::move(assignments);
     platform.date_mmddyy = 10190;
     return fw::drive(program, platform);
+  }
+
+  // The reason line of the last halt or prompt: "NAME is HOST-PATH: " and
+  // what `what` says, for the DOS file `dos_file` of the scratch directory.
+  std::string last_reason() const { return console_.reasons().empty() ? "" : console_.reasons().back(); }
+  std::string reason(const char* file, const char* dos_file, const std::string& what) {
+    return std::string(file) + " is " + dir_.path(dos_file) + ": " + what;
   }
 
   // Rows 24 and 25 of every halt or prompt shown, in order.
@@ -132,6 +140,7 @@ TEST_P(PrimaryReadError, EndsTheRunWithTheRecordsBeforeItWritten) {
   }
   EXPECT_EQ(shown.back().first, file_halt(c.halt, "INFILE1")) << c.name;
   EXPECT_EQ(shown.back().second, kEndingChoices) << c.name;
+  EXPECT_EQ(r.last_reason(), r.reason("INFILE1", "INFILE1.DAT", "it cannot be read: " + c.status.text())) << c.name;
   EXPECT_EQ(r.console().bells(), 2) << c.name;
   const std::string section = r.dir().read("FILSEC1.DAT");
   EXPECT_TRUE(section == records(input, 1, kReadBlockRecords)) << c.name << ": " << section.size() << " bytes";
@@ -163,6 +172,7 @@ TEST(CriticalReadError, RetriedGoesOnWhereItStopped) {
     EXPECT_EQ(row24, kCriticalRow);
     EXPECT_EQ(row25, "");
   }
+  EXPECT_EQ(r.last_reason(), r.reason("INFILE1", "INFILE1.DAT", "its device failed: " + std::string(strerror(EIO))));
   EXPECT_TRUE(r.dir().read("FILSEC1.DAT") + r.dir().read("FILSEC2.DAT") == input);
 }
 
@@ -175,6 +185,7 @@ struct JoinFaultCase {
   const char* keys;
   int halt;
   const char* file;
+  const char* what;  // the reason line after "NAME is PATH: ", before the system's words
 };
 
 class JoinStartFault : public ::testing::TestWithParam<JoinFaultCase> {};
@@ -193,6 +204,9 @@ TEST_P(JoinStartFault, LeavesInfile2AsItWas) {
   ASSERT_FALSE(shown.empty()) << c.name;
   EXPECT_EQ(shown.back().first, file_halt(c.halt, c.file)) << c.name;
   EXPECT_EQ(shown.back().second, kEndingChoices) << c.name;
+  EXPECT_EQ(r.last_reason(), r.reason(c.file, (std::string(c.file) + ".DAT").c_str(),
+                                      std::string(c.what) + ": " + c.fault.status.text()))
+      << c.name;
   EXPECT_EQ(r.console().bells(), 2) << c.name;
   EXPECT_EQ(r.dir().read("INFILE2.DAT"), before) << c.name;
 }
@@ -200,15 +214,15 @@ TEST_P(JoinStartFault, LeavesInfile2AsItWas) {
 INSTANTIATE_TEST_SUITE_P(
     Faults, JoinStartFault,
     ::testing::Values(
-        JoinFaultCase{"parameters_unreadable", {Call::kRead, "DVPARM.DAT", 0, host_error(EINVAL)}, "013", 33, "DVPARM"},
-        JoinFaultCase{"parameters_eio_ignored", {Call::kRead, "DVPARM.DAT", 0, host_error(EIO)}, "I012", 43, "DVPARM"},
-        JoinFaultCase{"parameters_cannot_be_positioned", {Call::kSeek, "DVPARM.DAT", 0, host_error(EINVAL)}, "013", 31, "DVPARM"},
-        JoinFaultCase{"parameters_position_ignored", {Call::kSeek, "DVPARM.DAT", 0, host_error(EIO)}, "i013", 41, "DVPARM"},
-        JoinFaultCase{"last_byte_unreadable", {Call::kRead, "INFILE2.DAT", 0, host_error(EINVAL)}, "012", 33, "INFILE2"},
-        JoinFaultCase{"end_cannot_be_found", {Call::kSeek, "INFILE2.DAT", 0, host_error(EINVAL)}, "013", 33, "INFILE2"},
-        JoinFaultCase{"last_byte_no_medium", {Call::kRead, "INFILE2.DAT", 0, host_error(ENOMEDIUM)}, "i013", 43, "INFILE2"},
-        JoinFaultCase{"cannot_be_opened_or_created", {Call::kOpen, "INFILE2.DAT", 0, host_error(EACCES), 2}, "012", 32, "INFILE2"},
-        JoinFaultCase{"in_use", {Call::kOpen, "INFILE2.DAT", 0, host_error(EBUSY), 2}, "013", 42, "INFILE2"}),
+        JoinFaultCase{"parameters_unreadable", {Call::kRead, "DVPARM.DAT", 0, host_error(EINVAL)}, "013", 33, "DVPARM", "it cannot be read"},
+        JoinFaultCase{"parameters_eio_ignored", {Call::kRead, "DVPARM.DAT", 0, host_error(EIO)}, "I012", 43, "DVPARM", "it cannot be read"},
+        JoinFaultCase{"parameters_cannot_be_positioned", {Call::kSeek, "DVPARM.DAT", 0, host_error(EINVAL)}, "013", 31, "DVPARM", "it cannot be opened, or its position cannot be set"},
+        JoinFaultCase{"parameters_position_ignored", {Call::kSeek, "DVPARM.DAT", 0, host_error(EIO)}, "i013", 41, "DVPARM", "it cannot be opened"},
+        JoinFaultCase{"last_byte_unreadable", {Call::kRead, "INFILE2.DAT", 0, host_error(EINVAL)}, "012", 33, "INFILE2", "it cannot be read"},
+        JoinFaultCase{"end_cannot_be_found", {Call::kSeek, "INFILE2.DAT", 0, host_error(EINVAL)}, "013", 33, "INFILE2", "it cannot be read"},
+        JoinFaultCase{"last_byte_no_medium", {Call::kRead, "INFILE2.DAT", 0, host_error(ENOMEDIUM)}, "i013", 43, "INFILE2", "it cannot be read"},
+        JoinFaultCase{"cannot_be_opened_or_created", {Call::kOpen, "INFILE2.DAT", 0, host_error(EACCES), 2}, "012", 32, "INFILE2", "it cannot be created"},
+        JoinFaultCase{"in_use", {Call::kOpen, "INFILE2.DAT", 0, host_error(EBUSY), 2}, "013", 42, "INFILE2", "it cannot be created"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Opening.
@@ -220,6 +234,7 @@ struct OpenCase {
   int halt;
   const char* file;
   int sections_created;  // FILSEC1.. that exist (empty) after the halt
+  const char* what;      // the reason line after "NAME is PATH: ", before the system's words
 };
 
 class SplitOpenFault : public ::testing::TestWithParam<OpenCase> {};
@@ -236,6 +251,9 @@ TEST_P(SplitOpenFault, EndsTheRunBeforeAnyRecordIsRead) {
   ASSERT_FALSE(shown.empty()) << c.name;
   EXPECT_EQ(shown.back().first, file_halt(c.halt, c.file)) << c.name;
   EXPECT_EQ(shown.back().second, kEndingChoices) << c.name;
+  EXPECT_EQ(r.last_reason(), r.reason(c.file, (std::string(c.file) + ".DAT").c_str(),
+                                      std::string(c.what) + ": " + c.fault.status.text()))
+      << c.name;
   EXPECT_EQ(r.console().bells(), 2) << c.name;
   for (int n = 1; n <= 6; ++n) {
     std::string name = "FILSEC" + std::to_string(n) + ".DAT";
@@ -247,11 +265,11 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, SplitOpenFault,
     ::testing::Values(
         // Both ways of opening (denying writers, then sharing) are refused.
-        OpenCase{"input_in_use", {Call::kOpen, "INFILE1.DAT", 0, host_error(EBUSY), 2}, "013", 41, "INFILE1", 0},
-        OpenCase{"input_eio_ignored", {Call::kOpen, "INFILE1.DAT", 0, host_error(EIO), 2}, "ii012", 41, "INFILE1", 0},
-        OpenCase{"section_denied", {Call::kOpen, "FILSEC4.DAT", 0, host_error(EACCES)}, "012", 32, "FILSEC4", 3},
-        OpenCase{"section_in_use", {Call::kOpen, "FILSEC4.DAT", 0, host_error(ETXTBSY)}, "013", 42, "FILSEC4", 3},
-        OpenCase{"section_read_only_ignored", {Call::kOpen, "FILSEC6.DAT", 0, host_error(EROFS)}, "I013", 42, "FILSEC6", 5}),
+        OpenCase{"input_in_use", {Call::kOpen, "INFILE1.DAT", 0, host_error(EBUSY), 2}, "013", 41, "INFILE1", 0, "it cannot be opened"},
+        OpenCase{"input_eio_ignored", {Call::kOpen, "INFILE1.DAT", 0, host_error(EIO), 2}, "ii012", 41, "INFILE1", 0, "it cannot be opened"},
+        OpenCase{"section_denied", {Call::kOpen, "FILSEC4.DAT", 0, host_error(EACCES)}, "012", 32, "FILSEC4", 3, "it cannot be created"},
+        OpenCase{"section_in_use", {Call::kOpen, "FILSEC4.DAT", 0, host_error(ETXTBSY)}, "013", 42, "FILSEC4", 3, "it cannot be created"},
+        OpenCase{"section_read_only_ignored", {Call::kOpen, "FILSEC6.DAT", 0, host_error(EROFS)}, "I013", 42, "FILSEC6", 5, "it cannot be created"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Writing.
@@ -285,6 +303,16 @@ TEST_P(WriteInTheMiddleOfABlock, LosesTheBrokenRecordOnly) {
   ASSERT_FALSE(shown.empty()) << c.name;
   EXPECT_EQ(shown.back().first, file_halt(c.halt, "FILSEC1")) << c.name;
   EXPECT_EQ(shown.back().second, kAllChoices) << c.name;
+  EXPECT_EQ(r.last_reason(),
+            r.reason("FILSEC1", "FILSEC1.DAT", "a record cannot be written to it: " + c.status.text()))
+      << c.name;
+  const char choice = c.keys[std::strlen(c.keys) - 1];  // the last key answers
+  EXPECT_EQ(r.console().answers().back(), "halt " + std::to_string(c.halt) + " on FILSEC1 answered " +
+                                              (choice == '0'   ? "0 - CONTINUE"
+                                               : choice == '1' ? "1 - SKIP"
+                                               : choice == '2' ? "2 - CONTROLLED ABORT"
+                                                               : "3 - ABORT"))
+      << c.name;
   EXPECT_EQ(r.console().bells(), 1) << c.name;
   const size_t last = c.exit_status == 0 ? kInput : kBlockRecords;
   const std::string section = r.dir().read("FILSEC1.DAT");
@@ -366,6 +394,9 @@ TEST_P(CriticalWriteError, AnswerDecides) {
   ASSERT_EQ(shown.size(), static_cast<size_t>(c.prompts)) << c.name;
   EXPECT_EQ(shown.front().first, kCriticalRow) << c.name;
   EXPECT_EQ(shown.front().second, "") << c.name;
+  EXPECT_EQ(r.console().reasons().front(),
+            r.reason("FILSEC2", "FILSEC2.DAT", "its device failed: " + std::string(strerror(c.error))))
+      << c.name;
   EXPECT_TRUE(r.dir().read("FILSEC1.DAT") == records(input, 1, kSectionRecords)) << c.name;
   const std::string section2 = r.dir().read("FILSEC2.DAT");
   if (c.section2_first == 0) {
@@ -453,6 +484,7 @@ struct IndicatorlessCase {
   const char* name;
   ReadsWithoutIndicators::Read read;
   std::string row24;
+  std::string reason;  // with "DIR/" for the scratch directory
   const char* keys;  // one answer per record; "9" is no choice
   int exit_status;
   size_t halts;
@@ -476,6 +508,9 @@ TEST_P(HaltOfAReadWithoutIndicator, ChoiceDecidesTheRestOfTheCycle) {
     EXPECT_EQ(row24, c.row24) << c.name;
     EXPECT_EQ(row25, kAllChoices) << c.name;
   }
+  std::string reason = c.reason;
+  reason.replace(reason.find("DIR/"), 4, r.dir().dir() + "/");
+  EXPECT_EQ(r.last_reason(), reason) << c.name;
   EXPECT_EQ(r.console().bells(), 1) << c.name;
   EXPECT_TRUE(r.dir().read("COPY.DAT") == (c.copied ? input : "")) << c.name;
 }
@@ -483,20 +518,25 @@ TEST_P(HaltOfAReadWithoutIndicator, ChoiceDecidesTheRestOfTheCycle) {
 const std::string kHalt18 = file_halt(18, "DIRIN");
 const std::string kHalt28 = kMargin + "HALT EXIT #: 28";
 const std::string kHalt30 = file_halt(30, "DVPARM");
+const std::string kWhy18 =
+    "DIRIN is DIR/DIRIN.DAT: a read in the calculations found the end of the file and names no end-of-file "
+    "indicator";
+const std::string kWhy28 = "DVPARM is DIR/DVPARM.DAT: a read asks for record number 0, which is not above 0";
+const std::string kWhy30 = "DVPARM is DIR/DVPARM.DAT: it has no record 1, and the read names no not-found indicator";
 using Read = ReadsWithoutIndicators::Read;
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, HaltOfAReadWithoutIndicator,
     ::testing::Values(
-        IndicatorlessCase{"end_of_file_continue", Read::kNextOfEmptyFile, kHalt18, "900", 0, 2, true},
-        IndicatorlessCase{"end_of_file_skip", Read::kNextOfEmptyFile, kHalt18, "911", 0, 2, false},
-        IndicatorlessCase{"end_of_file_controlled_abort", Read::kNextOfEmptyFile, kHalt18, "92", 4, 1, false},
-        IndicatorlessCase{"record_number_zero_continue", Read::kNumberZero, kHalt28, "900", 0, 2, true},
-        IndicatorlessCase{"record_number_zero_skip", Read::kNumberZero, kHalt28, "911", 0, 2, false},
-        IndicatorlessCase{"record_number_zero_abort", Read::kNumberZero, kHalt28, "93", 4, 1, false},
-        IndicatorlessCase{"not_found_continue", Read::kNumberBeyondTheEnd, kHalt30, "900", 0, 2, true},
-        IndicatorlessCase{"not_found_skip", Read::kNumberBeyondTheEnd, kHalt30, "911", 0, 2, false},
-        IndicatorlessCase{"not_found_abort", Read::kNumberBeyondTheEnd, kHalt30, "93", 4, 1, false}),
+        IndicatorlessCase{"end_of_file_continue", Read::kNextOfEmptyFile, kHalt18, kWhy18, "900", 0, 2, true},
+        IndicatorlessCase{"end_of_file_skip", Read::kNextOfEmptyFile, kHalt18, kWhy18, "911", 0, 2, false},
+        IndicatorlessCase{"end_of_file_controlled_abort", Read::kNextOfEmptyFile, kHalt18, kWhy18, "92", 4, 1, false},
+        IndicatorlessCase{"record_number_zero_continue", Read::kNumberZero, kHalt28, kWhy28, "900", 0, 2, true},
+        IndicatorlessCase{"record_number_zero_skip", Read::kNumberZero, kHalt28, kWhy28, "911", 0, 2, false},
+        IndicatorlessCase{"record_number_zero_abort", Read::kNumberZero, kHalt28, kWhy28, "93", 4, 1, false},
+        IndicatorlessCase{"not_found_continue", Read::kNumberBeyondTheEnd, kHalt30, kWhy30, "900", 0, 2, true},
+        IndicatorlessCase{"not_found_skip", Read::kNumberBeyondTheEnd, kHalt30, kWhy30, "911", 0, 2, false},
+        IndicatorlessCase{"not_found_abort", Read::kNumberBeyondTheEnd, kHalt30, kWhy30, "93", 4, 1, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -218,7 +218,8 @@ TEST(CombinePrompt, FollowsItsCommandLineAssignments) {
 
 TEST(CombinePrompt, WithoutItsFormatFileHalts37) {
   e2e::Scratch dir;
-  e2e::Result result = e2e::run("combine-prompt", {}, dir.dir(), "3", {"PATH=/usr/bin:/bin"});
+  const std::string program = e2e::program_without_shipped_files("combine-prompt", dir);
+  e2e::Result result = e2e::run(program, {}, dir.dir(), "3", {"PATH=/usr/bin:/bin"});
   EXPECT_EQ(result.status, 4);
   EXPECT_NE(result.err.find("HALT EXIT #: 37    FILE NAME: SYSCMB2"), std::string::npos) << result.err;
   EXPECT_FALSE(dir.exists("CMB2.DAT"));

@@ -218,13 +218,26 @@ TEST(DividePrompt, OutputFilesAreEmptiedAtStartUp) {
 
 TEST(DividePrompt, WithoutItsFormatFileHalts37AndCreatesNothing) {
   e2e::Scratch dir;
-  e2e::Result result = e2e::run("divide-prompt", {}, dir.dir(), "2", {"PATH=/usr/bin:/bin"});
+  const std::string program = e2e::program_without_shipped_files("divide-prompt", dir);
+  e2e::Result result = e2e::run(program, {}, dir.dir(), "2", {"PATH=/usr/bin:/bin"});
   EXPECT_EQ(result.status, 4);
-  EXPECT_NE(result.err.find("SYSDIV2: its format file SYSDIV2.FMT is neither in the current directory nor in a "
-                            "directory of PATH\n          HALT EXIT #: 37    FILE NAME: SYSDIV2"),
+  EXPECT_NE(result.err.find("SYSDIV2: its format file SYSDIV2.FMT is not in the current directory, in a "
+                            "directory of PATH or among the shipped format files\n"
+                            "          HALT EXIT #: 37    FILE NAME: SYSDIV2"),
             std::string::npos)
       << result.err;
   EXPECT_FALSE(dir.exists("DVPARM.DAT"));
+}
+
+// Neither the current directory nor PATH has the format file: the copy
+// shipped in the build tree's share folder is found from the program's own
+// location, as an installed program finds its own.
+TEST(DividePrompt, FindsItsShippedFormatFileLast) {
+  e2e::Scratch dir;
+  e2e::Result result =
+      e2e::run("divide-prompt", {}, dir.dir(), screen_keys("", "", "", "99"), {"PATH=/usr/bin:/bin"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(dir.read("DIV2.DAT"), "CLS\r");
 }
 
 TEST(DividePrompt, FormatFileOfTheCurrentDirectoryComesFirst) {

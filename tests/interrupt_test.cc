@@ -30,11 +30,13 @@
 
 #include "tests/support/batch_files.h"
 #include "tests/support/scratch.h"
+#include "tests/support/started.h"
 #include "tests/support/tmux.h"
 
 namespace {
 
 using e2e::Scratch;
+using e2e::Started;
 
 constexpr size_t kRecord = 512;
 
@@ -47,67 +49,6 @@ off_t size_of(const std::string& path) {
   struct stat info;
   return stat(path.c_str(), &info) == 0 ? info.st_size : 0;
 }
-
-// A built program started in `dir` with its standard output and error in
-// files there and standard input a pipe that stays open (no operator types,
-// and none has gone). The three signals act as the program sets them up,
-// whatever this process inherited.
-class Started {
- public:
-  Started(const std::string& program, const std::vector<std::string>& args, const Scratch& dir) {
-    int in[2];
-    if (pipe(in) != 0) return;
-    // Everything the child needs is made before the fork: another thread of
-    // this process may hold the allocator's lock at that moment.
-    std::string exe = e2e::bin_dir() + "/" + program;
-    std::string out = dir.path("stdout.txt"), err = dir.path("stderr.txt");
-    std::vector<char*> argv{exe.data()};
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    pid_ = fork();
-    if (pid_ == 0) {
-      for (int number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) signal(number, SIG_DFL);
-      sigset_t none;
-      sigemptyset(&none);
-      sigprocmask(SIG_SETMASK, &none, nullptr);
-      dup2(in[0], 0);
-      dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
-      dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
-      close(in[0]);
-      close(in[1]);
-      if (chdir(dir.dir().c_str()) != 0) _exit(127);
-      execv(exe.c_str(), argv.data());
-      _exit(127);
-    }
-    close(in[0]);
-    keyboard_ = in[1];
-  }
-  ~Started() {
-    if (pid_ > 0 && !ended_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (keyboard_ >= 0) close(keyboard_);
-  }
-
-  bool running() const { return pid_ > 0 && !ended_; }
-  void send(int signal_number) const { kill(pid_, signal_number); }
-
-  // The exit status once the program has ended (128 + signal when a signal
-  // killed it); -1 when it has not ended after a generous wait.
-  int wait_for_exit() {
-    int status = 0;
-    bool done = eventually([&] { return waitpid(pid_, &status, WNOHANG) == pid_; });
-    if (!done) return -1;
-    ended_ = true;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-
- private:
-  pid_t pid_ = -1;
-  int keyboard_ = -1;
-  bool ended_ = false;
-};
 
 // Feeds input records, one after another, into a FIFO for as long as the
 // reader keeps it open.

@@ -266,7 +266,9 @@ TEST(JourneyFaults, AFullDisketteIsNeverReportedWrittenAndAnotherOneIsTaken) {
       << divide.output();
   ASSERT_TRUE(divide.wait_for("FILSEC1.DAT was not written: the diskette in drive A: has 1048576 bytes free"))
       << divide.output();
-  ASSERT_TRUE(divide.wait_for("(or type S and Enter to stop)")) << divide.output();
+  ASSERT_TRUE(divide.wait_for("Press Enter to try again with this or another diskette, or type S and Enter to stop.\n"
+                              "Insert diskette 1 of 1 in drive A: and press Enter\n"))
+      << divide.output();
   // A larger diskette: the folder without the small medium.
   medium.eject();
   divide.send("\n");
@@ -293,12 +295,18 @@ TEST(JourneyFaults, TheEndOfTheInputAtAPromptStopsAndKeepsWhatIsWritten) {
   Journey j;
   const std::string original = e2e::pattern(kSection + 512);
   j.s.write("work/BIG.DAT", original);
-  e2e::Result divide = j.divide("\n");
-  EXPECT_EQ(divide.status, 4);
-  EXPECT_TRUE(contains(divide.err, "stopped: FILSEC1.DAT is on its diskette; FILSEC2.DAT is not written")) << divide.err;
-  EXPECT_TRUE(j.s.read("A/FILSEC1.DAT") == original.substr(0, kSection));
-  EXPECT_FALSE(j.s.exists("A/FILSEC2.DAT"));
-  EXPECT_TRUE(j.s.read("work/FILSEC2.DAT") == original.substr(kSection)) << "the section stays in the current directory";
+  // The end of the input, or Ctrl-D, at the second prompt.
+  for (const std::string& answers : {std::string("\n"), std::string("\n\x04\n")}) {
+    fs::remove_all(j.a());
+    fs::create_directories(j.a());
+    e2e::Result divide = j.divide(answers);
+    EXPECT_EQ(divide.status, 4);
+    EXPECT_TRUE(contains(divide.err, "stopped: FILSEC1.DAT is on its diskette; FILSEC2.DAT is not written"))
+        << divide.err;
+    EXPECT_TRUE(j.s.read("A/FILSEC1.DAT") == original.substr(0, kSection));
+    EXPECT_FALSE(j.s.exists("A/FILSEC2.DAT"));
+    EXPECT_TRUE(j.s.read("work/FILSEC2.DAT") == original.substr(kSection)) << "the section stays in the current directory";
+  }
 }
 
 TEST(JourneyFaults, ADisketteThatHoldsTheSectionIsAskedAbout) {
@@ -330,6 +338,13 @@ TEST(JourneyFaults, ADamagedSectionIsRefusedAndTheToFileIsUntouched) {
   j.s.write("A/FILSEC2.DAT", section);
   expect_refused(j.join(2), "A:\\FILSEC2.DAT is damaged: its checksum differs");
   EXPECT_TRUE(j.s.read("join/BIG.DAT") == before);
+
+  // Without its checksum file the damage gets through the join, and the
+  // comparison with the job record tells it.
+  fs::remove(j.a() + "/FILSEC2.SUM");
+  e2e::Result unchecked = j.join(2);
+  expect_refused(unchecked, "BIG.DAT rebuilt: 2213888 bytes, checksum differs from BIG.DAT's");
+  EXPECT_TRUE(contains(unchecked.out, "note: no A:\\FILSEC2.SUM beside A:\\FILSEC2.DAT")) << unchecked.out;
 }
 
 TEST(JourneyFaults, SectionsJoinedTwiceOutOfOrderOrFromAnotherJobAreRefused) {
@@ -456,10 +471,10 @@ TEST(JourneyFaults, TheOperatorsOwnProcedureWinsOverTheBuiltInOne) {
 
 // ---- The same journey in a real terminal at 80 by 25.
 
-TEST(JourneyTerminal, DividesAndJoinsBackInTmux) {
+TEST(JourneyTerminal, DividesOntoFourDiskettesAndJoinsBackInTmux) {
   if (!e2e::tmux_available()) GTEST_SKIP() << "tmux is not installed";
   Journey j;
-  const std::string original = e2e::pattern(kSection + kSection / 2, 4);
+  const std::string original = e2e::pattern(3 * kSection + kSection / 2 + 77, 4);
   j.s.write("work/BIG.DAT", original);
   auto session_for = [&](const std::string& job, const std::string& dir) {
     return "cd " + e2e::shell_quote(j.s.path(dir)) + " && DOS_DRIVE_A=" + e2e::shell_quote(j.a()) + " " +
@@ -474,16 +489,20 @@ TEST(JourneyTerminal, DividesAndJoinsBackInTmux) {
     divide.key("Tab");
     divide.type("1");
     divide.key("Enter");
-    ASSERT_TRUE(divide.wait_for("Insert diskette 1 of 2 in drive A: and press Enter")) << divide.screen();
-    divide.key("Enter");
-    ASSERT_TRUE(divide.wait_for("Insert diskette 2 of 2 in drive A: and press Enter")) << divide.screen();
-    j.take_out(1);
-    divide.key("Enter");
+    for (int n = 1; n <= 4; ++n) {
+      ASSERT_TRUE(divide.wait_for("Insert diskette " + std::to_string(n) + " of 4 in drive A: and press Enter"))
+          << divide.screen();
+      if (n > 1) j.take_out(n - 1);
+      divide.key("Enter");
+    }
     ASSERT_TRUE(divide.wait_for("job ended: 0")) << divide.screen();
-    EXPECT_TRUE(contains(divide.screen(), "FILSEC2.DAT written to A: and verified, 553472 bytes")) << divide.screen();
-    j.take_out(2);
+    // The progress line was redrawn in place and is gone: each section's
+    // line stands alone.
+    EXPECT_TRUE(contains(divide.screen(), "\nFILSEC4.DAT written to A: and verified, 553984 bytes\n")) << divide.screen();
+    EXPECT_FALSE(contains(divide.screen(), "%)")) << divide.screen();
+    j.take_out(4);
   }
-  for (int n = 1; n <= 2; ++n) {
+  for (int n = 1; n <= 4; ++n) {
     j.put_in(n);
     e2e::TmuxSession combine("journey-combine", session_for("combine-job", "join"));
     ASSERT_TRUE(combine.wait_for("JOIN A DISKETTE SECTION ONTO A FILE")) << combine.screen();
@@ -496,8 +515,8 @@ TEST(JourneyTerminal, DividesAndJoinsBackInTmux) {
     ASSERT_TRUE(combine.wait_for("Insert the diskette holding FILSEC" + std::to_string(n) + ".DAT")) << combine.screen();
     combine.key("Enter");
     ASSERT_TRUE(combine.wait_for("job ended: 0")) << combine.screen();
-    if (n == 2) {
-      EXPECT_TRUE(contains(combine.screen(), "BIG.DAT rebuilt: 1660416 bytes, checksum matches")) << combine.screen();
+    if (n == 4) {
+      EXPECT_TRUE(contains(combine.screen(), "BIG.DAT rebuilt: 3874381 bytes, checksum matches")) << combine.screen();
     }
   }
   EXPECT_TRUE(j.s.read("join/BIG.DAT") == original);

@@ -228,8 +228,14 @@ TEST(LineConsole, TerminatingSignalWhileWaitingInterruptsTheRead) {
 }
 
 TEST(LineConsole, PendingSignalInterruptsTheNextReadEvenWithKeysQueued) {
-  Probe probe({"pending", "raise:15", "pending", "key"});
-  probe.type("xyz");
+  // The keys are in the pipe before the probe starts: typed afterwards they
+  // could meet a probe that has already ended.
+  int keys[2];
+  ASSERT_EQ(pipe(keys), 0);
+  ASSERT_EQ(write(keys[1], "xyz", 3), 3);
+  close(keys[1]);
+  Probe probe({"pending", "raise:15", "pending", "key"}, keys[0]);
+  close(keys[0]);
   EXPECT_EQ(probe.wait_for_exit(), 4);
   EXPECT_EQ(probe.output(), "pending 0\npending 15\nwaiting\ninterrupted 15\n");
 }

@@ -245,6 +245,17 @@ TEST(TerminalConsole, ScreenWithoutRow25FitsA24LineWindow) {
   ASSERT_TRUE(pane.log_has("key Enter\ndone\n")) << pane.log();
 }
 
+// A reason line longer than a row starts higher up and runs on.
+TEST(TerminalConsole, LongReasonLineOverAScreenRunsOnIntoTheNextRow) {
+  SKIP_WITHOUT_TMUX();
+  const std::string reason = "DVPARM is /" + std::string(75, 'd') + "/DVPARM.DAT: a record cannot be written";
+  Pane pane(80, 25, "$PROBE screen:sample 'prompt:" + reason + "|          HALT EXIT #: 34|          0 - CONTINUE' key");
+  ASSERT_TRUE(Pane::eventually([&] { return pane.line(25) == "          0 - CONTINUE"; })) << pane.text();
+  EXPECT_EQ(pane.line(22) + pane.line(23), reason) << pane.text();
+  pane.keys("0");
+  ASSERT_TRUE(pane.log_has("done\n")) << pane.log();
+}
+
 // A screen that uses row 25 asks for a larger window; meanwhile typing is
 // dropped (with the bell), Ctrl-D still ends the input.
 TEST(TerminalConsole, KeysTypedWhileTheWindowIsTooSmallAreDropped) {

@@ -192,6 +192,27 @@ TEST(RenderFrame, ClearsBelowTheScreenOnlyWhenAsked) {
   }
 }
 
+// In a window of 24 lines nothing is written for row 25: a move there would
+// land on line 24 and overwrite it.
+TEST(RenderFrame, WritesOnlyTheRowsTheWindowShows) {
+  ScreenBuffer screen;
+  screen.put(24, 1, "ROW24");
+  screen.put(25, 1, "ROW25");
+  screen.cursor_row = 25;
+  MiniTerminal terminal(kScreenRows - 1);
+  terminal.replay(render_frame(screen, false, kScreenRows - 1));
+  EXPECT_EQ(terminal.at(24, 4).glyph, "2");
+  EXPECT_EQ(terminal.at(24, 5).glyph, "4");
+  EXPECT_EQ(terminal.cursor_row(), kScreenRows - 1);
+  ScreenBuffer after = screen;
+  after.put(25, 1, "OTHER");
+  after.put(23, 1, "NEW23");
+  terminal.replay(render_changes(screen, after, kScreenRows - 1));
+  EXPECT_EQ(terminal.at(23, 1).glyph, "N");
+  EXPECT_EQ(terminal.at(24, 1).glyph, "R");
+  EXPECT_EQ(terminal.at(24, 5).glyph, "4");
+}
+
 TEST(RenderFrame, CursorOffTheScreenStaysAtItsEdge) {
   ScreenBuffer screen;
   screen.cursor_row = 40;

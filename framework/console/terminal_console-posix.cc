@@ -14,6 +14,8 @@ namespace {
 // The window of many terminals has 24 lines (tmux's pane at 25 too, under
 // its status line): a screen that leaves row 25 empty is shown on it whole.
 constexpr int kShortWindowRows = kScreenRows - 1;
+// A reason line longer than a row runs on into the rows below it, up to here.
+constexpr int kMaxReasonRows = 3;
 
 void out(std::string_view text) { terminal::write_all(STDOUT_FILENO, text); }
 
@@ -108,7 +110,7 @@ void TerminalConsole::show_prompt(std::string_view reason, std::string_view row2
     return;
   }
   prompt_over_screen_ = true;
-  prompt_reason_ = std::string(reason.substr(0, kScreenColumns));
+  prompt_reason_ = host_line(reason.substr(0, kMaxReasonRows * kScreenColumns));
   prompt_row24_ = std::string(row24.substr(0, kScreenColumns));
   prompt_row25_ = std::string(row25.substr(0, kScreenColumns));
   present(/*whole=*/false);
@@ -172,13 +174,15 @@ int TerminalConsole::rows_needed() const {
 }
 
 // The frame as the window shows it: with the prompt, when there is one, on
-// the last two of its `rows` and the reason line above them.
+// the last two of its `rows` and the reason line above them (a long one
+// runs on from a row further up).
 ScreenBuffer TerminalConsole::composed(int rows) const {
   ScreenBuffer screen = frame_;
   if (!prompt_over_screen_) return screen;
   if (!prompt_reason_.empty()) {
-    screen.clear_rows(rows - 2, 1);
-    screen.put(rows - 2, 1, prompt_reason_);
+    const int reason_rows = (static_cast<int>(prompt_reason_.size()) + kScreenColumns - 1) / kScreenColumns;
+    screen.clear_rows(rows - 1 - reason_rows, reason_rows);
+    screen.put(rows - 1 - reason_rows, 1, prompt_reason_);
   }
   screen.clear_rows(rows - 1, 2);
   screen.put(rows - 1, 1, prompt_row24_);

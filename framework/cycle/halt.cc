@@ -35,7 +35,8 @@ constexpr std::array kHalts{
     HaltInfo{kWriteError, kFile, kAllChoices, "a record cannot be written to it"},
     HaltInfo{kPrinterAsInput, kFile, kEndingOnly, "a printer cannot be read from"},
     HaltInfo{kFormatFileNotFound, kFile, kEndingOnly,
-             "its format file {name}.FMT is neither in the current directory nor in a directory of PATH"},
+             "its format file {name}.FMT is not in the current directory, in a directory of PATH or among "
+             "the shipped format files"},
     HaltInfo{kFormatFileUnusable, kFile, kEndingOnly, "its format file {path} cannot be used"},
     HaltInfo{kOpenErrorExtended, kFile, kEndingOnly, "it cannot be opened"},
     HaltInfo{kCreateErrorExtended, kFile, kEndingOnly, "it cannot be created"},
@@ -167,13 +168,22 @@ std::string halt_row25(const HaltInfo& info) {
   return row_from_column(text);
 }
 
-std::string halt_answer_line(const HaltInfo& info, std::string_view file_name, Choice choice) {
-  std::string line = "halt " + digits(halt_number(info.code), 2);
+namespace {
+// "halt 81 on INFILE1"
+std::string halt_named(const HaltInfo& info, std::string_view file_name) {
+  std::string text = "halt " + digits(halt_number(info.code), 2);
   const std::string_view name = trimmed(file_name);
-  if (info.kind == kFile && !name.empty()) line += " on " + std::string(name);
-  line += " answered ";
-  line += trimmed(kChoiceTexts[choice]);
-  return line;
+  if (info.kind == kFile && !name.empty()) text += " on " + std::string(name);
+  return text;
+}
+}  // namespace
+
+std::string halt_answer_line(const HaltInfo& info, std::string_view file_name, Choice choice) {
+  return halt_named(info, file_name) + " answered " + std::string(trimmed(kChoiceTexts[choice]));
+}
+
+std::string halt_unanswered_line(const HaltInfo& info, std::string_view file_name) {
+  return halt_named(info, file_name) + " not answered: the run was ended by a signal";
 }
 
 }  // namespace fw

@@ -97,5 +97,7 @@ std::string halt_row25(const HaltInfo& info);
 // The line that records the answer where the halt stood in a flow of lines:
 // "halt 81 on INFILE1 answered 0 - CONTINUE".
 std::string halt_answer_line(const HaltInfo& info, std::string_view file_name, Choice choice);
+// The same for a halt that a signal ended before it was answered.
+std::string halt_unanswered_line(const HaltInfo& info, std::string_view file_name);
 
 }  // namespace fw

@@ -128,7 +128,8 @@ TEST(HaltReasonLine, SaysWhatFailedOnWhichFileAndWhy) {
       {HaltCode::kFormatFileUnusable, "SYSDIV2 ", {"./SYSDIV2.FMT", "line 14: unknown field option \"revers\""},
        "SYSDIV2: its format file ./SYSDIV2.FMT cannot be used: line 14: unknown field option \"revers\""},
       {HaltCode::kFormatFileNotFound, "SYSCMB2 ", {},
-       "SYSCMB2: its format file SYSCMB2.FMT is neither in the current directory nor in a directory of PATH"},
+       "SYSCMB2: its format file SYSCMB2.FMT is not in the current directory, in a directory of PATH or "
+       "among the shipped format files"},
       // Statement halts name the step and the statement, plain halts start the line.
       {HaltCode::kDivisionByZero, "INFILE1", {}, "Calculations, statement 0300: a division by zero"},
       {HaltCode::kAttention, "", {}, "The attention key (F1) was pressed"},
@@ -139,7 +140,9 @@ TEST(HaltReasonLine, SaysWhatFailedOnWhichFileAndWhy) {
   }
   for (int code = 0; code < 100; ++code) {
     const HaltInfo& info = halt_info(static_cast<HaltCode>(code));
-    if (halt_number(info.code) == code) EXPECT_FALSE(info.reason.empty()) << code;
+    if (halt_number(info.code) == code) {
+      EXPECT_FALSE(info.reason.empty()) << code;
+    }
   }
 }
 
@@ -148,6 +151,8 @@ TEST(HaltAnswerLine, NamesTheHaltTheFileAndTheChoice) {
             "halt 81 on INFILE1 answered 0 - CONTINUE");
   EXPECT_EQ(halt_answer_line(halt_info(HaltCode::kAttention), "", kControlledAbort),
             "halt 99 answered 2 - CONTROLLED ABORT");
+  EXPECT_EQ(halt_unanswered_line(halt_info(HaltCode::kWriteError), "FILSEC1 "),
+            "halt 34 on FILSEC1 not answered: the run was ended by a signal");
   EXPECT_EQ(critical_error_reason_line("FILSEC1 ", {"/media/a/FILSEC1.DAT", "Read-only file system"}),
             "FILSEC1 is /media/a/FILSEC1.DAT: its device failed: Read-only file system");
 }

@@ -11,8 +11,6 @@ namespace fw {
 
 namespace ind {
 constexpr int kDummy = 0;
-constexpr int kProgramFirst = 1;     // 01 .. 99: the programs' own
-constexpr int kProgramLast = 99;
 constexpr int kLevelZero = 100;
 constexpr int kControlLevel1 = 101;  // .. 109
 constexpr int kLastRecord = 110;

@@ -29,9 +29,17 @@ void Run::halt(HaltCode code, const File* file, const HaltDetail& detail) {
   const std::string_view name = file != nullptr ? file->name8() : std::string_view();
   console().show_prompt(halt_reason_line(info, name, step_, statement_, detail),
                         halt_row24(info, name, step_, statement_), halt_row25(info));
+  // Once the run is being ended by a signal, nobody answers.
+  if (interrupted_) {
+    console().clear_prompt(halt_unanswered_line(info, name));
+    throw AbortRun{false};
+  }
   Choice choice = kAbort;
   try {
-    if (!interrupted_) choice = await_choice(info);
+    choice = await_choice(info);
+  } catch (const Interrupted&) {
+    console().clear_prompt(halt_unanswered_line(info, name));
+    throw;
   } catch (...) {
     console().clear_prompt();
     throw;

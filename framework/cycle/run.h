@@ -34,6 +34,9 @@ struct Platform {
   Assignments assignments;
   // The host's PATH, searched for format files after the current directory.
   std::string search_path;
+  // The folder of the format files shipped with the programs, searched
+  // last, so that a copy in the current directory or on PATH wins.
+  std::string format_directory;
   // The date field's value at start-up as MMDDYY; negative: the system date.
   int date_mmddyy = -1;
 };

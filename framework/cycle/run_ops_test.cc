@@ -18,6 +18,8 @@ class HaltingOps : public ::testing::Test {
       if (entry.starts_with("24|")) return std::stoi(entry.substr(26, 2));
     return 0;
   }
+  // The reason line of the last halt.
+  std::string reason() const { return h.console.reasons().empty() ? "" : h.console.reasons().back(); }
   Harness h;
   fw::Run run;
 };
@@ -25,8 +27,10 @@ class HaltingOps : public ::testing::Test {
 TEST_F(HaltingOps, InvalidNumericHalts29AndLeavesTheFieldAfterContinue) {
   Number<9> field(4711);
   h.keys("0");
+  run.statement('I', 7);
   run.take_in_numeric("12 3", 1, 4, field);
   EXPECT_EQ(halt_shown(), 29);
+  EXPECT_EQ(reason(), "Field input, statement 0007: the data for a numeric field is not a number");
   EXPECT_EQ(field.view(), "000004711");
 }
 
@@ -47,8 +51,10 @@ TEST_F(HaltingOps, ValidNumericDoesNotHalt) {
 TEST_F(HaltingOps, DivisionByZeroHalts13AndZeroesTheResult) {
   Number<5> a(100), zero, result(777);
   h.keys("0");
+  run.statement('C', 300);
   EXPECT_EQ(run.divide(a, zero, result), Sign::kZero);
   EXPECT_EQ(halt_shown(), 13);
+  EXPECT_EQ(reason(), "Calculations, statement 0300: a division by zero");
   EXPECT_EQ(result.view(), "00000");
 }
 
@@ -64,8 +70,10 @@ TEST_F(HaltingOps, IndexOutOfRangeHalts14AndUsesElementOne) {
   array.set_current(2);
   Number<2> index(4);
   h.keys("0");
+  run.statement('C', 40);
   FieldRef element = run.select_element(array, index);
   EXPECT_EQ(halt_shown(), 14);
+  EXPECT_EQ(reason(), "Calculations, statement 0040: an array index is outside the array");
   EXPECT_EQ(array.current_index(), 1);
   EXPECT_EQ(element.data(), array.data());
 }
@@ -75,6 +83,7 @@ TEST_F(HaltingOps, TooMuchArrayDataHalts17) {
   h.keys("0");
   run.take_in_array("AABBCC", 1, 6, array);
   EXPECT_EQ(halt_shown(), 17);
+  EXPECT_EQ(reason(), "A record holds more data than its array has elements");
   EXPECT_EQ(h.prompts()[1], "25|          0 - CONTINUE   3 - ABORT");
 }
 
@@ -124,6 +133,7 @@ TEST(FileIdentification, NoTypeHoldingHalts50ForTheFile) {
   h.keys("1");
   EXPECT_THROW(file.identify(run), SkipCycle);
   EXPECT_EQ(h.prompts()[0], "24|          HALT EXIT #: 50    FILE NAME: SYSDIV2");
+  EXPECT_EQ(h.console.reasons()[0], "SYSDIV2: the record read is of no record type the program knows");
   EXPECT_FALSE(run.on(5));
 }
 

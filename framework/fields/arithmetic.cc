@@ -52,20 +52,12 @@ Magnitude scaled_quotient(Magnitude dividend, int exponent, Magnitude divisor) {
 }  // namespace
 
 // The cycle adds on every record: folded into each call with its fields
-// by the link-time optimisation of the release builds, which GCC cannot
-// promise for a function that other units call.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wattributes"
-#endif
+// by the link-time optimisation of the release builds (CMakeLists.txt).
 [[gnu::always_inline]] Sign add(FieldRef a, FieldRef b, FieldRef result, bool half_adjust) {
   // Half adjust changes nothing where no decimals are dropped.
   if (fast::one_word_scale(a, b, result)) return fast::add_words(a, b, result);
   return add_exact(a, b, result, half_adjust);
 }
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
 
 Sign subtract(FieldRef a, FieldRef b, FieldRef result, bool half_adjust) {
   Decimal subtrahend = decimal::read(b);

@@ -68,12 +68,7 @@ int compare_numbers(FieldRef first, FieldRef second) {
 int compare3(FieldRef first, FieldRef second) { return order_of(first, second); }
 
 // The cycle compares on every record: folded into each call with its fields
-// by the link-time optimisation of the release builds, which GCC cannot
-// promise for a function that other units call.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wattributes"
-#endif
+// by the link-time optimisation of the release builds (CMakeLists.txt).
 [[gnu::always_inline]] bool compare(FieldRef first, FieldRef second, Condition condition) {
   const int order = order_of(first, second);
   switch (condition) {
@@ -86,9 +81,6 @@ int compare3(FieldRef first, FieldRef second) { return order_of(first, second); 
   }
   return false;
 }
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
 
 bool look_up_equal(FieldRef argument, const ArrayRef& array) {
   for (int index = 1; index <= array.count; ++index) {

@@ -44,7 +44,7 @@ constexpr bool kLanesInOrder = std::endian::native == std::endian::little;
 // The value of the eight digit bytes in `word`, each counted as
 // zoned::digit_of counts it: all eight at once rather than a step and a
 // test per digit (with the word loads: section-join 3,025 -> 2,176).
-inline unsigned long long lanes_value(unsigned long long word) {
+[[gnu::always_inline]] inline unsigned long long lanes_value(unsigned long long word) {
   constexpr unsigned long long kLanes = 0x0101010101010101ull;
   const unsigned long long low = word & (0x0F * kLanes);
   // A low half of 10..15 counts 10 less: adding 6 carries exactly those
@@ -209,12 +209,10 @@ inline bool one_word_scale(FieldRef a, FieldRef b, FieldRef result) {
 [[gnu::always_inline]] inline Sign add_words(FieldRef a, FieldRef b, FieldRef result) {
   const WordValue x = read_word(a);
   const WordValue y = read_word(b);
-  auto store = [&](unsigned long long magnitude, bool negative) {
-    return store_low_digits(result, result.length(), magnitude, false, negative);
-  };
-  if (x.negative == y.negative) return store(x.magnitude + y.magnitude, x.negative);
-  if (x.magnitude >= y.magnitude) return store(x.magnitude - y.magnitude, x.negative);
-  return store(y.magnitude - x.magnitude, y.negative);
+  const int length = result.length();
+  if (x.negative == y.negative) return store_low_digits(result, length, x.magnitude + y.magnitude, false, x.negative);
+  if (x.magnitude >= y.magnitude) return store_low_digits(result, length, x.magnitude - y.magnitude, false, x.negative);
+  return store_low_digits(result, length, y.magnitude - x.magnitude, false, y.negative);
 }
 
 // ---- Compare.

@@ -17,7 +17,11 @@ void blank_or_zero(FieldRef element) {
 
 }  // namespace
 
-int take_in_character(const char* record, int position, int length, FieldRef field) {
+// Every record's fields come in this way: folded into each call with its
+// lengths by the link-time optimisation of the release builds
+// (CMakeLists.txt), and the blank test dropped where the caller does not
+// look at it.
+[[gnu::always_inline]] int take_in_character(const char* record, int position, int length, FieldRef field) {
   const int count = std::clamp(length, 0, field.length());
   if (count > 0) std::memmove(field.data(), record + (position - 1), static_cast<size_t>(count));
   // Only the bytes the record part does not reach need the blanks.

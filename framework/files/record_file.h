@@ -83,6 +83,7 @@ class RecordFile : public File {
   bool read_next_primary(Run& run) override;
   const char* record() const override { return current_; }
 
+  FileUse use() const { return declaration_.use; }
   bool is_open() const { return handle_ >= 0; }
   // The DOS path the file was opened on (after the default extension).
   const std::string& path() const { return path_; }

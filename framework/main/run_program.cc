@@ -4,12 +4,16 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "framework/console/console.h"
 #include "framework/cycle/driver.h"
+#include "framework/cycle/program.h"
 #include "framework/files/command_line.h"
 #include "framework/files/file_system.h"
+#include "framework/main/installation.h"
+#include "framework/main/standard_options.h"
 
 namespace fw {
 
@@ -38,12 +42,17 @@ int bind_and_drive(Program& program, Console& console, const std::string& tail) 
   platform.console = &console;
   platform.file_system = file_system.get();
   if (const char* path = std::getenv("PATH")) platform.search_path = path;
+  platform.format_directory = shipped_data_directory();
   return drive(program, platform);
 }
 
 }  // namespace
 
 int run_program(Program& program, int argc, char** argv) {
+  // Before the console, so that nothing else is written or watched.
+  if (std::optional<int> status = answer_standard_option(
+          argc, argv, [&] { return program_usage(command_name(argc, argv), program.files()); }))
+    return *status;
   const std::string tail = command_tail(argc, argv);
   bool failed = false;
   std::string failure;

@@ -5,9 +5,10 @@ namespace fw {
 
 class Program;
 
-// Sets up the console (with its keyboard watcher and signal handlers) and
-// the file services, binds the command line (argv[1..] joined by blanks),
-// then drives the program. Returns the exit status for main().
+// Answers a command line of exactly "--help" or "--version" and returns.
+// Otherwise sets up the console (with its keyboard watcher and signal
+// handlers) and the file services, binds the command line (argv[1..] joined
+// by blanks), then drives the program. Returns the exit status for main().
 int run_program(Program& program, int argc, char** argv);
 
 }  // namespace fw

@@ -44,7 +44,8 @@ DisplayFile::DisplayFile(std::string_view name, int record_length)
 
 void DisplayFile::open(Run& run) {
   std::string file_name = format_file_name(name8());
-  std::optional<std::string> found = find_format_file(file_name, run.platform().search_path);
+  std::optional<std::string> found =
+      find_format_file(file_name, run.platform().search_path, run.platform().format_directory);
   if (!found) {
     run.halt(HaltCode::kFormatFileNotFound, this);
     return;

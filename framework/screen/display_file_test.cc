@@ -92,7 +92,8 @@ TEST_F(DisplayFileTest, NoFormatFileAnywhereHalts37BeforeAnythingIsShown) {
   EXPECT_TRUE(halted_with(37));
   EXPECT_TRUE(console_.screens().empty());
   EXPECT_EQ(reason(),
-            "SCRTEST: its format file SCRTEST.FMT is neither in the current directory nor in a directory of PATH");
+            "SCRTEST: its format file SCRTEST.FMT is not in the current directory, in a directory of PATH or "
+            "among the shipped format files");
 }
 
 // Past a directory that does not exist, the first directory of the path

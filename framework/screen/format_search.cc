@@ -25,9 +25,11 @@ std::vector<std::string> search_directories(std::string_view search_path) {
   return directories;
 }
 
-std::optional<std::string> find_format_file(const std::string& file_name, std::string_view search_path) {
+std::optional<std::string> find_format_file(const std::string& file_name, std::string_view search_path,
+                                            std::string_view shipped_directory) {
   std::vector<std::string> directories{"."};
   for (std::string& directory : search_directories(search_path)) directories.push_back(std::move(directory));
+  if (!shipped_directory.empty()) directories.emplace_back(shipped_directory);
   for (const std::string& directory : directories) {
     std::filesystem::path candidate = std::filesystem::path(directory) / file_name;
     std::error_code error;

@@ -66,10 +66,21 @@ TEST_F(FormatSearchDirs, ThenThePathInItsOrder) {
   EXPECT_EQ(find_format_file("X.FMT", dir("first") + ":" + dir("second")), (root_ / "first" / "X.FMT").string());
 }
 
+TEST_F(FormatSearchDirs, TheShippedFolderComesLast) {
+  touch(root_ / "second" / "X.FMT");
+  EXPECT_EQ(find_format_file("X.FMT", dir("first"), dir("second")), (root_ / "second" / "X.FMT").string());
+  EXPECT_EQ(find_format_file("X.FMT", "", dir("second")), (root_ / "second" / "X.FMT").string());
+  touch(root_ / "first" / "X.FMT");
+  EXPECT_EQ(find_format_file("X.FMT", dir("first"), dir("second")), (root_ / "first" / "X.FMT").string());
+  touch(root_ / "cwd" / "X.FMT");
+  EXPECT_EQ(find_format_file("X.FMT", dir("first"), dir("second")), "./X.FMT");
+}
+
 TEST_F(FormatSearchDirs, NoneWhenNoDirectoryHasIt) {
   fs::create_directories(root_ / "first" / "X.FMT");  // a directory of that name is no format file
   EXPECT_FALSE(find_format_file("X.FMT", dir("first") + ":" + dir("missing")).has_value());
   EXPECT_FALSE(find_format_file("X.FMT", "").has_value());
+  EXPECT_FALSE(find_format_file("X.FMT", "", dir("missing")).has_value());
 }
 
 }  // namespace

@@ -51,6 +51,13 @@ std::string bin_dir() {
   return dir ? dir : "build/bin";
 }
 
+std::string program_without_shipped_files(const std::string& program, const Scratch& dir) {
+  dir.make_dir("bin");
+  const std::string copy = dir.path("bin/" + program);
+  fs::copy_file(bin_dir() + "/" + program, copy, fs::copy_options::overwrite_existing);
+  return copy;
+}
+
 std::string source_dir() {
   const char* dir = std::getenv("SOURCE_DIR");
   return dir ? dir : ".";

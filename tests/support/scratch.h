@@ -46,6 +46,11 @@ Result run(const std::string& program, const std::vector<std::string>& args,
 [[noreturn]] void exec_in_child(const std::string& program, const std::vector<std::string>& args,
                                 const std::string& dir, const std::vector<std::string>& env);
 
+// A copy of build/bin/<program> in `dir`/bin, with no shipped format folder
+// beside it (bin/../share/...): run from there, the program finds a format
+// file only in the current directory or along PATH. Returns its path.
+std::string program_without_shipped_files(const std::string& program, const Scratch& dir);
+
 // The directory of the built programs (BIN_DIR, set by ctest) and of the sources.
 std::string bin_dir();
 std::string source_dir();

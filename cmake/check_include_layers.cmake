@@ -1,0 +1,65 @@
+# The folders are layers (docs/architecture.md): the framework includes only
+# itself; a program folder includes the framework, its own headers and the
+# shared DVPARM record, divide-prompt/parameter_record.h; the folders of the
+# tools around the programs include the same and the tool folders below
+# them, in the order of `tool_layers`. Tests may include anything. Fails
+# with every include that breaks the rule.
+#   cmake -DSOURCE_DIR=<tree> -P check_include_layers.cmake
+if(NOT SOURCE_DIR)
+  message(FATAL_ERROR "SOURCE_DIR is not set")
+endif()
+
+set(shared_program_headers "divide-prompt/parameter_record.h")
+# The tools, lowest first: the built-in procedures of the command files, the
+# command-file runner on them, and the jobs that run a front end and its
+# command files.
+set(tool_layers procedures command-runner jobs)
+# Folders that hold no program: tests and the build's own helpers.
+set(not_programs framework tests man cmake ${tool_layers})
+
+set(violations)
+
+# check_folder(folder allowed...): every quoted include with a folder in the
+# sources of `folder` must start with one of the allowed folders or name a
+# shared program header.
+function(check_folder folder)
+  file(GLOB_RECURSE sources ${SOURCE_DIR}/${folder}/*.h ${SOURCE_DIR}/${folder}/*.cc
+       ${SOURCE_DIR}/${folder}/*.h.in)
+  foreach(source ${sources})
+    file(STRINGS ${source} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]*/")
+    foreach(line ${lines})
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*$" "\\1" included "${line}")
+      string(REGEX REPLACE "/.*$" "" included_folder "${included}")
+      list(FIND ARGN ${included_folder} allowed)
+      list(FIND shared_program_headers ${included} shared)
+      if(allowed EQUAL -1 AND (folder STREQUAL "framework" OR shared EQUAL -1))
+        file(RELATIVE_PATH where ${SOURCE_DIR} ${source})
+        list(APPEND violations "${where}: includes ${included}")
+      endif()
+    endforeach()
+  endforeach()
+  set(violations ${violations} PARENT_SCOPE)
+endfunction()
+
+check_folder(framework framework)
+
+set(below)
+foreach(tool ${tool_layers})
+  if(EXISTS ${SOURCE_DIR}/${tool})
+    check_folder(${tool} framework ${tool} ${below})
+  endif()
+  list(APPEND below ${tool})
+endforeach()
+
+file(GLOB folders LIST_DIRECTORIES true RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*)
+foreach(folder ${folders})
+  list(FIND not_programs ${folder} skipped)
+  if(skipped EQUAL -1 AND EXISTS ${SOURCE_DIR}/${folder}/CMakeLists.txt)
+    check_folder(${folder} framework ${folder})
+  endif()
+endforeach()
+
+if(violations)
+  list(JOIN violations "\n  " text)
+  message(FATAL_ERROR "includes across the layers (see docs/architecture.md):\n  ${text}")
+endif()

@@ -1,0 +1,14 @@
+// Where the files shipped with the programs are found at run time: from the
+// program's own location, so that an installed or unpacked tree (and the
+// build tree, laid out the same way) works wherever it lies.
+#pragma once
+
+#include <string>
+
+namespace fw {
+
+// The folder of the shipped format files (bin/../share/<suite>, normalised);
+// empty when the program's own location cannot be found.
+std::string shipped_data_directory();
+
+}  // namespace fw

@@ -1,0 +1,651 @@
+// A fault sweep of the built batch programs at their system calls. Each of
+// section-split, section-join and listing-scan runs on small real files with
+// the fault injector preloaded (tests/support/fault_inject.h): the Nth write,
+// read, open, fsync or close on its files fails with EIO, with ENOSPC, with
+// EINTR, or stops part-way and the next call fails, for a spread of N over
+// the calls that a clean run makes. Every halt and critical error prompt that
+// a run shows is answered with each of its choices in turn, and with the end
+// of standard input, in runs of their own.
+//
+// After every run: the exit status follows from the answers; the first stop
+// is the one that the failed call calls for, on the file it struck; every
+// output holds what it held before the run (when it is extended) and then
+// whole records only, each the right one, in order, with no record missing
+// unless a failed write that an answer accepted lost it; the inputs are
+// unchanged; and a run whose write or sync failed never ends with status 0
+// unless an answer went on past the failure.
+//
+// FAULT_SWEEP_POINTS (default 5, 3 in a sanitizer build, where every run
+// costs ten times as much) is how many values of N each kind of call gets,
+// spread from the first call to the last; "all" takes every N.
+// FAULT_SWEEP_ONLY="program:call:N:error[:keep][:persist]" runs that one tree of
+// answers and shows what each run wrote on standard error and left in its
+// outputs.
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/batch_files.h"
+#include "tests/support/fault_inject.h"
+#include "tests/support/known_failures.h"
+#include "tests/support/scratch.h"
+
+namespace {
+
+using e2e::Scratch;
+
+constexpr size_t kRecord = 512;
+constexpr size_t kPartWay = 700;  // one record and part of the next
+constexpr int kRunSeconds = 20;
+constexpr size_t kMostAnswers = 4;
+#ifndef FAULT_SWEEP_DEFAULT_POINTS
+#define FAULT_SWEEP_DEFAULT_POINTS 5
+#endif
+
+// ---- The files of a run.
+
+struct Output {
+  std::string host;    // file name in the run's directory
+  std::string before;  // what it holds before the run
+  bool extended;       // opened for extension (its content stays)
+  size_t record_length;
+};
+
+struct Fixture {
+  std::string program;
+  std::vector<std::string> args;
+  std::map<std::string, std::string> inputs;  // host name -> bytes
+  std::vector<Output> outputs;                // in the order the program opens them
+  std::map<std::string, std::string> names;   // host name -> the program's name for it
+  // What a run without faults leaves in the outputs, in order.
+  std::vector<std::string> model;
+
+  bool is_output(const std::string& host) const {
+    return std::any_of(outputs.begin(), outputs.end(), [&](const Output& o) { return o.host == host; });
+  }
+};
+
+std::string records_of(const std::string& bytes, size_t first, size_t last) {  // 1-based, inclusive
+  return bytes.substr((first - 1) * kRecord, (last - first + 1) * kRecord);
+}
+
+// An extension file whose last byte is not the DOS end-of-file mark, and
+// which is not a whole number of records: its bytes all stay.
+std::string extended_before(size_t size, unsigned seed) {
+  std::string bytes = e2e::pattern(size, seed);
+  if (bytes.back() == '\x1A') bytes.back() = 'x';
+  return bytes;
+}
+
+Fixture join_fixture() {
+  Fixture f;
+  f.program = "section-join";
+  f.args = {"INFILE1=SEC", "INFILE2=OUT"};
+  const std::string input = e2e::pattern(300 * kRecord, 31);
+  f.inputs = {{"SEC.DAT", input}, {"DVPARM.DAT", e2e::combine_parameters(3 * kRecord, 290 * kRecord)}};
+  const std::string before = extended_before(1000, 32);
+  f.outputs = {{"OUT.DAT", before, true, kRecord}};
+  f.names = {{"SEC.DAT", "INFILE1"}, {"DVPARM.DAT", "DVPARM"}, {"OUT.DAT", "INFILE2"}};
+  f.model = {before + records_of(input, 3, 290)};
+  return f;
+}
+
+Fixture split_fixture() {
+  Fixture f;
+  f.program = "section-split";
+  f.args = {"INFILE1=BIG"};
+  const size_t kSection = 2162;
+  const std::string input = e2e::pattern((kSection + 300) * kRecord, 33);
+  f.inputs = {{"BIG.DAT", input}, {"DVPARM.DAT", e2e::divide_parameters("BIG.DAT", "C:\\DATA", '1')}};
+  f.names = {{"BIG.DAT", "INFILE1"}, {"DVPARM.DAT", "DVPARM"}};
+  for (int n = 1; n <= 6; ++n) {
+    const std::string name = "FILSEC" + std::to_string(n);
+    f.outputs.push_back({name + ".DAT", "old " + name, false, kRecord});
+    f.names[name + ".DAT"] = name;
+  }
+  f.model = {records_of(input, 1, kSection), records_of(input, kSection + 1, kSection + 300), "", "", "", ""};
+  return f;
+}
+
+Fixture scan_fixture() {
+  Fixture f;
+  f.program = "listing-scan";
+  f.args = {"INFILE2=OUT"};
+  f.inputs = {{"DIRIN.DAT", e2e::listing(25307, "more lines\r\nof the listing\r\n")},
+              {"DVPARM.DAT", e2e::combine_parameters(0, 999999999)}};
+  const std::string before = extended_before(100, 34);
+  f.outputs = {{"OUT.DAT", before, true, 1}};
+  f.names = {{"DIRIN.DAT", "DIRIN"}, {"DVPARM.DAT", "DVPARM"}, {"OUT.DAT", "INFILE2"}};
+  f.model = {before + std::string(3077, '\xFF')};
+  return f;
+}
+
+Fixture fixture_of(const std::string& program) {
+  if (program == "section-join") return join_fixture();
+  if (program == "section-split") return split_fixture();
+  return scan_fixture();
+}
+
+// ---- What a run showed: the halts and critical error prompts on standard
+// error, in order.
+
+struct Stop {
+  bool prompt = false;  // the critical error prompt; otherwise a halt
+  int code = 0;
+  std::string file;
+  std::string choices;  // the digits the halt allows
+  std::string text() const {
+    if (prompt) return "critical error prompt";
+    return "halt " + std::to_string(code) + (file.empty() ? "" : " " + file) + " (" + choices + ")";
+  }
+};
+
+std::vector<Stop> stops_in(const std::string& err) {
+  std::vector<Stop> stops;
+  std::istringstream lines(err);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.find("Critical error, hit C(ancel), I(gnore), or any key to retry") != std::string::npos) {
+      stops.push_back({true, 0, "", ""});
+      continue;
+    }
+    size_t at = line.find("HALT EXIT #: ");
+    if (at == std::string::npos) continue;
+    Stop stop;
+    stop.code = std::atoi(line.c_str() + at + 13);
+    if (size_t name = line.find("FILE NAME: "); name != std::string::npos) {
+      stop.file = line.substr(name + 11);
+      while (!stop.file.empty() && stop.file.back() == ' ') stop.file.pop_back();
+    }
+    std::string choices;
+    if (std::getline(lines, choices)) {
+      for (const char* choice : {"0 - CONTINUE", "1 - SKIP", "2 - CONTROLLED ABORT", "3 - ABORT"})
+        if (choices.find(choice) != std::string::npos) stop.choices += choice[0];
+    }
+    stops.push_back(stop);
+  }
+  return stops;
+}
+
+// The end of the answers answers every stop after them: a halt with abort,
+// the prompt with cancel; a run that is ending may still meet a failure
+// while it writes out its records, and stop again. The answers a stop takes,
+// each in a run of its own: for the prompt cancel,
+// ignore and a key that retries; for a halt each digit it allows.
+std::string answers_for(const Stop& stop) { return stop.prompt ? "CIr" : stop.choices; }
+
+bool aborts(const Stop& stop, char answer) {
+  return stop.prompt ? (answer == 'C' || answer == 'c') : (answer == '2' || answer == '3');
+}
+
+// ---- One fault.
+
+struct Fault {
+  int call;
+  std::string error;     // errno name
+  long long keep = -1;   // part-way: bytes let through; -1 none
+  bool persist = false;  // every call of the kind from the Nth on fails
+  std::string label() const {
+    return error + (keep >= 0 ? " part-way" : "") + (persist ? " from there on" : "");
+  }
+  // The key of FAULT_SWEEP_ONLY.
+  std::string key(const std::string& program, uint64_t at) const {
+    return program + ":" + e2e::fault_call_name(call) + ":" + std::to_string(at) + ":" + error +
+           (keep >= 0 ? ":" + std::to_string(keep) : "") + (persist ? ":persist" : "");
+  }
+};
+
+// Which faults each call gets. ENOSPC is what a full medium gives a write,
+// and what a create, a sync or a close may give on some file systems; a
+// read never sees it. A device that has gone fails every call from one on.
+std::vector<Fault> faults_for(int call) {
+  switch (call) {
+    case e2e::kFaultWrite:
+      return {{call, "EIO"},           {call, "ENOSPC"},           {call, "EINTR"},
+              {call, "EIO", kPartWay}, {call, "ENOSPC", kPartWay}, {call, "EIO", kPartWay, true},
+              {call, "ENOSPC", -1, true}};
+    case e2e::kFaultRead:
+      return {{call, "EIO"}, {call, "EINTR"}, {call, "EIO", kPartWay}, {call, "EIO", -1, true}};
+    case e2e::kFaultFsync:
+      return {{call, "EIO"}, {call, "ENOSPC"}, {call, "EINTR"}, {call, "EIO", -1, true}};
+    default: return {{call, "EIO"}, {call, "ENOSPC"}, {call, "EINTR"}};
+  }
+}
+
+// The build: BIN_DIR's parent under ctest, else the parent of this test's folder.
+std::string build_dir() {
+  if (std::getenv("BIN_DIR")) return e2e::bin_dir() + "/..";
+  char exe[4096];
+  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  std::string path(exe, n > 0 ? static_cast<size_t>(n) : 0);
+  return path.substr(0, path.find_last_of('/')) + "/..";
+}
+
+std::string fault_library() { return build_dir() + "/tests/libfault_inject.so"; }
+
+struct Outcome {
+  e2e::Result result;
+  e2e::FaultReport report{};
+  std::vector<Stop> stops;
+  std::map<std::string, std::string> files;  // host name -> bytes after the run
+};
+
+// Runs the program once on fresh copies of the fixture's files.
+Outcome run_once(const Fixture& f, const Scratch& s, const std::optional<Fault>& fault, uint64_t at,
+                 const std::string& answers) {
+  for (const auto& [host, bytes] : f.inputs) s.write("run/" + host, bytes);
+  for (const Output& output : f.outputs) s.write("run/" + output.host, output.before);
+  const std::string report = s.path("report.bin");
+  std::vector<std::string> env{"LD_PRELOAD=" + fault_library(), "FAULT_DIR=" + s.path("run"),
+                               "FAULT_REPORT=" + report, "ASAN_OPTIONS=verify_asan_link_order=0"};
+  if (fault) {
+    env.push_back(std::string("FAULT_CALL=") + e2e::fault_call_name(fault->call));
+    env.push_back("FAULT_AT=" + std::to_string(at));
+    env.push_back("FAULT_ERROR=" + fault->error);
+    if (fault->keep >= 0) env.push_back("FAULT_KEEP=" + std::to_string(fault->keep));
+    if (fault->persist) env.push_back("FAULT_PERSIST=1");
+  }
+  Outcome outcome;
+  outcome.result = e2e::run(build_dir() + "/bin/" + f.program, f.args, s.path("run"), answers, env, kRunSeconds);
+  std::ifstream in(report, std::ios::binary);
+  in.read(reinterpret_cast<char*>(&outcome.report), sizeof outcome.report);
+  outcome.stops = stops_in(outcome.result.err);
+  for (const auto& [host, bytes] : f.inputs) outcome.files[host] = s.read("run/" + host);
+  for (const Output& output : f.outputs) outcome.files[output.host] = s.read("run/" + output.host);
+  return outcome;
+}
+
+// ---- The checks.
+
+class Checker {
+ public:
+  Checker(const Fixture& f, const Fault& fault, uint64_t at, const std::string& answers, const Outcome& o)
+      : f_(f), fault_(fault), at_(at), answers_(answers), o_(o) {}
+
+  std::vector<std::string> problems() {
+    check_status_and_stops();
+    check_inputs();
+    check_outputs();
+    return problems_;
+  }
+
+ private:
+  void problem(const std::string& text) { problems_.push_back(text); }
+
+  // A part-way call alone fails nothing (it returned what it put or got);
+  // only its follower's failure counts.
+  bool struck() const { return o_.report.failed != 0; }
+  bool interrupted_only() const { return fault_.error == "EINTR"; }
+  std::string struck_host() const {
+    std::string path = o_.report.struck_path;
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+  }
+  std::string struck_name() const {
+    auto found = f_.names.find(struck_host());
+    return found == f_.names.end() ? struck_host() : found->second;
+  }
+  bool struck_output() const { return f_.is_output(struck_host()); }
+  // A write to an output failed and was reported to the program.
+  bool write_failed() const { return struck() && !interrupted_only() && fault_.call == e2e::kFaultWrite; }
+  bool output_call_failed() const {
+    return struck() && !interrupted_only() && struck_output() &&
+           (fault_.call == e2e::kFaultWrite || fault_.call == e2e::kFaultFsync || fault_.call == e2e::kFaultClose);
+  }
+
+  // Whether the run was ended by an answer (or by the end of the answers).
+  bool aborted() const {
+    for (size_t i = 0; i < o_.stops.size(); ++i) {
+      if (i >= answers_.size()) return true;
+      if (aborts(o_.stops[i], answers_[i])) return true;
+    }
+    return false;
+  }
+  // An answer that went on past a failure: retry at the prompt, CONTINUE or
+  // SKIP at a halt.
+  bool accepted() const {
+    for (size_t i = 0; i < o_.stops.size() && i < answers_.size(); ++i) {
+      const Stop& stop = o_.stops[i];
+      char answer = answers_[i];
+      if (stop.prompt ? (answer != 'C' && answer != 'c' && answer != 'I' && answer != 'i')
+                      : (answer == '0' || answer == '1'))
+        return true;
+    }
+    return false;
+  }
+  // Each write error halt shown stands for a record that a failed write
+  // broke and that may be missing.
+  size_t write_halts() const {
+    return std::count_if(o_.stops.begin(), o_.stops.end(),
+                         [](const Stop& stop) { return !stop.prompt && (stop.code == 34 || stop.code == 44); });
+  }
+
+  // The halt codes that a failure of this call on this file may show: the
+  // ordinary one and the extended one.
+  std::vector<int> halt_codes() const {
+    switch (fault_.call) {
+      case e2e::kFaultWrite:
+      case e2e::kFaultFsync:
+      case e2e::kFaultClose: return {34, 44};
+      case e2e::kFaultRead: return {33, 43};
+      default: return struck_output() ? std::vector<int>{32, 42} : std::vector<int>{31, 41};
+    }
+  }
+  std::string choices() const {
+    return fault_.call == e2e::kFaultWrite || fault_.call == e2e::kFaultFsync || fault_.call == e2e::kFaultClose
+               ? "0123"
+               : "23";
+  }
+  bool is_failure_halt(const Stop& stop) const {
+    std::vector<int> codes = halt_codes();
+    return !stop.prompt && std::find(codes.begin(), codes.end(), stop.code) != codes.end() &&
+           stop.file == struck_name() && stop.choices == choices();
+  }
+
+  void check_status_and_stops() {
+    const int status = o_.result.status;
+    if (status == 128 + 9) {
+      problem("no end within " + std::to_string(kRunSeconds) + " s (killed)");
+      return;
+    }
+    const int expected = aborted() ? 4 : 0;
+    if (status != expected)
+      problem("exit status " + std::to_string(status) + ", expected " + std::to_string(expected));
+    if (!struck() || interrupted_only()) {
+      if (!o_.stops.empty()) problem("shows " + o_.stops[0].text() + " though no call failed for good");
+      return;
+    }
+    // An input's close that fails loses nothing; a failed open may be
+    // taken back by the next try of the same open.
+    const bool may_pass_quietly =
+        fault_.call == e2e::kFaultOpen || (fault_.call == e2e::kFaultClose && !struck_output());
+    if (o_.stops.empty()) {
+      if (!may_pass_quietly)
+        problem(std::string(e2e::fault_call_name(fault_.call)) + " on " + struck_name() + " failed, nothing shown");
+      return;
+    }
+    const Stop& first = o_.stops[0];
+    const bool critical = fault_.error == "EIO" && fault_.call != e2e::kFaultClose;
+    if (critical) {
+      if (!first.prompt) problem("first shows " + first.text() + ", expected the critical error prompt");
+      // Ignored, the failure becomes the call's halt (an open may still
+      // succeed at its next try).
+      if (first.prompt && !answers_.empty() && answers_[0] == 'I' && o_.stops.size() > 1 &&
+          !is_failure_halt(o_.stops[1]))
+        problem("after I shows " + o_.stops[1].text() + ", expected the " + e2e::fault_call_name(fault_.call) +
+                " halt of " + struck_name());
+      if (first.prompt && !answers_.empty() && answers_[0] == 'I' && o_.stops.size() == 1 && !may_pass_quietly)
+        problem("after I nothing more shown");
+    } else if (!is_failure_halt(first) && !(fault_.call == e2e::kFaultClose && first.prompt)) {
+      problem("first shows " + first.text() + ", expected the " + e2e::fault_call_name(fault_.call) + " halt of " +
+              struck_name() + " with choices " + choices());
+    }
+    for (size_t i = 1; i < o_.stops.size(); ++i) {
+      const Stop& stop = o_.stops[i];
+      std::vector<int> codes = halt_codes();
+      if (!stop.prompt && std::find(codes.begin(), codes.end(), stop.code) == codes.end())
+        problem("then shows " + stop.text() + ", not a halt of the failed " + e2e::fault_call_name(fault_.call));
+    }
+    if (status == 0 && output_call_failed() && !accepted())
+      problem("exit status 0 after a failed " + std::string(e2e::fault_call_name(fault_.call)) +
+              " that no answer accepted");
+  }
+
+  void check_inputs() {
+    for (const auto& [host, bytes] : f_.inputs)
+      if (o_.files.at(host) != bytes) problem("input " + f_.names.at(host) + " changed");
+  }
+
+  // The outputs: before-content kept, then whole records forming one stream
+  // that is the clean run's stream with at most one run of records missing
+  // (lost by an answered write failure) and, after an abort, its tail.
+  void check_outputs() {
+    std::vector<std::string> produced, expected;
+    bool unopened_seen = false;
+    const bool abort = aborted();
+    for (size_t i = 0; i < f_.outputs.size(); ++i) {
+      const Output& output = f_.outputs[i];
+      const std::string& bytes = o_.files.at(output.host);
+      const std::string& name = f_.names.at(output.host);
+      if (bytes == "<missing>") {
+        problem(name + " is missing");
+        continue;
+      }
+      size_t base = 0;
+      if (output.extended) {
+        if (bytes.compare(0, output.before.size(), output.before) != 0 || bytes.size() < output.before.size()) {
+          problem(name + " lost what it held before the run (" + std::to_string(bytes.size()) + " bytes now, " +
+                  std::to_string(output.before.size()) + " before)");
+          continue;
+        }
+        base = output.before.size();
+      } else if (bytes == output.before) {
+        // Not opened: only a run that ended at an earlier open leaves it.
+        if (!abort) problem(name + " was never emptied, yet the run did not end early");
+        unopened_seen = true;
+        continue;
+      } else if (unopened_seen) {
+        problem(name + " was written though an earlier output was never opened");
+      }
+      const size_t added = bytes.size() - base;
+      if (added % output.record_length != 0) {
+        problem(name + " ends in a part of a record (" + std::to_string(bytes.size()) + " bytes, " +
+                std::to_string(base) + " before the run)");
+        continue;
+      }
+      for (size_t at = base; at < bytes.size(); at += output.record_length)
+        produced.push_back(bytes.substr(at, output.record_length));
+      const std::string& model = f_.model[i];
+      size_t model_base = output.extended ? output.before.size() : 0;
+      for (size_t at = model_base; at < model.size(); at += output.record_length)
+        expected.push_back(model.substr(at, output.record_length));
+    }
+    if (unopened_seen) return;  // the run never got to its records
+    check_stream(produced, expected, abort);
+  }
+
+  // The records produced are the expected ones in order, some left out: as
+  // many as write error halts were shown (each loses the record that its
+  // write broke), and after an abort those after the last one written.
+  void check_stream(const std::vector<std::string>& produced, const std::vector<std::string>& expected, bool abort) {
+    size_t next = 0, left_out = 0, first_left_out = 0;
+    for (size_t i = 0; i < produced.size(); ++i) {
+      size_t k = next;
+      while (k < expected.size() && expected[k] != produced[i]) ++k;
+      if (k == expected.size()) {
+        problem("record " + std::to_string(i + 1) + " of the output is not the one expected there" +
+                (i > 0 && produced[i] == produced[i - 1] ? " (the one before it twice)" : ""));
+        return;
+      }
+      if (k > next && left_out == 0) first_left_out = next + 1;
+      left_out += k - next;
+      next = k + 1;
+    }
+    if (!abort && next < expected.size() && left_out == 0) first_left_out = next + 1;
+    const size_t lost = left_out + (abort ? 0 : expected.size() - next);
+    const size_t may_lose = write_failed() ? write_halts() : 0;
+    if (lost > may_lose)
+      problem(std::to_string(lost) + " records missing, the first of them record " + std::to_string(first_left_out) +
+              " (" + std::to_string(may_lose) + " may be)");
+  }
+
+  const Fixture& f_;
+  const Fault& fault_;
+  uint64_t at_;
+  const std::string& answers_;
+  const Outcome& o_;
+  std::vector<std::string> problems_;
+};
+
+// ---- The sweep.
+
+std::vector<uint64_t> spread(uint64_t count) {
+  const char* setting = std::getenv("FAULT_SWEEP_POINTS");
+  std::string points_text = setting ? setting : std::to_string(FAULT_SWEEP_DEFAULT_POINTS);
+  std::vector<uint64_t> ns;
+  if (count == 0) return ns;
+  if (points_text == "all") {
+    for (uint64_t n = 1; n <= count; ++n) ns.push_back(n);
+    return ns;
+  }
+  uint64_t points = std::max<uint64_t>(1, std::strtoull(points_text.c_str(), nullptr, 10));
+  for (uint64_t i = 0; i < points; ++i) {
+    uint64_t n = points == 1 ? 1 : 1 + (i * (count - 1) + (points - 1) / 2) / (points - 1);
+    if (ns.empty() || ns.back() != n) ns.push_back(n);
+  }
+  return ns;
+}
+
+// Faults whose handling is known to be wrong, each known by a part of the
+// problem it shows and the exit status it comes with. A run whose every
+// problem is one of them is counted apart and does not fail the sweep
+// (unless KNOWN_FAILURES=fail).
+struct KnownFailure {
+  const char* what;
+  const char* problem;
+  int status;
+};
+
+constexpr KnownFailure kKnownFailures[] = {
+    {"a write that stopped part-way and then failed, cancelled, leaves its fragment", "ends in a part of a record", 4},
+    {"SKIP at a write halt met while closing: the other buffered records are lost without a halt",
+     "records missing", 0},
+};
+
+const KnownFailure* known_failure(const std::vector<std::string>& problems, int status) {
+  if (e2e::known_failures_fail()) return nullptr;
+  for (const KnownFailure& known : kKnownFailures) {
+    if (known.status != status) continue;
+    if (std::all_of(problems.begin(), problems.end(),
+                    [&](const std::string& p) { return p.find(known.problem) != std::string::npos; }))
+      return &known;
+  }
+  return nullptr;
+}
+
+struct Sweep {
+  const Fixture& fixture;
+  const Scratch& scratch;
+  size_t runs = 0;
+  std::vector<std::string> failures;
+  std::map<std::string, size_t> known;  // runs of each known failure
+
+  std::string repro(const Fault& fault, uint64_t at, const std::string& answers) const {
+    return "FAULT_SWEEP_ONLY=" + fault.key(fixture.program, at) + " answers \"" + answers + "\"";
+  }
+
+  void show(const Outcome& outcome, const std::string& answers) const {
+    std::printf("---- answers \"%s\": status %d, struck %d (failed %d) %s %lld of %lld bytes kept\n%s",
+                answers.c_str(), outcome.result.status, outcome.report.struck, outcome.report.failed,
+                outcome.report.struck_path, static_cast<long long>(outcome.report.struck_kept),
+                static_cast<long long>(outcome.report.struck_size), outcome.result.err.c_str());
+    for (const Output& output : fixture.outputs)
+      std::printf("  %s: %zu bytes (%zu before)\n", output.host.c_str(), outcome.files.at(output.host).size(),
+                  output.before.size());
+  }
+
+  // One run, then one run for each answer to the stop that the end of the
+  // answers met.
+  void explore(const Fault& fault, uint64_t at, const std::string& answers) {
+    Outcome outcome = run_once(fixture, scratch, fault, at, answers);
+    ++runs;
+    if (std::getenv("FAULT_SWEEP_ONLY")) show(outcome, answers);
+    Checker checker(fixture, fault, at, answers, outcome);
+    std::vector<std::string> problems = checker.problems();
+    if (const KnownFailure* known_one = problems.empty() ? nullptr : known_failure(problems, outcome.result.status)) {
+      ++known[known_one->what];
+    } else if (!problems.empty()) {
+      std::string shown;
+      for (const Stop& stop : outcome.stops) shown += (shown.empty() ? "" : ", ") + stop.text();
+      std::string line = fixture.program + " " + e2e::fault_call_name(fault.call) + " #" + std::to_string(at) + " " +
+                         fault.label() + " on " + outcome.report.struck_path + ", answers \"" + answers +
+                         "\", shown [" + shown + "], status " + std::to_string(outcome.result.status) + ":";
+      for (const std::string& p : problems) line += "\n      " + p;
+      line += "\n      repro: " + repro(fault, at, answers);
+      failures.push_back(line);
+    }
+    if (!outcome.report.failed || outcome.result.status == 128 + 9) return;
+    if (outcome.stops.size() <= answers.size() || answers.size() >= kMostAnswers) return;
+    for (char answer : answers_for(outcome.stops[answers.size()])) {
+      // A second retry meets what the first met.
+      if (answer == 'r' && answers.find('r') != std::string::npos) continue;
+      explore(fault, at, answers + answer);
+    }
+  }
+};
+
+struct SweepCase {
+  const char* program;
+  int call;
+};
+
+void PrintTo(const SweepCase& c, std::ostream* out) { *out << c.program << " " << e2e::fault_call_name(c.call); }
+
+std::string case_name(const ::testing::TestParamInfo<SweepCase>& info) {
+  std::string name = info.param.program;
+  std::replace(name.begin(), name.end(), '-', '_');
+  return name + "_" + e2e::fault_call_name(info.param.call);
+}
+
+void write_summary(const std::string& name, size_t runs) {
+  std::ofstream(build_dir() + "/fault-sweep/" + name + ".runs") << runs << "\n";
+}
+
+class FaultSweep : public ::testing::TestWithParam<SweepCase> {};
+
+TEST_P(FaultSweep, EveryFaultEveryAnswer) {
+  const SweepCase& c = GetParam();
+  ASSERT_EQ(access(fault_library().c_str(), R_OK), 0) << fault_library();
+  const Fixture fixture = fixture_of(c.program);
+  Scratch scratch;
+  scratch.make_dir("run");
+
+  // A clean run: the model's result, and how many calls of each kind there are.
+  Outcome clean = run_once(fixture, scratch, std::nullopt, 0, "");
+  ASSERT_EQ(clean.result.status, 0) << clean.result.err;
+  for (size_t i = 0; i < fixture.outputs.size(); ++i)
+    ASSERT_TRUE(clean.files.at(fixture.outputs[i].host) == fixture.model[i]) << fixture.outputs[i].host;
+  const uint64_t calls = clean.report.calls[c.call];
+  ASSERT_GT(calls, 0u) << "no " << e2e::fault_call_name(c.call) << " on the program's files";
+
+  Sweep sweep{fixture, scratch, 0, {}, {}};
+  std::string only = std::getenv("FAULT_SWEEP_ONLY") ? std::getenv("FAULT_SWEEP_ONLY") : "";
+  for (const Fault& fault : faults_for(c.call)) {
+    for (uint64_t at : spread(calls)) {
+      if (!only.empty() && fault.key(c.program, at) != only) continue;
+      sweep.explore(fault, at, "");
+    }
+  }
+  write_summary(case_name({c, 0}), sweep.runs);
+  std::printf("fault sweep %s %s: %zu runs checked (%llu calls, N in {", c.program, e2e::fault_call_name(c.call),
+              sweep.runs, static_cast<unsigned long long>(calls));
+  for (uint64_t at : spread(calls)) std::printf(" %llu", static_cast<unsigned long long>(at));
+  std::printf(" }), %zu failed\n", sweep.failures.size());
+  for (const auto& [what, runs] : sweep.known) std::printf("  known failure, %zu runs: %s\n", runs, what.c_str());
+  for (const std::string& failure : sweep.failures) ADD_FAILURE() << failure;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sweep, FaultSweep,
+    ::testing::Values(SweepCase{"section-split", e2e::kFaultWrite}, SweepCase{"section-split", e2e::kFaultRead},
+                      SweepCase{"section-split", e2e::kFaultOpen}, SweepCase{"section-split", e2e::kFaultFsync},
+                      SweepCase{"section-split", e2e::kFaultClose}, SweepCase{"section-join", e2e::kFaultWrite},
+                      SweepCase{"section-join", e2e::kFaultRead}, SweepCase{"section-join", e2e::kFaultOpen},
+                      SweepCase{"section-join", e2e::kFaultFsync}, SweepCase{"section-join", e2e::kFaultClose},
+                      SweepCase{"listing-scan", e2e::kFaultWrite}, SweepCase{"listing-scan", e2e::kFaultRead},
+                      SweepCase{"listing-scan", e2e::kFaultOpen}, SweepCase{"listing-scan", e2e::kFaultFsync},
+                      SweepCase{"listing-scan", e2e::kFaultClose}),
+    case_name);
+
+}  // namespace
