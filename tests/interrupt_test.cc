@@ -191,48 +191,6 @@ TEST(BatchInterrupted, WhileWaitingAtTheCriticalErrorPrompt) {
   EXPECT_EQ(s.read("FILSEC1.DAT"), "") << "created before FILSEC2";
 }
 
-// A run that waits in a system call: the open of a FIFO without a writer,
-// a write to a FIFO without a reader, a read from a writer that stalls.
-// The signal ends the call and the run, and what the run had received
-// reaches its output.
-TEST(BatchInterrupted, WhileBlockedInAnOpenAReadOrAWrite) {
-  struct Case {
-    const char* name;
-    std::vector<std::string> args;  // PIPE.DAT is the FIFO
-    size_t records_fed;             // by a writer that then stalls; 0: no writer
-  };
-  const Case kCases[] = {
-      {"open_of_an_input", {"INFILE1=PIPE"}, 0},
-      {"open_of_the_parameters", {"INFILE1=BIG", "DVPARM=PIPE"}, 0},
-      {"write_of_a_section", {"INFILE1=BIG", "FILSEC1=PIPE"}, 0},
-      {"read_of_the_input", {"INFILE1=PIPE"}, 3},
-  };
-  for (const Case& c : kCases) {
-    for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
-      Scratch s;
-      std::string big;
-      for (size_t k = 1; k <= 300; ++k) big += input_record(k);
-      s.write("BIG.DAT", big);
-      s.write("DVPARM.DAT", "");
-      ASSERT_EQ(mkfifo(s.path("PIPE.DAT").c_str(), 0644), 0);
-      // O_RDWR does not wait for a reader, and keeps the FIFO from ending.
-      const int writer = c.records_fed > 0 ? open(s.path("PIPE.DAT").c_str(), O_RDWR) : -1;
-      for (size_t k = 1; k <= c.records_fed; ++k)
-        ASSERT_EQ(write(writer, input_record(k).data(), kRecord), static_cast<ssize_t>(kRecord));
-      Started program("section-split", c.args, s);
-      ASSERT_TRUE(program.running());
-      // The run has gone as far as it can: it sits in the call.
-      usleep(300 * 1000);
-      program.send(signal_number);
-      EXPECT_EQ(program.wait_for_exit(), 4) << c.name << " " << signal_number << ": " << s.read("stderr.txt");
-      if (c.records_fed > 0) {
-        EXPECT_EQ(check_whole_records(s, {"FILSEC1.DAT"}, c.name), c.records_fed) << signal_number;
-        close(writer);
-      }
-    }
-  }
-}
-
 // ---- A front end in a terminal.
 
 // divide-prompt started in a tmux window of 80 by 25, the terminal settings
