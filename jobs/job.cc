@@ -7,15 +7,12 @@
 #include "framework/files/dos_path.h"
 #include "framework/main/standard_options.h"
 #include "jobs/job_input.h"
+#include "procedures/files.h"
 #include "procedures/program_start.h"
 
 namespace jobs {
 
 namespace {
-
-// The procedures read the request from DVPARM.DAT, as the batch programs
-// do without an assignment.
-constexpr char kParameters[] = "DVPARM.DAT";
 
 std::string usage(const Job& job) {
   std::string files;
@@ -41,7 +38,7 @@ int run_job(const Job& job, int argc, char** argv) {
   fw::Assignments assignments;
   std::string message;
   bool bound = fw::bind_command_line(tail, &assignments, &message);
-  if (bound && fw::file_path(fw::path_text("DVPARM", assignments)) != kParameters) {
+  if (bound && fw::file_path(fw::path_text("DVPARM", assignments)) != procedures::kRequestFile) {
     job_says(job.name, "the procedures read the request from DVPARM.DAT in the current directory; "
                        "start the job without an assignment of DVPARM");
     return 1;

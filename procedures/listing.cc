@@ -21,7 +21,6 @@ namespace {
 
 constexpr char kProcedure[] = "DIR3";
 constexpr char kListing[] = "DIRIN.DAT";
-constexpr char kParameters[] = "DVPARM.DAT";
 constexpr size_t kLineLength = 64;
 constexpr int64_t kLargestListed = 999999999;  // nine positions
 
@@ -48,7 +47,7 @@ bool same_name(std::string_view a, std::string_view b) {
 // argument), else the current directory.
 std::string folder_of(Files& files, const std::string& name) {
   std::string text, ignored;
-  if (!files.read_text(kParameters, &text, &ignored)) return "";
+  if (!files.read_text(kRequestFile, &text, &ignored)) return "";
   using parameter_record::divide::kFileName;
   using parameter_record::divide::kPath;
   if (static_cast<int>(text.size()) < kPath.position - 1 + kPath.length) return "";
