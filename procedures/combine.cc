@@ -274,10 +274,8 @@ int Join::run() {
 
 int syscb2(Operator& op, std::string_view argument) {
   FilesToJoin names;
-  if (std::string problem = parse_combine_argument(argument, &names); !problem.empty()) {
-    op.output.complain(std::string(kProcedure) + ": the argument \"" + std::string(argument) + "\" is refused: " + problem);
-    return kRefused;
-  }
+  if (std::string problem = parse_combine_argument(argument, &names); !problem.empty())
+    return refuse_argument(op, kProcedure, argument, problem);
   return Join(op, names).run();
 }
 

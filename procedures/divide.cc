@@ -253,10 +253,7 @@ int Divide::run() {
 
 int divide_with(Operator& op, const char* procedure, const std::string& problem, const FileToDivide& file,
                 std::string_view argument) {
-  if (!problem.empty()) {
-    op.output.complain(std::string(procedure) + ": the argument \"" + std::string(argument) + "\" is refused: " + problem);
-    return kRefused;
-  }
+  if (!problem.empty()) return refuse_argument(op, procedure, argument, problem);
   return Divide(op, procedure, file).run();
 }
 
