@@ -18,9 +18,9 @@
 // FAULT_SWEEP_POINTS (default 5, 3 in a sanitizer build, where every run
 // costs ten times as much) is how many values of N each kind of call gets,
 // spread from the first call to the last; "all" takes every N.
-// FAULT_SWEEP_ONLY="program:call:N:error[:keep][:persist]" runs that one tree of
-// answers and shows what each run wrote on standard error and left in its
-// outputs.
+// FAULT_SWEEP_ONLY="program:call:N:error[:keep][:persist][:notruncate]"
+// runs that one tree of answers and shows what each run wrote on standard
+// error and left in its outputs.
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -196,29 +196,39 @@ struct Fault {
   std::string error;     // errno name
   long long keep = -1;   // part-way: bytes let through; -1 none
   bool persist = false;  // every call of the kind from the Nth on fails
+  bool no_truncate = false;  // and a file cannot be cut back (ftruncate fails)
   std::string label() const {
-    return error + (keep >= 0 ? " part-way" : "") + (persist ? " from there on" : "");
+    return error + (keep >= 0 ? " part-way" : "") + (persist ? " from there on" : "") +
+           (no_truncate ? ", truncate failing" : "");
   }
   // The key of FAULT_SWEEP_ONLY.
   std::string key(const std::string& program, uint64_t at) const {
     return program + ":" + e2e::fault_call_name(call) + ":" + std::to_string(at) + ":" + error +
-           (keep >= 0 ? ":" + std::to_string(keep) : "") + (persist ? ":persist" : "");
+           (keep >= 0 ? ":" + std::to_string(keep) : "") + (persist ? ":persist" : "") +
+           (no_truncate ? ":notruncate" : "");
   }
 };
 
 // Which faults each call gets. ENOSPC is what a full medium gives a write,
 // and what a create, a sync or a close may give on some file systems; a
-// read never sees it. A device that has gone fails every call from one on.
+// read or a seek never sees it. A device that has gone fails every call
+// from one on.
 std::vector<Fault> faults_for(int call) {
   switch (call) {
     case e2e::kFaultWrite:
-      return {{call, "EIO"},           {call, "ENOSPC"},           {call, "EINTR"},
-              {call, "EIO", kPartWay}, {call, "ENOSPC", kPartWay}, {call, "EIO", kPartWay, true},
-              {call, "ENOSPC", -1, true}};
+      return {{call, "EIO"},
+              {call, "ENOSPC"},
+              {call, "EINTR"},
+              {call, "EIO", kPartWay},
+              {call, "ENOSPC", kPartWay},
+              {call, "EIO", kPartWay, true},
+              {call, "ENOSPC", -1, true},
+              {call, "ENOSPC", kPartWay, false, true}};
     case e2e::kFaultRead:
       return {{call, "EIO"}, {call, "EINTR"}, {call, "EIO", kPartWay}, {call, "EIO", -1, true}};
     case e2e::kFaultFsync:
       return {{call, "EIO"}, {call, "ENOSPC"}, {call, "EINTR"}, {call, "EIO", -1, true}};
+    case e2e::kFaultSeek: return {{call, "EIO"}, {call, "EINVAL"}};
     default: return {{call, "EIO"}, {call, "ENOSPC"}, {call, "EINTR"}};
   }
 }
@@ -255,6 +265,7 @@ Outcome run_once(const Fixture& f, const Scratch& s, const std::optional<Fault>&
     env.push_back("FAULT_ERROR=" + fault->error);
     if (fault->keep >= 0) env.push_back("FAULT_KEEP=" + std::to_string(fault->keep));
     if (fault->persist) env.push_back("FAULT_PERSIST=1");
+    if (fault->no_truncate) env.push_back("FAULT_TRUNCATE_ERROR=EIO");
   }
   Outcome outcome;
   outcome.result = e2e::run(build_dir() + "/bin/" + f.program, f.args, s.path("run"), answers, env, kRunSeconds);
@@ -339,6 +350,7 @@ class Checker {
       case e2e::kFaultFsync:
       case e2e::kFaultClose: return {34, 44};
       case e2e::kFaultRead: return {33, 43};
+      case e2e::kFaultSeek: return {31, 41, 33, 43};
       default: return struck_output() ? std::vector<int>{32, 42} : std::vector<int>{31, 41};
     }
   }
@@ -368,8 +380,10 @@ class Checker {
     }
     // An input's close that fails loses nothing; a failed open may be
     // taken back by the next try of the same open.
-    const bool may_pass_quietly =
-        fault_.call == e2e::kFaultOpen || (fault_.call == e2e::kFaultClose && !struck_output());
+    // The position asked for to start writing a large output back to its
+    // device early is not needed for anything else.
+    const bool may_pass_quietly = fault_.call == e2e::kFaultOpen || fault_.call == e2e::kFaultSeek ||
+                                  (fault_.call == e2e::kFaultClose && !struck_output());
     if (o_.stops.empty()) {
       if (!may_pass_quietly)
         problem(std::string(e2e::fault_call_name(fault_.call)) + " on " + struck_name() + " failed, nothing shown");
@@ -440,8 +454,11 @@ class Checker {
       }
       const size_t added = bytes.size() - base;
       if (added % output.record_length != 0) {
+        // Where the file cannot be cut back, saying so is all a run can do.
+        if (o_.report.truncates_failed && o_.result.err.find("/run/" + output.host) != std::string::npos) continue;
         problem(name + " ends in a part of a record (" + std::to_string(bytes.size()) + " bytes, " +
-                std::to_string(base) + " before the run)");
+                std::to_string(base) + " before the run)" +
+                (o_.report.truncates_failed ? " and its host path is not on standard error" : ""));
         continue;
       }
       for (size_t at = base; at < bytes.size(); at += output.record_length)
@@ -645,7 +662,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SweepCase{"section-join", e2e::kFaultFsync}, SweepCase{"section-join", e2e::kFaultClose},
                       SweepCase{"listing-scan", e2e::kFaultWrite}, SweepCase{"listing-scan", e2e::kFaultRead},
                       SweepCase{"listing-scan", e2e::kFaultOpen}, SweepCase{"listing-scan", e2e::kFaultFsync},
-                      SweepCase{"listing-scan", e2e::kFaultClose}),
+                      SweepCase{"listing-scan", e2e::kFaultClose}, SweepCase{"section-split", e2e::kFaultSeek},
+                      SweepCase{"section-join", e2e::kFaultSeek}, SweepCase{"listing-scan", e2e::kFaultSeek}),
     case_name);
 
 }  // namespace
