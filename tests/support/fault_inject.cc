@@ -255,11 +255,13 @@ auto fd_counted(int kind, int fd, Call call) -> decltype(call()) {
   return call();
 }
 
-// Every ftruncate fails when FAULT_TRUNCATE_ERROR says so.
+// Once the fault has struck, every ftruncate fails when FAULT_TRUNCATE_ERROR
+// says so: the cutting back after a broken write, not the emptying of an
+// output at its open.
 template <typename Truncate>
 int truncate_counted(int fd, Truncate truncate) {
   set_up();
-  if (counted(fd) && injector.truncate_error) {
+  if (counted(fd) && injector.truncate_error && injector.report->struck) {
     ++injector.report->truncates_failed;
     errno = injector.truncate_error;
     return -1;

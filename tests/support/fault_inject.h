@@ -14,8 +14,9 @@
 //                 call of its kind on the same file fails with FAULT_ERROR
 //   FAULT_PERSIST 1: every call of the kind from the Nth on fails, as on a
 //                 device that has gone (only the Nth stops part-way)
-//   FAULT_TRUNCATE_ERROR  besides: every ftruncate fails with this errno (a
-//                 file that cannot be cut back after a write broke off)
+//   FAULT_TRUNCATE_ERROR  besides: every ftruncate after the fault has
+//                 struck fails with this errno (a file that cannot be cut
+//                 back after a write broke off)
 //
 // Calls on descriptors the program did not open by a path in FAULT_DIR
 // (standard input and output, pipes, the libraries the loader maps) go
