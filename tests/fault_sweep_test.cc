@@ -145,6 +145,7 @@ struct Stop {
   int code = 0;
   std::string file;
   std::string choices;  // the digits the halt allows
+  std::string reason;   // the line before the halt: what failed, and why
   std::string text() const {
     if (prompt) return "critical error prompt";
     return "halt " + std::to_string(code) + (file.empty() ? "" : " " + file) + " (" + choices + ")";
@@ -154,15 +155,16 @@ struct Stop {
 std::vector<Stop> stops_in(const std::string& err) {
   std::vector<Stop> stops;
   std::istringstream lines(err);
-  std::string line;
-  while (std::getline(lines, line)) {
+  std::string line, before;
+  for (; std::getline(lines, line); before = line) {
     if (line.find("Critical error, hit C(ancel), I(gnore), or any key to retry") != std::string::npos) {
-      stops.push_back({true, 0, "", ""});
+      stops.push_back({true, 0, "", "", ""});
       continue;
     }
     size_t at = line.find("HALT EXIT #: ");
     if (at == std::string::npos) continue;
     Stop stop;
+    stop.reason = before;
     stop.code = std::atoi(line.c_str() + at + 13);
     if (size_t name = line.find("FILE NAME: "); name != std::string::npos) {
       stop.file = line.substr(name + 11);
@@ -364,6 +366,17 @@ class Checker {
     return !stop.prompt && std::find(codes.begin(), codes.end(), stop.code) != codes.end() &&
            stop.file == struck_name() && stop.choices == choices();
   }
+  // The halt's reason names the file, where it is on the host, and the
+  // error that the call reported.
+  void check_reason(const Stop& stop) {
+    const std::string path = std::string(o_.report.struck_path);
+    const std::string host = path.empty() || path[0] == '/' ? path : "/run/" + path;
+    const std::string error = std::strerror(o_.report.struck_error);
+    if (stop.reason.find(struck_name() + " is ") == std::string::npos ||
+        stop.reason.find(host) == std::string::npos || stop.reason.find(error) == std::string::npos)
+      problem("the reason before " + stop.text() + " is \"" + stop.reason + "\", not " + struck_name() + ", " +
+              host + " and \"" + error + "\"");
+  }
 
   void check_status_and_stops() {
     const int status = o_.result.status;
@@ -391,6 +404,11 @@ class Checker {
     }
     const Stop& first = o_.stops[0];
     const bool critical = fault_.error == "EIO" && fault_.call != e2e::kFaultClose;
+    for (const Stop& stop : o_.stops)
+      if (is_failure_halt(stop)) {
+        check_reason(stop);
+        break;
+      }
     if (critical) {
       if (!first.prompt) problem("first shows " + first.text() + ", expected the critical error prompt");
       // Ignored, the failure becomes the call's halt (an open may still
