@@ -38,7 +38,6 @@
 
 #include "tests/support/batch_files.h"
 #include "tests/support/fault_inject.h"
-#include "tests/support/known_failures.h"
 #include "tests/support/scratch.h"
 
 namespace {
@@ -223,11 +222,16 @@ std::vector<Fault> faults_for(int call) {
               {call, "EINTR"},
               {call, "EIO", kPartWay},
               {call, "ENOSPC", kPartWay},
+              {call, "EINTR", kPartWay},
               {call, "EIO", kPartWay, true},
               {call, "ENOSPC", -1, true},
               {call, "ENOSPC", kPartWay, false, true}};
     case e2e::kFaultRead:
-      return {{call, "EIO"}, {call, "EINTR"}, {call, "EIO", kPartWay}, {call, "EIO", -1, true}};
+      return {{call, "EIO"},
+              {call, "EINTR"},
+              {call, "EIO", kPartWay},
+              {call, "EINTR", kPartWay},
+              {call, "EIO", -1, true}};
     case e2e::kFaultFsync:
       return {{call, "EIO"}, {call, "ENOSPC"}, {call, "EINTR"}, {call, "EIO", -1, true}};
     case e2e::kFaultSeek: return {{call, "EIO"}, {call, "EINVAL"}};
@@ -542,39 +546,11 @@ std::vector<uint64_t> spread(uint64_t count) {
   return ns;
 }
 
-// Faults whose handling is known to be wrong, each known by a part of the
-// problem it shows and the exit status it comes with. A run whose every
-// problem is one of them is counted apart and does not fail the sweep
-// (unless KNOWN_FAILURES=fail).
-struct KnownFailure {
-  const char* what;
-  const char* problem;
-  int status;
-};
-
-constexpr KnownFailure kKnownFailures[] = {
-    {"a write that stopped part-way and then failed, cancelled, leaves its fragment", "ends in a part of a record", 4},
-    {"SKIP at a write halt met while closing: the other buffered records are lost without a halt",
-     "records missing", 0},
-};
-
-const KnownFailure* known_failure(const std::vector<std::string>& problems, int status) {
-  if (e2e::known_failures_fail()) return nullptr;
-  for (const KnownFailure& known : kKnownFailures) {
-    if (known.status != status) continue;
-    if (std::all_of(problems.begin(), problems.end(),
-                    [&](const std::string& p) { return p.find(known.problem) != std::string::npos; }))
-      return &known;
-  }
-  return nullptr;
-}
-
 struct Sweep {
   const Fixture& fixture;
   const Scratch& scratch;
   size_t runs = 0;
   std::vector<std::string> failures;
-  std::map<std::string, size_t> known;  // runs of each known failure
 
   std::string repro(const Fault& fault, uint64_t at, const std::string& answers) const {
     return "FAULT_SWEEP_ONLY=" + fault.key(fixture.program, at) + " answers \"" + answers + "\"";
@@ -598,9 +574,7 @@ struct Sweep {
     if (std::getenv("FAULT_SWEEP_ONLY")) show(outcome, answers);
     Checker checker(fixture, fault, at, answers, outcome);
     std::vector<std::string> problems = checker.problems();
-    if (const KnownFailure* known_one = problems.empty() ? nullptr : known_failure(problems, outcome.result.status)) {
-      ++known[known_one->what];
-    } else if (!problems.empty()) {
+    if (!problems.empty()) {
       std::string shown;
       for (const Stop& stop : outcome.stops) shown += (shown.empty() ? "" : ", ") + stop.text();
       std::string line = fixture.program + " " + e2e::fault_call_name(fault.call) + " #" + std::to_string(at) + " " +
@@ -654,7 +628,7 @@ TEST_P(FaultSweep, EveryFaultEveryAnswer) {
   const uint64_t calls = clean.report.calls[c.call];
   ASSERT_GT(calls, 0u) << "no " << e2e::fault_call_name(c.call) << " on the program's files";
 
-  Sweep sweep{fixture, scratch, 0, {}, {}};
+  Sweep sweep{fixture, scratch, 0, {}};
   std::string only = std::getenv("FAULT_SWEEP_ONLY") ? std::getenv("FAULT_SWEEP_ONLY") : "";
   for (const Fault& fault : faults_for(c.call)) {
     for (uint64_t at : spread(calls)) {
@@ -667,7 +641,6 @@ TEST_P(FaultSweep, EveryFaultEveryAnswer) {
               sweep.runs, static_cast<unsigned long long>(calls));
   for (uint64_t at : spread(calls)) std::printf(" %llu", static_cast<unsigned long long>(at));
   std::printf(" }), %zu failed\n", sweep.failures.size());
-  for (const auto& [what, runs] : sweep.known) std::printf("  known failure, %zu runs: %s\n", runs, what.c_str());
   for (const std::string& failure : sweep.failures) ADD_FAILURE() << failure;
 }
 
