@@ -492,6 +492,25 @@ class Checker {
     }
     if (unopened_seen) return;  // the run never got to its records
     check_stream(produced, expected, abort);
+    check_handed_over();
+  }
+
+  // The records that the program had handed over when a write failed once
+  // reach the file, however the run then ends (the one that the write broke
+  // aside, when its halt was shown): the calls after it succeed.
+  void check_handed_over() {
+    if (!write_failed() || fault_.persist || !struck_output()) return;
+    for (const Output& output : f_.outputs) {
+      if (output.host != struck_host()) continue;
+      const int64_t base = output.extended ? static_cast<int64_t>(output.before.size()) : 0;
+      const int64_t handed = (o_.report.struck_offset + o_.report.struck_size - base) /
+                             static_cast<int64_t>(output.record_length);
+      const int64_t kept = (static_cast<int64_t>(o_.files.at(output.host).size()) - base) /
+                           static_cast<int64_t>(output.record_length);
+      if (kept + static_cast<int64_t>(write_halts()) < handed)
+        problem(f_.names.at(output.host) + " holds " + std::to_string(kept) + " records; " + std::to_string(handed) +
+                " had been handed over when its write failed");
+    }
   }
 
   // The records produced are the expected ones in order, some left out: as

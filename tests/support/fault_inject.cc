@@ -232,6 +232,7 @@ ssize_t transfer_counted(int call, int fd, size_t size, Transfer transfer) {
   Strike strike = strikes(call);
   if (follows(call, fd, strike)) return fail();
   if (strike == kPass) return transfer(size);
+  injector.report->struck_offset = injector.real.lseek(fd, 0, SEEK_CUR);
   int64_t part = part_of(size);
   if (part < 0) {
     note_struck(call, injector.paths[fd], static_cast<int64_t>(size), 0);

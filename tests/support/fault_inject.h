@@ -46,6 +46,7 @@ struct FaultReport {
   int32_t truncates_failed;     // ftruncate calls failed by FAULT_TRUNCATE_ERROR
   int64_t struck_size;          // bytes the struck call was asked for
   int64_t struck_kept;          // bytes it let through (part-way calls)
+  int64_t struck_offset;        // where in its file a struck read or write began
   char struck_path[256];        // the file, as the program opened it
 };
 
