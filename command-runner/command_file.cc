@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "framework/files/dos_path.h"
+#include "framework/files/record_reader.h"
 #include "procedures/files.h"
 #include "procedures/procedures.h"
 #include "procedures/program_start.h"
@@ -14,7 +15,6 @@ namespace command_runner {
 
 namespace {
 
-constexpr char kEndOfFile = '\x1A';
 constexpr char kProgram[] = "run-command-file";
 
 bool is(std::string_view word, const char* name) {
@@ -29,7 +29,7 @@ std::vector<CommandLine> split_lines(std::string_view bytes) {
   std::string text;
   bool after_cr = false;
   for (char c : bytes) {
-    if (c == kEndOfFile) break;
+    if (c == fw::kDosEndOfFile) break;
     if (c == '\n' && after_cr) {
       after_cr = false;
       continue;

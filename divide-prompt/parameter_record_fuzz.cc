@@ -16,8 +16,8 @@
 #include "framework/console/scripted_console.h"
 #include "framework/cycle/program.h"
 #include "framework/cycle/run.h"
-#include "framework/files/memory_file_system.h"
 #include "framework/files/record_file.h"
+#include "framework/files/testing/memory_file_system.h"
 #include "framework/unwind.h"
 
 namespace {

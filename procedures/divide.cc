@@ -20,7 +20,6 @@ namespace {
 // The copy of a file that is not a whole number of records, padded with
 // zero bytes to the next one, so that section-split divides all of it.
 constexpr char kPaddedCopy[] = "SPLITPAD.DAT";
-constexpr char kParameters[] = "DVPARM.DAT";
 
 std::string sections_named(int first, int last) {
   if (first == last) return section_file(first);
@@ -93,7 +92,7 @@ bool Divide::split(std::string* problem) {
   // section-split reads the request that the front end left, but uses
   // nothing of it: without one, an empty file serves.
   int64_t ignored;
-  if (!files_.size_of(kParameters, &ignored)) arguments.push_back("DVPARM=NUL");
+  if (!files_.size_of(kRequestFile, &ignored)) arguments.push_back("DVPARM=NUL");
   int status = run_batch_program("section-split", arguments, problem);
   if (status < 0) return false;
   if (status != 0) {
@@ -254,10 +253,7 @@ int Divide::run() {
 
 int divide_with(Operator& op, const char* procedure, const std::string& problem, const FileToDivide& file,
                 std::string_view argument) {
-  if (!problem.empty()) {
-    op.output.complain(std::string(procedure) + ": the argument \"" + std::string(argument) + "\" is refused: " + problem);
-    return kRefused;
-  }
+  if (!problem.empty()) return refuse_argument(op, procedure, argument, problem);
   return Divide(op, procedure, file).run();
 }
 

@@ -15,6 +15,10 @@ namespace procedures {
 
 class Sha256;
 
+// The request that the front end left, where the procedures read it: the
+// DVPARM file as the batch programs find it without an assignment.
+constexpr char kRequestFile[] = "DVPARM.DAT";
+
 // Called with the bytes done so far.
 using Progress = std::function<void(int64_t done)>;
 

@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "tests/support/batch_files.h"
-#include "tests/support/known_failures.h"
 #include "tests/support/scratch.h"
 #include "tests/support/started.h"
 #include "tests/support/tmux.h"
@@ -100,7 +99,6 @@ class TwoRunsOnOneFile : public ::testing::TestWithParam<TwoWriters> {};
 
 TEST_P(TwoRunsOnOneFile, TheSecondHaltsBeforeItWritesAnything) {
   const TwoWriters& c = GetParam();
-  SKIP_KNOWN_FAILURE("outputs are not yet opened so that a second writer is refused");
   Scratch s;
   const std::string before = std::string(c.program) == "section-join" ? e2e::pattern(1000, 41) : "";
   if (!before.empty()) s.write(c.shared_host, before);
@@ -152,7 +150,6 @@ class OutputThatIsAnInput : public ::testing::TestWithParam<SameFile> {};
 
 TEST_P(OutputThatIsAnInput, IsRefusedAndTheInputStays) {
   const SameFile& c = GetParam();
-  SKIP_KNOWN_FAILURE("an output is not yet compared with the run's inputs");
   for (const char* answers : {"3", "2", ""}) {
     Scratch s;
     const std::string big = input_records(1, 40), parameters = e2e::combine_parameters(0, 999999999),
@@ -199,7 +196,6 @@ struct Blocked {
   const char* program;
   std::vector<std::string> args;  // PIPE.DAT is the FIFO
   bool stalled_writer;            // a writer that puts three records and stops
-  bool known_failure;
 };
 
 struct BlockedCase {
@@ -211,7 +207,6 @@ class BlockedWait : public ::testing::TestWithParam<BlockedCase> {};
 
 TEST_P(BlockedWait, EndsAtASignalWithStatus4) {
   const Blocked& c = GetParam().blocked;
-  if (c.known_failure) SKIP_KNOWN_FAILURE("a signal does not yet end a blocked open, read or write");
   Scratch s;
   s.write("BIG.DAT", input_records(1, 300));
   s.write("DVPARM.DAT", e2e::combine_parameters(0, 999999999));
@@ -234,13 +229,13 @@ TEST_P(BlockedWait, EndsAtASignalWithStatus4) {
 }
 
 const Blocked kBlocked[] = {
-    {"split_input_without_writer", "section-split", {"INFILE1=PIPE"}, false, true},
-    {"split_parameters_without_writer", "section-split", {"INFILE1=BIG", "DVPARM=PIPE"}, false, true},
-    {"join_input_without_writer", "section-join", {"INFILE1=PIPE", "INFILE2=OUT"}, false, true},
-    {"scan_listing_without_writer", "listing-scan", {"DIRIN=PIPE", "INFILE2=OUT"}, false, true},
-    {"split_section_without_reader", "section-split", {"INFILE1=BIG", "FILSEC1=PIPE"}, false, true},
-    {"join_output_without_reader", "section-join", {"INFILE1=BIG", "INFILE2=PIPE"}, false, false},
-    {"split_input_writer_stalls", "section-split", {"INFILE1=PIPE"}, true, true},
+    {"split_input_without_writer", "section-split", {"INFILE1=PIPE"}, false},
+    {"split_parameters_without_writer", "section-split", {"INFILE1=BIG", "DVPARM=PIPE"}, false},
+    {"join_input_without_writer", "section-join", {"INFILE1=PIPE", "INFILE2=OUT"}, false},
+    {"scan_listing_without_writer", "listing-scan", {"DIRIN=PIPE", "INFILE2=OUT"}, false},
+    {"split_section_without_reader", "section-split", {"INFILE1=BIG", "FILSEC1=PIPE"}, false},
+    {"join_output_without_reader", "section-join", {"INFILE1=BIG", "INFILE2=PIPE"}, false},
+    {"split_input_writer_stalls", "section-split", {"INFILE1=PIPE"}, true},
 };
 
 std::vector<BlockedCase> blocked_cases() {

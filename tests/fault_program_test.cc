@@ -20,17 +20,17 @@
 #include "framework/files/record_file.h"
 #include "framework/files/record_reader.h"
 #include "framework/files/record_writer.h"
-#include "framework/files/temp_dir.h"
+#include "framework/files/testing/fault_file_system.h"
+#include "framework/files/testing/temp_dir.h"
 #include "section-join/section_join.h"
 #include "section-split/section_split.h"
 #include "tests/support/batch_files.h"
-#include "tests/support/file_faults.h"
 #include "tests/support/scratch.h"
 
 namespace {
 
-using e2e::Call;
-using e2e::Fault;
+using fw::testing::Call;
+using fw::testing::Fault;
 
 constexpr size_t kRecord = 512;
 // Records that one buffer of the record files holds: a write or read of the
@@ -62,7 +62,7 @@ class FaultRun {
   FaultRun() : in_(dir_.dir()), real_(fw::make_posix_file_system({})), faults_(real_.get()) {}
 
   fw::testing::TempDir& dir() { return dir_; }
-  e2e::FileFaults& faults() { return faults_; }
+  fw::testing::FaultFileSystem& faults() { return faults_; }
   const fw::ScriptedConsole& console() const { return console_; }
 
   int drive(fw::Program& program, const std::string& keys, fw::Assignments assignments = {}) {
@@ -95,7 +95,7 @@ class FaultRun {
   fw::testing::TempDir dir_;
   fw::testing::InDirectory in_;
   std::unique_ptr<fw::FileSystem> real_;
-  e2e::FileFaults faults_;
+  fw::testing::FaultFileSystem faults_;
   fw::ScriptedConsole console_;
 };
 
@@ -370,13 +370,16 @@ struct CriticalCase {
   int failing_writes;     // consecutive writes of FILSEC2 that meet the error
   size_t section2_first;  // first input record in FILSEC2 after the run; 0: FILSEC2 empty
   int prompts;
+  bool cancelled = false;  // FILSEC2 ends with the block that failed
 };
 
 class CriticalWriteError : public ::testing::TestWithParam<CriticalCase> {};
 
 // FILSEC2 meets a device error on its first block. Whatever the operator
 // answers, FILSEC1 holds all of its records: they are written out before
-// the prompt shows.
+// the prompt shows. A cancelled run still writes the records it had handed
+// over, one by one, wherever the device takes them (here, once the fault
+// has passed, all of them): the run ends before any further record.
 TEST_P(CriticalWriteError, AnswerDecides) {
   const CriticalCase& c = GetParam();
   FaultRun r;
@@ -399,7 +402,8 @@ TEST_P(CriticalWriteError, AnswerDecides) {
   if (c.section2_first == 0) {
     EXPECT_EQ(section2, "") << c.name;
   } else {
-    EXPECT_TRUE(section2 == records(input, c.section2_first, kInput))
+    const size_t last = c.cancelled ? kSectionRecords + kBlockRecords : kInput;
+    EXPECT_TRUE(section2 == records(input, c.section2_first, last))
         << c.name << ": " << section2.size() / kRecord << " records";
   }
 }
@@ -407,14 +411,14 @@ TEST_P(CriticalWriteError, AnswerDecides) {
 INSTANTIATE_TEST_SUITE_P(
     Faults, CriticalWriteError,
     ::testing::Values(
-        CriticalCase{"cancel", EIO, "C", 4, 1, 0, 1},
-        CriticalCase{"cancel_lower_case", EROFS, "c", 4, 1, 0, 1},
-        CriticalCase{"no_operator_cancels", ENOMEDIUM, "", 4, 1, 0, 1},
+        CriticalCase{"cancel", EIO, "C", 4, 1, kSectionRecords + 1, 1, true},
+        CriticalCase{"cancel_lower_case", EROFS, "c", 4, 1, kSectionRecords + 1, 1, true},
+        CriticalCase{"no_operator_cancels", ENOMEDIUM, "", 4, 1, kSectionRecords + 1, 1, true},
         // Retried twice: the block goes out whole.
         CriticalCase{"retry", EIO, "r\r", 0, 2, kSectionRecords + 1, 2},
         // Ignored: the write fails (halt 44); CONTINUE loses the one record.
         CriticalCase{"ignore_then_continue", EROFS, "i0", 0, 1, kSectionRecords + 2, 2},
-        CriticalCase{"retry_then_cancel", EIO, "xC", 4, 2, 0, 2}),
+        CriticalCase{"retry_then_cancel", EIO, "xC", 4, 2, kSectionRecords + 1, 2, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CriticalWriteError, IgnoredThenAbortedKeepsTheRecordsAfterTheLostOne) {

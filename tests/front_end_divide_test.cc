@@ -74,6 +74,18 @@ TEST_P(DivideAccepted, WritesTheParametersAndTheLinesOfTheDriveType) {
   EXPECT_EQ(d.result.err.find("DIVIDE A FILE"), d.result.err.rfind("DIVIDE A FILE"));
 }
 
+// Files assigned to one device get their records in the order the program
+// writes them: for drive type 3 the listing line of DIV3 comes before the
+// SYSDV2 line of DIV2, after the parameters.
+TEST(DivideOneDevice, RecordsArriveInTheOrderWritten) {
+  Divide d;
+  d.run(screen_keys("BIG.DAT", "C:\\DATA", "3", "1"), {"DVPARM=CON", "DIV2=CON", "DIV3=CON"});
+  EXPECT_EQ(d.result.status, 0) << d.result.err;
+  const AcceptedCase lines = with_lines({"drive_3", "BIG.DAT", "C:\\DATA", "3", "", ""});
+  EXPECT_EQ(d.result.out, "\r\n" + pad("BIG.DAT", 12) + pad("C:\\DATA", 25) + "3" + std::string(11, ' ') + "1\r" +
+                              lines.div3 + lines.div2);
+}
+
 const std::string kPathFull = "C:\\DIVIDED\\SECTIONS\\FILES";  // 25 characters, no "\" at the end
 const std::string kPathBackslash = "C:\\DIVIDED\\SECTIONS\\FILE\\";  // 25 characters ending in "\"
 

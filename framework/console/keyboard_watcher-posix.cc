@@ -5,6 +5,8 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <chrono>
+
 #include "framework/console/process_signals-posix.h"
 
 namespace fw {
@@ -26,9 +28,18 @@ KeyboardWatcher::KeyboardWatcher(int input_fd) : input_fd_(input_fd) {
 
 KeyboardWatcher::~KeyboardWatcher() {
   stop_requested_.store(true);
+  // The reader only ever blocks in poll, which a byte in the stop pipe ends.
+  // Should the byte not go in, closing the pipe's end ends the poll as well
+  // (the other end hangs up), so that a finished program always ends.
   char byte = 'q';
-  // The reader only ever blocks in poll, which the stop pipe ends.
-  [[maybe_unused]] ssize_t written = write(stop_pipe_[1], &byte, 1);
+  ssize_t written;
+  do {
+    written = write(stop_pipe_[1], &byte, 1);
+  } while (written < 0 && errno == EINTR);
+  if (written != 1 && stop_pipe_[1] >= 0) {
+    close(stop_pipe_[1]);
+    stop_pipe_[1] = -1;
+  }
   reader_.join();
   for (int fd : stop_pipe_)
     if (fd >= 0) close(fd);
@@ -47,13 +58,17 @@ KeyboardWatcher::Event KeyboardWatcher::wait(Key* key) {
     }
     if (input_ended_) return Event::kEndOfInput;
     const unsigned seen = wake_ups_;
-    changed_.wait(lock, [&] {
-      return wake_ups_ != seen || !keys_.empty() || input_ended_ || attention_unreported_.load(std::memory_order_relaxed);
+    // The flag is looked at each second as well: a signal's wake-up byte
+    // that never came cannot keep the wait going.
+    changed_.wait_for(lock, std::chrono::seconds(1), [&] {
+      return wake_ups_ != seen || !keys_.empty() || input_ended_ ||
+             attention_unreported_.load(std::memory_order_relaxed) || process_signals::pending() != 0;
     });
   }
 }
 
 void KeyboardWatcher::run() {
+  process_signals::block_in_this_thread();
   for (;;) {
     pollfd fds[3] = {
         {stop_pipe_[0], POLLIN, 0},

@@ -8,7 +8,10 @@ namespace fw::process_signals {
 // SIGINT, SIGTERM and SIGHUP end the run; SIGWINCH tells of a new window
 // size; SIGPIPE is ignored (a closed output is a write error, not a death).
 // A terminating signal that the process inherited as ignored (nohup) stays
-// ignored. Repeated calls do nothing.
+// ignored. The terminating signals interrupt the system call that the main
+// thread waits in (EINTR, no restart), and once one has come, SIGALRM
+// interrupts whatever call waits again every second, so that no wait
+// begun after it lasts. Repeated calls do nothing.
 void install();
 
 // The first terminating signal that arrived, 0 if none. No system call.
@@ -20,5 +23,10 @@ bool take_resize();
 // Readable after any of the signals; drain() empties it.
 int wake_fd();
 void drain();
+
+// For a thread of the console's own: the terminating signals and the alarm
+// go to the main thread instead, whose waits they are to end. Call it from
+// the new thread before it waits for anything.
+void block_in_this_thread();
 
 }  // namespace fw::process_signals

@@ -8,6 +8,8 @@
 #include <atomic>
 #include <cstdlib>
 
+#include "framework/console/process_signals-posix.h"
+
 namespace fw::terminal {
 
 namespace {
@@ -52,7 +54,10 @@ void enter_raw_mode(int fd) {
 
 void restore() {
   if (!g_raw.exchange(false)) return;
-  tcsetattr(g_raw_fd, TCSADRAIN, &g_saved_settings);
+  // Interrupted while the output drains (a signal ends the run): the
+  // settings still go back, without waiting for the output.
+  if (tcsetattr(g_raw_fd, TCSADRAIN, &g_saved_settings) != 0 && errno == EINTR)
+    tcsetattr(g_raw_fd, TCSANOW, &g_saved_settings);
 }
 
 Size window_size(int fd) {
@@ -65,7 +70,9 @@ bool write_all(int fd, std::string_view text) {
   while (!text.empty()) {
     ssize_t written = write(fd, text.data(), text.size());
     if (written < 0) {
-      if (errno == EINTR) continue;
+      // A terminal or pipe that takes nothing more cannot hold up the end
+      // of a run that a signal ends.
+      if (errno == EINTR && process_signals::pending() == 0) continue;
       return false;
     }
     text.remove_prefix(static_cast<size_t>(written));

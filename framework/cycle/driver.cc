@@ -49,11 +49,18 @@ class CycleDriver {
       close_files();
       return exit_status();
     } catch (const CancelRun&) {
-      // The operator gave up on a device: end at once, as the system would.
+      // The operator gave up on a device: end at once, as the system would,
+      // with no file left holding part of a record.
+      abandon_files();
       return kAbortStatus;
     } catch (const Interrupted&) {
-      end_interrupted();
+      set_return_code(kAbortStatus);
+      abandon_files();
       return kAbortStatus;
+    } catch (...) {
+      // A fault of the program itself: its files are left as whole records.
+      abandon_files();
+      throw;
     }
   }
 
@@ -213,22 +220,11 @@ class CycleDriver {
     }
   }
 
-  // Buffered records are written out and the files closed as far as they
-  // can be; nothing may wait for the operator any more.
-  void end_interrupted() {
+  // Every file not closed yet gives up without the operator: nothing may
+  // wait for a key any more, a halt answers "3 - ABORT" at once.
+  void abandon_files() {
     run_.set_interrupted();
-    set_return_code(kAbortStatus);
-    while (files_closed_ < files_opened_) {
-      File* file = run_.files()[files_closed_++];
-      try {
-        file->flush(run_);
-      } catch (...) {
-      }
-      try {
-        file->close(run_);
-      } catch (...) {
-      }
-    }
+    while (files_closed_ < files_opened_) run_.files()[files_closed_++]->abandon(run_);
   }
 
   void set_return_code(int value) { program_.return_code = Number<3>(static_cast<unsigned>(value)); }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <stdexcept>
 
 #include "framework/cycle/fake_program.h"
 #include "framework/unwind.h"
@@ -428,13 +429,33 @@ TEST(Signal, WhileWaitingAtAHaltEndsTheRun) {
   EXPECT_EQ(h.console.log().back(), "<clear prompt>");
 }
 
-TEST(CancelledDeviceError, EndsAtOnceWithoutClosing) {
+// No closing steps, no halt waits: each file is given up as a signal gives
+// it up (for a record file: written out, cut back to whole records).
+TEST(CancelledDeviceError, EndsAtOnceGivingUpEveryFile) {
+  Harness h;
+  FakeFile a("FILSEC1", h.journal), b("FILSEC2", h.journal);
+  a.log_flushes = b.log_flushes = false;
+  b.hooks["close"] = [&](fw::Run& run, int) { run.halt(HaltCode::kWriteError, &b); };
+  h.program.table = {&a, &b};
+  h.program.hooks["detail calcs"] = [](fw::Run&, int) { throw CancelRun{}; };
+  h.keys("0");
+  EXPECT_EQ(h.drive(), 4);
+  EXPECT_EQ(h.console.keys_left(), 1u);
+  EXPECT_THAT(h.journal, ElementsAreArray(expand({"open FILSEC1", "open FILSEC2", "first page output", "CYCLE",
+                                                  "detail calcs", "close FILSEC1", "close FILSEC2"})));
+}
+
+// A fault of the program itself leaves through the driver, its files given
+// up on the way.
+TEST(ProgramFault, GivesUpEveryFileOnTheWayOut) {
   Harness h;
   FakeFile a("FILSEC1", h.journal);
+  a.log_flushes = false;
   h.program.table = {&a};
-  h.program.hooks["detail calcs"] = [](fw::Run&, int) { throw CancelRun{}; };
-  EXPECT_EQ(h.drive(), 4);
-  EXPECT_THAT(h.journal, ElementsAreArray(expand({"open FILSEC1", "first page output", "CYCLE", "detail calcs"})));
+  h.program.hooks["detail calcs"] = [](fw::Run&, int) { throw std::runtime_error("fault"); };
+  EXPECT_THROW(h.drive(), std::runtime_error);
+  EXPECT_THAT(h.journal,
+              ElementsAreArray(expand({"open FILSEC1", "first page output", "CYCLE", "detail calcs", "close FILSEC1"})));
 }
 
 }  // namespace

@@ -11,6 +11,17 @@ File::File(std::string_view name) {
   std::copy_n(name.begin(), std::min<size_t>(name.size(), name_.size()), name_.begin());
 }
 
+void File::abandon(Run& run) {
+  try {
+    flush(run);
+  } catch (...) {
+  }
+  try {
+    close(run);
+  } catch (...) {
+  }
+}
+
 std::string File::name() const {
   std::string_view name = name8();
   return std::string(name.substr(0, name.find_last_not_of(' ') + 1));

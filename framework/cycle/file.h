@@ -44,6 +44,13 @@ class File {
   // within a halt that this file's own write raised: a failed write should
   // drop what it could not write before it halts.
   virtual void flush(Run&) {}
+  // The run ends without its closing steps (a cancelled critical device
+  // error, a terminating signal, a fault of the program itself), and
+  // nothing may wait for the operator any more: buffered records go out as
+  // far as the device takes them, the file is left holding whole records
+  // only and is released. Never throws. By default: flush and close, with
+  // whatever they raise swallowed.
+  virtual void abandon(Run& run);
 
   // The primary input file: the cycle reads it record by record.
   virtual bool primary() const { return false; }

@@ -86,8 +86,9 @@ class Run {
   // A halt raised by a flush does not flush again.
   void flush_files();
 
-  // Once the run is being ended by a signal, a halt shows its rows but waits
-  // for no key: it answers "3 - ABORT" at once.
+  // Once the run is being ended without its closing steps (a signal, a
+  // cancelled device error, a fault of the program), a halt shows its rows
+  // but waits for no key: it answers "3 - ABORT" at once.
   void set_interrupted() { interrupted_ = true; }
   bool interrupted() const { return interrupted_; }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "framework/files/file_system.h"
+#include "framework/unwind.h"
 
 namespace fw {
 
@@ -52,11 +53,14 @@ class ConsoleCriticalErrorPrompt : public CriticalErrorPrompt {
 // device error, asking `prompt` after each one. Ignoring turns the error into
 // the failure 83, which the caller reports as any other failure, so a write
 // that failed is never taken for one that succeeded. Without a prompt a
-// critical error is taken as ignored.
+// critical error is taken as ignored. A call that a terminating signal
+// ended throws Interrupted: the run ends (a call that leaves something to
+// tidy does it before it returns).
 template <typename Call>
 FsStatus with_device_retry(CriticalErrorPrompt* prompt, Call&& call) {
   for (;;) {
     FsStatus status = call();
+    if (status.signal != 0) throw Interrupted{status.signal};
     if (!status.critical) return status;
     if (!prompt || !prompt->retry(status)) return FsStatus::failure(dos::kFailOnCriticalError, status.host_error);
   }

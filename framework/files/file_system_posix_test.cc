@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "framework/files/temp_dir.h"
+#include "framework/files/testing/temp_dir.h"
 
 namespace fw {
 namespace {
@@ -137,6 +141,128 @@ TEST(PosixFileSystemTest, DirectoryAsFileIsAccessDenied) {
   auto fs = make_posix_file_system({});
   int handle = -1;
   EXPECT_EQ(fs->create("SUB.DAT", CreateMode::kEmpty, &handle).error, dos::kAccessDenied);
+}
+
+// One writer per host file: a second open for writing, through another
+// file system as another program would, is refused with the sharing
+// violation and empties nothing; once the first writer has closed, it goes.
+TEST(PosixFileSystemTest, OneWriterPerFile) {
+  TempDir dir;
+  dir.write("OUT.DAT", "before");
+  InDirectory in(dir.dir());
+  auto first = make_posix_file_system({}), second = make_posix_file_system({});
+  int writer = -1, other = -1;
+  ASSERT_TRUE(first->open_update("OUT.DAT", &writer).ok());
+  EXPECT_EQ(second->create("OUT.DAT", CreateMode::kEmpty, &other).error, dos::kSharingViolation);
+  EXPECT_EQ(second->open_update("OUT.DAT", &other).error, dos::kSharingViolation);
+  EXPECT_EQ(second->last_refusal(), "another program has it in use");
+  EXPECT_EQ(first->create("OUT.DAT", CreateMode::kKeep, &other).error, dos::kSharingViolation);
+  EXPECT_EQ(dir.read("OUT.DAT"), "before");
+  first->close(writer);
+  ASSERT_TRUE(second->create("OUT.DAT", CreateMode::kEmpty, &other).ok());
+  second->close(other);
+  EXPECT_EQ(dir.read("OUT.DAT"), "");
+}
+
+// An output that is an input of the same run, by any name that leads to it,
+// is refused before anything is emptied; so is an input that the run
+// writes. Inputs may share a file.
+TEST(PosixFileSystemTest, AnOutputThatIsAnInputIsRefused) {
+  TempDir dir;
+  dir.write("BIG.DAT", "input");
+  ASSERT_EQ(symlink("BIG.DAT", dir.path("LINK.DAT").c_str()), 0);
+  ASSERT_EQ(link(dir.path("BIG.DAT").c_str(), dir.path("HARD.DAT").c_str()), 0);
+  InDirectory in(dir.dir());
+  auto fs = make_posix_file_system({});
+  for (Share share : {Share::kDenyWriters, Share::kDenyNone}) {
+    int input = -1, again = -1, output = -1;
+    ASSERT_TRUE(fs->open_input("BIG.DAT", share, &input).ok());
+    ASSERT_TRUE(fs->open_input("HARD.DAT", share, &again).ok());
+    for (const char* name : {"BIG.DAT", "LINK.DAT", "HARD.DAT", "big.dat"}) {
+      EXPECT_EQ(fs->create(name, CreateMode::kEmpty, &output).error, dos::kSharingViolation) << name;
+      EXPECT_EQ(fs->open_update(name, &output).error, dos::kSharingViolation) << name;
+      EXPECT_NE(fs->last_refusal().find("which this run reads"), std::string::npos) << fs->last_refusal();
+    }
+    fs->close(input);
+    fs->close(again);
+  }
+  EXPECT_EQ(dir.read("BIG.DAT"), "input");
+  int output = -1, input = -1;
+  ASSERT_TRUE(fs->create("LINK.DAT", CreateMode::kKeep, &output).ok());
+  EXPECT_EQ(fs->open_input("HARD.DAT", Share::kDenyNone, &input).error, dos::kSharingViolation);
+  EXPECT_NE(fs->last_refusal().find("which this run writes"), std::string::npos) << fs->last_refusal();
+}
+
+// The exact name missing and several that match it without regard to case:
+// not found (3 for a folder on the way), the matches named, nothing made.
+TEST(PosixFileSystemTest, SeveralNamesThatMatchAreNotGuessedBetween) {
+  TempDir dir;
+  dir.write("Big.dat", "one");
+  dir.write("big.dat", "two");
+  std::filesystem::create_directory(dir.path("Data"));
+  std::filesystem::create_directory(dir.path("data"));
+  InDirectory in(dir.dir());
+  auto fs = make_posix_file_system({});
+  int handle = -1;
+  EXPECT_EQ(fs->open_input("BIG.DAT", Share::kDenyNone, &handle).error, dos::kFileNotFound);
+  EXPECT_EQ(fs->last_refusal(), "there is no BIG.DAT, and several names match it without regard to case: " +
+                                    dir.path("Big.dat") + ", " + dir.path("big.dat"));
+  EXPECT_EQ(fs->create("BIG.DAT", CreateMode::kEmpty, &handle).error, dos::kFileNotFound);
+  EXPECT_EQ(fs->open_update("BIG.DAT", &handle).error, dos::kFileNotFound);
+  EXPECT_EQ(fs->create("DATA\\NEW.DAT", CreateMode::kEmpty, &handle).error, dos::kPathNotFound);
+  EXPECT_NE(fs->last_refusal().find("there is no DATA, and several names match it without regard to case: " +
+                                    dir.path("Data") + ", " + dir.path("data")),
+            std::string::npos)
+      << fs->last_refusal();
+  EXPECT_FALSE(std::filesystem::exists(dir.path("BIG.DAT")));
+  EXPECT_EQ(dir.read("Big.dat"), "one");
+  EXPECT_EQ(dir.read("big.dat"), "two");
+  // The exact name, where it exists, is the file.
+  dir.write("BIG.DAT", "exact");
+  EXPECT_EQ(read_all(*fs, "BIG.DAT"), "exact");
+  EXPECT_EQ(fs->last_refusal(), "");
+}
+
+TEST(PosixFileSystemTest, SameFileIsTheHostFileOrDeviceWhateverTheName) {
+  TempDir dir;
+  dir.write("A.DAT", "");
+  InDirectory in(dir.dir());
+  auto fs = make_posix_file_system({});
+  int con = -1, con_again = -1, a = -1, null = -1;
+  ASSERT_TRUE(fs->create("CON", CreateMode::kEmpty, &con).ok());
+  ASSERT_TRUE(fs->create("CON", CreateMode::kEmpty, &con_again).ok());
+  ASSERT_TRUE(fs->create("A.DAT", CreateMode::kEmpty, &a).ok());
+  ASSERT_TRUE(fs->create("NUL", CreateMode::kEmpty, &null).ok());
+  EXPECT_TRUE(fs->same_file(con, con_again));
+  EXPECT_FALSE(fs->same_file(con, a));
+  EXPECT_FALSE(fs->same_file(a, null));
+  // A device has no length to cut back to.
+  int64_t size = 0;
+  EXPECT_TRUE(fs->size(con, &size).ok());
+  EXPECT_EQ(size, -1);
+  EXPECT_TRUE(fs->size(a, &size).ok());
+  EXPECT_EQ(size, 0);
+  for (int handle : {con, con_again, a, null}) fs->close(handle);
+}
+
+// A FIFO gives what its writer has sent so far: its records are taken at
+// once, not when enough has come to fill the read.
+TEST(PosixFileSystemTest, APipeGivesWhatHasArrived) {
+  TempDir dir;
+  ASSERT_EQ(mkfifo(dir.path("PIPE.DAT").c_str(), 0644), 0);
+  InDirectory in(dir.dir());
+  auto fs = make_posix_file_system({});
+  int writer = open(dir.path("PIPE.DAT").c_str(), O_RDWR);  // keeps the FIFO open both ways
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(write(writer, "twelve bytes", 12), 12);
+  int handle = -1;
+  ASSERT_TRUE(fs->open_input("PIPE.DAT", Share::kDenyNone, &handle).ok());
+  char buffer[4096];
+  size_t got = 0;
+  EXPECT_TRUE(fs->read(handle, buffer, sizeof buffer, &got).ok());
+  EXPECT_EQ(got, 12u);
+  fs->close(handle);
+  close(writer);
 }
 
 }  // namespace

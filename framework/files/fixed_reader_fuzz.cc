@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "framework/files/memory_file_system.h"
 #include "framework/files/record_reader.h"
+#include "framework/files/testing/memory_file_system.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;

@@ -1,5 +1,6 @@
 #include "framework/files/record_file.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "framework/cycle/run.h"
@@ -8,6 +9,7 @@
 #include "framework/files/file_system.h"
 #include "framework/files/record_reader.h"
 #include "framework/files/record_writer.h"
+#include "framework/unwind.h"
 
 namespace fw {
 
@@ -64,6 +66,13 @@ class HaltOnWriteFailure : public WriteFailureHandler {
   const RecordFile& file_;
 };
 
+// What the operator is told where no halt stands: one line on standard
+// error.
+void tell_operator(const std::string& line) {
+  std::fprintf(stderr, "%s\n", line.c_str());
+  std::fflush(stderr);
+}
+
 // The name and extension of a path alone: where the second try of an input
 // open looks (the current directory, as no library directory is configured).
 std::string name_and_extension(const std::string& path) {
@@ -114,13 +123,16 @@ void RecordFile::open_input(Run& run) {
     return with_device_retry(&prompt, [&] { return fs.open_input(path, Share::kDenyNone, &handle_); });
   };
   FsStatus status = try_open(path_);
-  if (!status.ok()) {
+  // A file the file services refused themselves (several names match, it is
+  // an output of this run) is not looked for elsewhere: that would be a
+  // guess too.
+  const std::string reason = status.ok() ? "" : fs.last_refusal();
+  if (!status.ok() && reason.empty()) {
     std::string alone = name_and_extension(path_);
     if (alone != path_) status = try_open(alone);
   }
   if (!status.ok()) {
-    handle_ = -1;
-    run.halt(file_halt_code(kOpenError, status.error), this, detail_of(run, *this, status));
+    halt_open_failure(run, kOpenError, status, reason);
     return;
   }
   state_ = State::kOpen;
@@ -132,60 +144,89 @@ void RecordFile::open_output(Run& run) {
   RunPrompt prompt(run, *this);
   FsStatus status = with_device_retry(&prompt, [&] { return fs.create(path_, CreateMode::kEmpty, &handle_); });
   if (!status.ok()) {
-    handle_ = -1;
-    run.halt(file_halt_code(kCreateError, status.error), this, detail_of(run, *this, status));
+    halt_open_failure(run, kCreateError, status, fs.last_refusal());
     return;
   }
   state_ = State::kOpen;
-  int fixed = declaration_.form == RecordForm::kFixed ? declaration_.record_length : 0;
-  writer_ = std::make_unique<RecordWriter>(&fs, handle_, 0, fixed);
+  start_writing(run, 0);
 }
 
 // The existing content stays. The path is taken as assigned: looking for a
 // file of the same name elsewhere (as an input open does) could append to
-// a different file than the one meant. A file that cannot be opened is
-// created, without emptying anything that exists.
+// a different file than the one meant.
 void RecordFile::open_for_extension(Run& run) {
   FileSystem& fs = run.file_system();
   RunPrompt prompt(run, *this);
-  FsStatus status = with_device_retry(&prompt, [&] { return fs.open_update(path_, &handle_); });
-  if (!status.ok())
-    status = with_device_retry(&prompt, [&] { return fs.create(path_, CreateMode::kKeep, &handle_); });
-  if (!status.ok()) {
-    handle_ = -1;
-    run.halt(file_halt_code(kCreateError, status.error), this, detail_of(run, *this, status));
+  if (FsStatus status = open_or_create(fs, &prompt); !status.ok()) {
+    halt_open_failure(run, kCreateError, status, fs.last_refusal());
     return;
   }
   state_ = State::kOpen;
   int64_t position = 0;
-  if (device_of(path_) == DosDevice::kNone) {
-    // A final 1A byte (the DOS end-of-file mark) is overwritten by the first
-    // record; any other last byte stays. A file of whole records longer than
-    // one byte has no mark after them: its last byte is data (a section of a
-    // binary file may well end in 1A), and overwriting it would lose a byte
-    // of the file being rebuilt.
-    int64_t size = 0;
-    status = with_device_retry(&prompt, [&] { return fs.seek(handle_, 0, Whence::kEnd, &size); });
-    position = size;
-    if (status.ok() && size > 0) {
-      char last = 0;
-      size_t got = 0;
-      status = with_device_retry(&prompt, [&] { return fs.seek(handle_, size - 1, Whence::kStart, &position); });
-      if (status.ok()) status = with_device_retry(&prompt, [&] { return fs.read(handle_, &last, 1, &got); });
-      if (status.ok() && got != 1) status = FsStatus::failure(dos::kGeneralFailure);
-      position = size;
-      const int length = declaration_.record_length;
-      const bool whole_records = length > 1 && size % length == 0;
-      if (status.ok() && last == kDosEndOfFile && !whole_records)
-        status = with_device_retry(&prompt, [&] { return fs.seek(handle_, size - 1, Whence::kStart, &position); });
-    }
-    if (!status.ok()) {
-      run.halt(file_halt_code(kReadError, status.error), this, detail_of(run, *this, status));
-      return;
-    }
+  FsStatus status = find_end(fs, &prompt, &position);
+  if (status.ok()) status = back_over_end_mark(fs, &prompt, &position);
+  if (!status.ok()) {
+    run.halt(file_halt_code(kReadError, status.error), this, detail_of(run, *this, status));
+    return;
   }
+  start_writing(run, position);
+}
+
+// Step 1: a file that cannot be opened is created, without emptying
+// anything that exists.
+FsStatus RecordFile::open_or_create(FileSystem& fs, CriticalErrorPrompt* prompt) {
+  FsStatus status = with_device_retry(prompt, [&] { return fs.open_update(path_, &handle_); });
+  if (status.ok()) return status;
+  return with_device_retry(prompt, [&] { return fs.create(path_, CreateMode::kKeep, &handle_); });
+}
+
+// Step 2: the records go after the file's last byte. A device has no end:
+// they go where it takes them.
+FsStatus RecordFile::find_end(FileSystem& fs, CriticalErrorPrompt* prompt, int64_t* end) {
+  *end = 0;
+  if (device_of(path_) != DosDevice::kNone) return FsStatus::success();
+  return with_device_retry(prompt, [&] { return fs.seek(handle_, 0, Whence::kEnd, end); });
+}
+
+// Step 3: a final 1A byte (the DOS end-of-file mark) is overwritten by the
+// first record; any other last byte stays. A file of whole records longer
+// than one byte has no mark after them: its last byte is data (a section of
+// a binary file may well end in 1A), and overwriting it would lose a byte
+// of the file being rebuilt.
+FsStatus RecordFile::back_over_end_mark(FileSystem& fs, CriticalErrorPrompt* prompt, int64_t* position) {
+  const int64_t size = *position;
+  if (size == 0) return FsStatus::success();
+  char last = 0;
+  size_t got = 0;
+  int64_t ignored = 0;
+  FsStatus status = with_device_retry(prompt, [&] { return fs.seek(handle_, size - 1, Whence::kStart, &ignored); });
+  if (status.ok()) status = with_device_retry(prompt, [&] { return fs.read(handle_, &last, 1, &got); });
+  if (status.ok() && got != 1) status = FsStatus::failure(dos::kGeneralFailure);
+  const int length = declaration_.record_length;
+  const bool whole_records = length > 1 && size % length == 0;
+  if (!status.ok() || last != kDosEndOfFile || whole_records) return status;
+  return with_device_retry(prompt, [&] { return fs.seek(handle_, size - 1, Whence::kStart, position); });
+}
+
+// A refusal of the file services says what the error code cannot.
+void RecordFile::halt_open_failure(Run& run, HaltCode base, FsStatus status, const std::string& refusal) {
+  handle_ = -1;
+  HaltDetail detail = detail_of(run, *this, status);
+  if (!refusal.empty()) detail.error_text = refusal;
+  run.halt(file_halt_code(base, status.error), this, detail);
+}
+
+void RecordFile::start_writing(Run& run, int64_t position) {
+  FileSystem& fs = run.file_system();
   int fixed = declaration_.form == RecordForm::kFixed ? declaration_.record_length : 0;
   writer_ = std::make_unique<RecordWriter>(&fs, handle_, position, fixed);
+  for (File* file : run.files()) {
+    auto* other = dynamic_cast<RecordFile*>(file);
+    if (other == nullptr || other == this || !other->writer_ || !other->is_open()) continue;
+    if (!fs.same_file(handle_, other->handle_)) continue;
+    same_device_.push_back(other);
+    other->same_device_.push_back(this);
+  }
 }
 
 void RecordFile::flush(Run& run) {
@@ -201,22 +242,26 @@ void RecordFile::close(Run& run) {
   if (writer_) {
     RunPrompt prompt(run, *this);
     HaltOnWriteFailure failure(run, *this);
-    try {
-      writer_->flush_and_sync({&prompt, &failure});
-    } catch (...) {
-      // The run ends at this halt. The records after the failing one were
-      // written by the program before it, so they still go out (a failure
-      // among them is not shown again), and the file is closed.
-      writer_->flush({nullptr, nullptr});
-      release(fs);
-      throw;
+    for (bool done = false; !done;) {
+      try {
+        writer_->flush_and_sync({&prompt, &failure});
+        done = true;
+      } catch (const SkipCycle&) {
+        // There is no cycle left to skip: SKIP goes on as CONTINUE does,
+        // each further record that fails halting again.
+      } catch (...) {
+        // The run ends at this halt or prompt. The records after the
+        // failing one were written by the program before it, so they still
+        // go out (a failure among them is not shown again), and the file is
+        // closed.
+        abandon(run);
+        throw;
+      }
     }
+    keep_whole_records(run);
   }
   int handle = handle_;
-  handle_ = -1;
-  state_ = State::kNotOpen;
-  writer_.reset();
-  reader_.reset();
+  release();
   FsStatus status = fs.close(handle);
   if (!status.ok() && is_output()) {
     // Where the medium reports a failure only at close, the records may not
@@ -225,16 +270,46 @@ void RecordFile::close(Run& run) {
   }
 }
 
-void RecordFile::release(FileSystem& fs) {
-  fs.close(handle_);
+void RecordFile::abandon(Run& run) {
+  if (!is_open()) return;
+  FileSystem& fs = run.file_system();
+  if (writer_) {
+    try {
+      // No prompt, no halt: a record the device refuses is dropped.
+      writer_->flush({nullptr, nullptr});
+    } catch (...) {
+      // Another signal: what is still buffered stays unwritten.
+    }
+    keep_whole_records(run);
+  }
+  int handle = handle_;
+  release();
+  fs.close(handle);
+}
+
+void RecordFile::keep_whole_records(Run& run) {
+  const FsStatus status = writer_->keep_whole_records();
+  if (status.ok()) return;
+  tell_operator(name() + " is " + run.file_system().host_path_of(path_) +
+                ": it cannot be cut back to its last whole record: " + status.text());
+}
+
+void RecordFile::release() {
   handle_ = -1;
   state_ = State::kNotOpen;
   writer_.reset();
   reader_.reset();
+  for (RecordFile* other : same_device_) std::erase(other->same_device_, this);
+  same_device_.clear();
 }
 
 void RecordFile::write(Run& run) {
   if (!writer_ || !is_open()) return;
+  // Records of other files that went to the same device before this one
+  // arrive there first.
+  for (RecordFile* other : same_device_) {
+    if (!other->writer_->empty()) other->flush(run);
+  }
   RunPrompt prompt(run, *this);
   HaltOnWriteFailure failure(run, *this);
   size_t length = static_cast<size_t>(declaration_.record_length);

@@ -5,8 +5,12 @@
 // Buffered output reaches the file before any halt or prompt is shown
 // (flush, called by Run::flush_files), at close (followed by an fsync, so a
 // medium failing then is still this file's write error) and when the run
-// ends through a signal. A write that fails while the buffer is written out
-// halts for this file at that moment; the file keeps only whole records.
+// ends otherwise (abandon: a signal, a cancelled device error). A write that
+// fails while the buffer is written out halts for this file at that moment.
+// However the run ends, an output file holds its content from before the
+// run and whole records after it. Output files that lead to one device or
+// host file (CON twice) receive their records in the order the program
+// writes them.
 #pragma once
 
 #include <cstdint>
@@ -16,11 +20,14 @@
 #include <vector>
 
 #include "framework/cycle/file.h"
+#include "framework/cycle/halt.h"
 #include "framework/fields/field.h"
 
 namespace fw {
 
+class CriticalErrorPrompt;
 class FileSystem;
+struct FsStatus;
 class RecordReader;
 class RecordWriter;
 
@@ -71,6 +78,7 @@ class RecordFile : public File {
   void open(Run& run) override;
   void close(Run& run) override;
   void flush(Run& run) override;
+  void abandon(Run& run) override;
   bool primary() const override { return declaration_.use == FileUse::kPrimaryInput; }
   bool read_next_primary(Run& run) override;
   const char* record() const override { return current_; }
@@ -87,6 +95,15 @@ class RecordFile : public File {
   void open_input(Run& run);
   void open_output(Run& run);
   void open_for_extension(Run& run);
+  // The three steps of an open for extension.
+  FsStatus open_or_create(FileSystem& fs, CriticalErrorPrompt* prompt);
+  FsStatus find_end(FileSystem& fs, CriticalErrorPrompt* prompt, int64_t* end);
+  FsStatus back_over_end_mark(FileSystem& fs, CriticalErrorPrompt* prompt, int64_t* position);
+  // The open's halt; a refusal of the file services gives its reason.
+  void halt_open_failure(Run& run, HaltCode base, FsStatus status, const std::string& refusal);
+  void start_writing(Run& run, int64_t position);
+  // At the end of the run: no piece of a record after the last whole one.
+  void keep_whole_records(Run& run);
   // Reads the next record into the record area; false at the end (after
   // the short-record, line-too-long or read-error halt where one applies).
   bool read_sequential(Run& run);
@@ -95,8 +112,8 @@ class RecordFile : public File {
   // A read or seek that failed ends the file; its halt names the error.
   bool end_at_read_error(Run& run, int error, int host_error);
   void accept_record(Run& run);
-  // Closes the handle without a word, whatever the outcome.
-  void release(FileSystem& fs);
+  // Forgets the handle (the caller closes it) and everything that used it.
+  void release();
 
   FileDeclaration declaration_;
   std::string name_text_;
@@ -109,6 +126,9 @@ class RecordFile : public File {
   State state_ = State::kNotOpen;
   std::unique_ptr<RecordReader> reader_;
   std::unique_ptr<RecordWriter> writer_;
+  // Other output files of the run on the same device or host file: their
+  // buffered records go out before a record of this one is taken.
+  std::vector<RecordFile*> same_device_;
 };
 
 }  // namespace fw

@@ -7,14 +7,15 @@
 #include "framework/console/scripted_console.h"
 #include "framework/cycle/program.h"
 #include "framework/cycle/run.h"
-#include "framework/files/fault_file_system.h"
 #include "framework/files/file_system-posix.h"
-#include "framework/files/temp_dir.h"
+#include "framework/files/testing/fault_file_system.h"
+#include "framework/files/testing/temp_dir.h"
 #include "framework/unwind.h"
 
 namespace fw {
 namespace {
 
+using testing::Call;
 using testing::FaultFileSystem;
 using testing::InDirectory;
 using testing::TempDir;
@@ -40,6 +41,13 @@ class RecordFileTest : public ::testing::Test {
     platform_.assignments = std::move(assignments);
     run_ = std::make_unique<fw::Run>(program_, platform_);
     return *run_;
+  }
+  // One 512-byte record of each letter.
+  static void write_records(RecordFile& file, fw::Run& r, const std::string& letters) {
+    for (char letter : letters) {
+      std::fill_n(file.record_area(), 512, letter);
+      file.write(r);
+    }
   }
   // The rows of every halt shown, "HALT EXIT #: nn ..." trimmed.
   std::vector<std::string> halts() const {
@@ -157,7 +165,8 @@ TEST_F(RecordFileTest, OpenFailuresHaltWithTheEndingChoicesOnly) {
   };
   for (const Case& c : kCases) {
     console_ = ScriptedConsole("013");
-    faults_.fail_open(c.failure, 100);
+    faults_.clear();
+    faults_.add({Call::kOpen, "", 0, c.failure, 100});
     RecordFile file({"DVPARM", c.use, 50});
     fw::Run& r = run({});
     EXPECT_THROW(file.open(r), AbortRun) << c.name;
@@ -261,14 +270,11 @@ TEST_F(RecordFileTest, LineTooLongHalts82AndSkipGoesOnWithTheNextLine) {
 
 TEST_F(RecordFileTest, WriteErrorHaltsForThatFileAndContinueGoesOn) {
   console_ = ScriptedConsole("0");
-  faults_.fail_write(1, 700, FsStatus::failure(dos::kGeneralFailure));
+  faults_.add({Call::kWrite, "", 0, FsStatus::failure(dos::kGeneralFailure), 1, 700});
   RecordFile file({"FILSEC1", FileUse::kOutput, 512});
   fw::Run& r = run({&file});
   file.open(r);
-  for (char c : std::string("abc")) {
-    std::fill_n(file.record_area(), 512, c);
-    file.write(r);
-  }
+  write_records(file, r, "abc");
   file.close(r);
   EXPECT_EQ(halts(), std::vector<std::string>{"HALT EXIT #: 34    FILE NAME: FILSEC1"});
   EXPECT_EQ(dir_.read("FILSEC1.DAT"), std::string(512, 'a') + std::string(512, 'c'));
@@ -278,22 +284,79 @@ TEST_F(RecordFileTest, WriteErrorHaltsForThatFileAndContinueGoesOn) {
 // after the failing one were written before the halt and reach the file.
 TEST_F(RecordFileTest, AbortAtAWriteErrorWhileClosingKeepsTheRecordsAfterIt) {
   console_ = ScriptedConsole("3");
-  faults_.fail_write(1, 0, FsStatus::failure(dos::kGeneralFailure));
+  faults_.add({Call::kWrite, "", 0, FsStatus::failure(dos::kGeneralFailure), 1, 0});
   RecordFile file({"INFILE2", FileUse::kExtend, 512});
   fw::Run& r = run({&file});
   file.open(r);
-  for (char c : std::string("abc")) {
-    std::fill_n(file.record_area(), 512, c);
-    file.write(r);
-  }
+  write_records(file, r, "abc");
   EXPECT_THROW(file.close(r), AbortRun);
   EXPECT_FALSE(file.is_open());
   EXPECT_EQ(dir_.read("INFILE2.DAT"), std::string(512, 'b') + std::string(512, 'c'));
 }
 
+// SKIP at a write error while closing: no cycle is left to skip, so it
+// goes on as CONTINUE does, and every further record lost halts again.
+TEST_F(RecordFileTest, SkipAtAWriteErrorWhileClosingGoesOnAsContinue) {
+  console_ = ScriptedConsole("10");
+  faults_.add({Call::kWrite, "", 0, FsStatus::failure(dos::kGeneralFailure), 2, 0});
+  RecordFile file({"INFILE2", FileUse::kExtend, 512});
+  fw::Run& r = run({&file});
+  file.open(r);
+  write_records(file, r, "abc");
+  file.close(r);
+  EXPECT_EQ(halts(), std::vector<std::string>(2, "HALT EXIT #: 34    FILE NAME: INFILE2"));
+  EXPECT_EQ(dir_.read("INFILE2.DAT"), std::string(512, 'c'));
+}
+
+// "C" at a device error while closing: the run ends at once, and the file
+// keeps what it had before the run and every record the device takes.
+TEST_F(RecordFileTest, CancelWhileClosingKeepsWholeRecords) {
+  struct Case {
+    const char* name;
+    int failing_writes;
+    std::string after;
+  };
+  const Case kCases[] = {
+      {"the device takes the rest", 0, "old" + std::string(512, 'a') + std::string(512, 'b') + std::string(512, 'c')},
+      {"the device takes nothing more", 100, "old" + std::string(512, 'a')},
+  };
+  for (const Case& c : kCases) {
+    console_ = ScriptedConsole("C");
+    dir_.write("INFILE2.DAT", "old");
+    faults_.clear();
+    // The block breaks in its second record; the writes after it fail too.
+    faults_.add({Call::kWrite, "", 0, FsStatus::critical_error(), 1, 700});
+    faults_.add({Call::kWrite, "", 1, FsStatus::critical_error(), c.failing_writes, 0});
+    RecordFile file({"INFILE2", FileUse::kExtend, 512});
+    fw::Run& r = run({&file});
+    file.open(r);
+    write_records(file, r, "abc");
+    EXPECT_THROW(file.close(r), CancelRun) << c.name;
+    EXPECT_FALSE(file.is_open()) << c.name;
+    EXPECT_EQ(dir_.read("INFILE2.DAT"), c.after) << c.name;
+  }
+}
+
+// A piece of a record that nothing could cut away is cut at the end of the
+// run; where even that fails, standard error says so, with the host path.
+TEST_F(RecordFileTest, ACutThatFailsIsSaidOnStandardError) {
+  console_ = ScriptedConsole("0");
+  faults_.add({Call::kWrite, "", 0, FsStatus::failure(dos::kGeneralFailure), 1, 700});
+  faults_.add({Call::kTruncate, "", 0, FsStatus::failure(dos::kAccessDenied), 100});
+  RecordFile file({"FILSEC1", FileUse::kOutput, 512});
+  fw::Run& r = run({&file});
+  file.open(r);
+  write_records(file, r, "ab");
+  ::testing::internal::CaptureStderr();
+  file.close(r);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said, "FILSEC1 is " + dir_.path("FILSEC1.DAT") + ": it cannot be cut back to its last whole record: " +
+                      FsStatus::failure(dos::kAccessDenied).text() + "\n");
+}
+
 TEST_F(RecordFileTest, SyncFailureAtCloseIsAWriteError) {
   console_ = ScriptedConsole("0");
-  faults_.fail_sync(FsStatus::failure(dos::kGeneralFailure));
+  faults_.add({Call::kSync, "", 0, FsStatus::failure(dos::kGeneralFailure)});
   RecordFile file({"INFILE2", FileUse::kExtend, 512});
   fw::Run& r = run({&file});
   file.open(r);
@@ -308,7 +371,7 @@ TEST_F(RecordFileTest, SyncFailureAtCloseIsAWriteError) {
 TEST_F(RecordFileTest, CriticalErrorChoicesOnAWrite) {
   {
     console_ = ScriptedConsole("i0");
-    faults_.fail_write(1, 0, FsStatus::critical_error());
+    faults_.add({Call::kWrite, "", 0, FsStatus::critical_error(), 1, 0});
     RecordFile file({"FILSEC1", FileUse::kOutput, 512});
     fw::Run& r = run({&file});
     file.open(r);
@@ -321,7 +384,7 @@ TEST_F(RecordFileTest, CriticalErrorChoicesOnAWrite) {
   }
   {
     console_ = ScriptedConsole("C");
-    faults_.fail_write(2, 0, FsStatus::critical_error());
+    faults_.add({Call::kWrite, "", 0, FsStatus::critical_error(), 1, 0});
     RecordFile file({"FILSEC2", FileUse::kOutput, 512});
     fw::Run& r = run({&file});
     file.open(r);

@@ -17,13 +17,14 @@ FsStatus RecordReader::refill(CriticalErrorPrompt* prompt) {
     end_ -= begin_;
     begin_ = 0;
   }
-  size_t wanted = buffer_size_ - end_;
   return with_device_retry(prompt, [&] {
+    // A read tried again goes on after what the failed one brought.
+    const size_t wanted = buffer_size_ - end_;
+    if (wanted == 0) return FsStatus::success();
     size_t got = 0;
     FsStatus status = file_system_->read(handle_, buffer_.get() + end_, wanted, &got);
     end_ += got;
-    wanted -= got;
-    if (status.ok() && wanted > 0) at_end_ = true;
+    if (status.ok() && got == 0) at_end_ = true;
     return status;
   });
 }

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/files/fault_file_system.h"
+#include <cerrno>
+
 #include "framework/files/file_system-posix.h"
-#include "framework/files/temp_dir.h"
+#include "framework/files/testing/fault_file_system.h"
+#include "framework/files/testing/temp_dir.h"
 
 namespace fw {
 namespace {
@@ -155,12 +157,35 @@ TEST(FixedReaderTest, ReadAtAnOffsetThenOnFromThere) {
 TEST(FixedReaderTest, ReadErrorCarriesItsCode) {
   std::unique_ptr<FileSystem> real = make_posix_file_system({});
   testing::FaultFileSystem faults(real.get());
-  faults.fail_read(FsStatus::failure(dos::kLockViolation));
+  using testing::Call;
+  faults.add({Call::kRead, "", 0, FsStatus::failure(dos::kLockViolation)});
   ReaderFixture fixture(bytes_of(600, 1), &faults);
   char record[512];
   RecordReader::Result result = fixture.reader().next_fixed(record, 512, nullptr);
   EXPECT_EQ(result.outcome, Outcome::kReadError);
   EXPECT_EQ(result.error, dos::kLockViolation);
+}
+
+// A read that brought part of what it asked for and then met a device
+// error, tried again: it goes on after that part, and the records come out
+// as they are in the file.
+TEST(FixedReaderTest, ARetriedReadGoesOnAfterWhatItBrought) {
+  struct RetryOnce : CriticalErrorPrompt {
+    int asked = 0;
+    bool retry(const FsStatus&) override { return ++asked == 1; }
+  } retry_once;
+  std::unique_ptr<FileSystem> real = make_posix_file_system({});
+  testing::FaultFileSystem faults(real.get());
+  faults.add({testing::Call::kRead, "", 0, FsStatus::critical_error(EIO), 1, 300});
+  const std::string file = bytes_of(600, 2);
+  ReaderFixture fixture(file, &faults);
+  char record[200];
+  for (int k = 0; k < 3; ++k) {
+    ASSERT_EQ(fixture.reader().next_fixed(record, 200, &retry_once).outcome, Outcome::kRecord) << k;
+    EXPECT_EQ(std::string(record, 200), file.substr(k * 200, 200)) << k;
+  }
+  EXPECT_EQ(fixture.reader().next_fixed(record, 200, &retry_once).outcome, Outcome::kEnd);
+  EXPECT_EQ(retry_once.asked, 1);
 }
 
 TEST(TextReaderTest, LinesEndInCarriageReturnAndLineFeed) {

@@ -10,6 +10,7 @@ RecordWriter::RecordWriter(FileSystem* file_system, int handle, int64_t position
     : file_system_(file_system),
       handle_(handle),
       file_position_(position),
+      start_position_(position),
       buffer_size_(buffer_size < 16 ? 16 : buffer_size),
       fixed_length_(fixed_length > 0 ? static_cast<size_t>(fixed_length) : 0) {}
 
@@ -61,6 +62,7 @@ void RecordWriter::reset_if_done() {
   if (done_ == end_) {
     done_ = end_ = 0;
     ends_.clear();
+    one_by_one_ = false;  // the next buffer goes out in one write again
   }
 }
 
@@ -73,30 +75,66 @@ void RecordWriter::flush(const WriteContext& context) {
   } reset{flushing_};
 
   while (done_ < end_) {
-    FsStatus status = with_device_retry(context.prompt, [&] {
-      size_t written = 0;
-      FsStatus result = file_system_->write(handle_, buffer_.get() + done_, end_ - done_, &written);
-      done_ += written;
-      file_position_ += static_cast<int64_t>(written);
-      return result;
-    });
-    if (status.ok()) break;
-    // Cut away the part of the failing record that reached the file, and
-    // go on after that record.
+    FsStatus status = with_device_retry(context.prompt, [&] { return write_out(); });
+    if (status.ok()) continue;
+    // The record at done_ is lost; the records after it still go out.
     size_t start, finish;
     record_around(done_, &start, &finish);
-    if (done_ > start) {
-      int64_t record_position = file_position_ - static_cast<int64_t>(done_ - start);
-      int64_t ignored;
-      file_system_->truncate(handle_, record_position);
-      file_system_->seek(handle_, record_position, Whence::kStart, &ignored);
-      file_position_ = record_position;
-    }
     done_ = finish;
     reset_if_done();
     if (context.failure) context.failure->record_lost(status);
   }
   reset_if_done();
+}
+
+FsStatus RecordWriter::write_out() {
+  size_t stop = end_;
+  if (one_by_one_) {
+    size_t start;
+    record_around(done_, &start, &stop);
+  }
+  size_t written = 0;
+  wrote_ = true;
+  FsStatus status = file_system_->write(handle_, buffer_.get() + done_, stop - done_, &written);
+  done_ += written;
+  file_position_ += static_cast<int64_t>(written);
+  if (status.ok()) return status;
+  // A block that failed tells nothing of which of its records the device
+  // would take: the rest of the buffer goes out a record at a time, and
+  // each record that fails is reported on its own.
+  one_by_one_ = true;
+  cut_broken_record();
+  return status;
+}
+
+void RecordWriter::cut_broken_record() {
+  size_t start, finish;
+  record_around(done_, &start, &finish);
+  if (done_ == start) return;
+  // Cut before anything else can happen (the prompt, a halt, the end of the
+  // run), so that the file holds whole records whatever comes next. Should
+  // the cut fail, the next record overwrites the piece, and the end of the
+  // run cuts again.
+  const int64_t record_position = file_position_ - static_cast<int64_t>(done_ - start);
+  int64_t ignored;
+  file_system_->truncate(handle_, record_position);
+  file_system_->seek(handle_, record_position, Whence::kStart, &ignored);
+  file_position_ = record_position;
+  done_ = start;
+}
+
+FsStatus RecordWriter::keep_whole_records() {
+  if (!wrote_) return FsStatus::success();
+  int64_t size = 0;
+  if (FsStatus status = file_system_->size(handle_, &size); !status.ok()) return status;
+  if (size < 0) return FsStatus::success();  // a device: nothing to cut
+  int64_t whole = file_position_;
+  if (fixed_length_ && size >= start_position_) {
+    const int64_t length = static_cast<int64_t>(fixed_length_);
+    whole = start_position_ + (size - start_position_) / length * length;
+  }
+  if (size <= whole) return FsStatus::success();
+  return file_system_->truncate(handle_, whole);
 }
 
 void RecordWriter::flush_and_sync(const WriteContext& context) {

@@ -1,8 +1,10 @@
 // Buffered writing of whole records. Records collect in one large buffer and
-// go out in few large writes. When a write fails part-way, the records that
-// reached the file before it stay, a partly written record is cut away again
-// (the file holds whole records only), the failing record is reported and
-// dropped, and the records after it are still written.
+// go out in few large writes. When a write fails, the records that reached
+// the file before it stay and a partly written record is cut away again at
+// once (the file holds whole records only, whatever comes next); the rest of
+// the buffer then goes out one record per write, so that every record the
+// device takes is kept and every record it refuses is reported on its own
+// and dropped.
 #pragma once
 
 #include <cstddef>
@@ -56,6 +58,12 @@ class RecordWriter {
   // Writes out, then waits until the records are on the medium.
   void flush_and_sync(const WriteContext& context);
 
+  // At the end of the run, whatever ended it: cuts the file back to its
+  // length before the first record plus a whole number of records, should
+  // anything have left a piece of one after them. A device has nothing to
+  // cut. Fails as the file services' size and truncate do.
+  FsStatus keep_whole_records();
+
   bool empty() const { return done_ == end_; }
 
   static constexpr size_t kDefaultBufferSize = 64 << 10;
@@ -66,10 +74,17 @@ class RecordWriter {
   void record_around(size_t index, size_t* start, size_t* finish) const;
   void make_room(size_t size, const WriteContext& context);
   void reset_if_done();
+  // One write call: the rest of the buffer, or after a failure the next
+  // record alone.
+  FsStatus write_out();
+  // Cuts away the part of the record at done_ that reached the file, and
+  // moves done_ back to that record's start.
+  void cut_broken_record();
 
   FileSystem* file_system_;
   int handle_;
   int64_t file_position_;      // where the byte at done_ goes
+  int64_t start_position_;     // where the first record went
   size_t buffer_size_;
   std::unique_ptr<char[]> buffer_;  // allocated at the first record, not cleared
   size_t capacity_ = 0;        // of buffer_
@@ -79,6 +94,8 @@ class RecordWriter {
   size_t done_ = 0;            // bytes before this are on the file (or lost)
   size_t end_ = 0;
   bool flushing_ = false;
+  bool one_by_one_ = false;    // a write of this buffer failed
+  bool wrote_ = false;         // a write was made at all
 };
 
 }  // namespace fw

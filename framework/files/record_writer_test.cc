@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/files/fault_file_system.h"
+#include <csignal>
+
 #include "framework/files/file_system-posix.h"
-#include "framework/files/temp_dir.h"
+#include "framework/files/testing/fault_file_system.h"
+#include "framework/files/testing/temp_dir.h"
+#include "framework/unwind.h"
 
 namespace fw {
 namespace {
 
+using testing::Call;
 using testing::FaultFileSystem;
 using testing::InDirectory;
 using testing::TempDir;
@@ -73,7 +77,7 @@ TEST_F(WriterFixture, RecordsGoOutInFewLargeWrites) {
 // failure is reported the records after it are still written.
 TEST_F(WriterFixture, FailureInTheMiddleOfABlockKeepsWholeRecordsOnly) {
   RecordWriter out = writer(10, 1000);
-  faults_.fail_write(1, 25, FsStatus::failure(dos::kGeneralFailure));
+  faults_.add({Call::kWrite, "", 0, FsStatus::failure(dos::kGeneralFailure), 1, 25});
   for (int i = 0; i < 5; ++i) out.append(record(i, 10).data(), 10, false, {&no_prompt_, &failures_});
   out.flush({&no_prompt_, &failures_});
   EXPECT_EQ(failures_.errors, std::vector<int>{dos::kGeneralFailure});
@@ -84,7 +88,7 @@ TEST_F(WriterFixture, FailureInTheMiddleOfABlockKeepsWholeRecordsOnly) {
 // started in the file, not to the start of the buffer.
 TEST_F(WriterFixture, FailureInALaterBlockCutsBackToThatBlocksRecord) {
   RecordWriter out = writer(10, 20);
-  faults_.fail_write(2, 5, FsStatus::failure(dos::kGeneralFailure));
+  faults_.add({Call::kWrite, "", 1, FsStatus::failure(dos::kGeneralFailure), 1, 5});
   for (int i = 0; i < 5; ++i) out.append(record(i, 10).data(), 10, false, {&no_prompt_, &failures_});
   out.flush({&no_prompt_, &failures_});
   EXPECT_EQ(failures_.errors, std::vector<int>{dos::kGeneralFailure});
@@ -93,7 +97,7 @@ TEST_F(WriterFixture, FailureInALaterBlockCutsBackToThatBlocksRecord) {
 
 TEST_F(WriterFixture, FailureOnARecordBoundaryLosesOnlyThatRecord) {
   RecordWriter out = writer(10, 1000);
-  faults_.fail_write(1, 20, FsStatus::failure(dos::kGeneralFailure));
+  faults_.add({Call::kWrite, "", 0, FsStatus::failure(dos::kGeneralFailure), 1, 20});
   for (int i = 0; i < 3; ++i) out.append(record(i, 10).data(), 10, false, {&no_prompt_, &failures_});
   out.flush({&no_prompt_, &failures_});
   EXPECT_EQ(dir_.read("OUT.DAT"), record(0, 10) + record(1, 10));
@@ -102,7 +106,7 @@ TEST_F(WriterFixture, FailureOnARecordBoundaryLosesOnlyThatRecord) {
 
 TEST_F(WriterFixture, EveryFailingRecordIsReportedOnItsOwn) {
   RecordWriter out = writer(10, 1000);
-  faults_.fail_write(1, 5, FsStatus::failure(dos::kGeneralFailure), 2);
+  faults_.add({Call::kWrite, "", 0, FsStatus::failure(dos::kGeneralFailure), 2, 5});
   for (int i = 0; i < 3; ++i) out.append(record(i, 10).data(), 10, false, {&no_prompt_, &failures_});
   out.flush({&no_prompt_, &failures_});
   EXPECT_EQ(failures_.errors.size(), 2u);
@@ -111,7 +115,7 @@ TEST_F(WriterFixture, EveryFailingRecordIsReportedOnItsOwn) {
 
 TEST_F(WriterFixture, TextRecordsOfVaryingLengthAreCutAtTheirOwnBoundaries) {
   RecordWriter out = writer(0, 1000);
-  faults_.fail_write(1, 7, FsStatus::failure(dos::kGeneralFailure));
+  faults_.add({Call::kWrite, "", 0, FsStatus::failure(dos::kGeneralFailure), 1, 7});
   out.append("ECHO OFF", 8, true, {&no_prompt_, &failures_});
   out.append("", 0, true, {&no_prompt_, &failures_});
   out.append("CLS", 3, true, {&no_prompt_, &failures_});
@@ -126,16 +130,99 @@ TEST_F(WriterFixture, RecordsAfterTheFailureSurviveAnUnwindingChoice) {
     void record_lost(const FsStatus&) override { throw 1; }
   } throwing;
   RecordWriter out = writer(10, 1000);
-  faults_.fail_write(1, 0, FsStatus::failure(dos::kGeneralFailure));
+  faults_.add({Call::kWrite, "", 0, FsStatus::failure(dos::kGeneralFailure), 1, 0});
   for (int i = 0; i < 3; ++i) out.append(record(i, 10).data(), 10, false, {&no_prompt_, &throwing});
   EXPECT_THROW(out.flush({&no_prompt_, &throwing}), int);
   out.flush({&no_prompt_, &failures_});
   EXPECT_EQ(dir_.read("OUT.DAT"), record(1, 10) + record(2, 10));
 }
 
+// A failed block tells nothing of which of its records the device takes:
+// after it, the rest of the buffer goes out a record per write.
+TEST_F(WriterFixture, AfterAFailedBlockTheRestGoesOutARecordAtATime) {
+  RecordWriter out = writer(10, 1000);
+  faults_.add({Call::kWrite, "", 0, FsStatus::failure(dos::kGeneralFailure), 1, 25});
+  for (int i = 0; i < 5; ++i) out.append(record(i, 10).data(), 10, false, {&no_prompt_, &failures_});
+  out.flush({&no_prompt_, &failures_});
+  EXPECT_EQ(faults_.writes, (std::vector<std::string>{record(0, 10) + record(1, 10) + record(2, 5) + "<fail>",
+                                                      record(3, 10), record(4, 10)}));
+  // The next buffer goes out in one write again.
+  for (int i = 5; i < 8; ++i) out.append(record(i, 10).data(), 10, false, {&no_prompt_, &failures_});
+  out.flush({&no_prompt_, &failures_});
+  EXPECT_EQ(faults_.writes.back().size(), 30u);
+}
+
+// The piece of a broken record is gone before the operator is asked, so
+// that a cancelled run, or one killed at the prompt, leaves whole records;
+// a write-out without a prompt afterwards (the end of a cancelled run)
+// still puts every record the device takes.
+TEST_F(WriterFixture, TheBrokenPieceIsCutBeforeThePromptShows) {
+  struct Cancelling : CriticalErrorPrompt {
+    const TempDir* dir;
+    std::string seen;
+    bool retry(const FsStatus&) override {
+      seen = dir->read("OUT.DAT");
+      throw 1;
+    }
+  } cancelling;
+  cancelling.dir = &dir_;
+  RecordWriter out = writer(10, 1000);
+  faults_.add({Call::kWrite, "", 0, FsStatus::critical_error(), 1, 25});
+  for (int i = 0; i < 5; ++i) out.append(record(i, 10).data(), 10, false, {&cancelling, &failures_});
+  EXPECT_THROW(out.flush({&cancelling, &failures_}), int);
+  EXPECT_EQ(cancelling.seen, record(0, 10) + record(1, 10));
+  out.flush({nullptr, nullptr});
+  EXPECT_EQ(dir_.read("OUT.DAT"), record(0, 10) + record(1, 10) + record(2, 10) + record(3, 10) + record(4, 10));
+}
+
+// A terminating signal ends a write that waits: the run is to end, the file
+// keeps whole records, and what is left is still buffered for the end.
+TEST_F(WriterFixture, ASignalEndsTheWriteWithWholeRecordsKept) {
+  RecordWriter out = writer(10, 1000);
+  faults_.add({Call::kWrite, "", 0, FsStatus::interrupted(SIGTERM), 1, 25});
+  for (int i = 0; i < 3; ++i) out.append(record(i, 10).data(), 10, false, {&no_prompt_, &failures_});
+  try {
+    out.flush({&no_prompt_, &failures_});
+    ADD_FAILURE() << "no Interrupted";
+  } catch (const Interrupted& interrupted) {
+    EXPECT_EQ(interrupted.signal_number, SIGTERM);
+  }
+  EXPECT_EQ(dir_.read("OUT.DAT"), record(0, 10) + record(1, 10));
+  EXPECT_TRUE(failures_.errors.empty());
+  out.flush({nullptr, nullptr});
+  EXPECT_EQ(dir_.read("OUT.DAT"), record(0, 10) + record(1, 10) + record(2, 10));
+}
+
+// Where the cut at the failure itself failed, the end of the run cuts the
+// piece away; a file of whole records after its start is left alone.
+TEST_F(WriterFixture, KeepWholeRecordsCutsWhatTheFailureLeft) {
+  dir_.write("OUT.DAT", "abc");
+  RecordWriter out = RecordWriter(&faults_, handle_, 3, 10, 1000);
+  int64_t ignored;
+  faults_.seek(handle_, 3, Whence::kStart, &ignored);
+  faults_.add({Call::kWrite, "", 0, FsStatus::failure(dos::kGeneralFailure), 1, 25});
+  faults_.add({Call::kTruncate, "", 0, FsStatus::failure(dos::kAccessDenied)});
+  for (int i = 0; i < 3; ++i) out.append(record(i, 10).data(), 10, false, {&no_prompt_, &failures_});
+  out.flush({&no_prompt_, &failures_});
+  EXPECT_EQ(dir_.read("OUT.DAT").size(), 28u);
+  EXPECT_TRUE(out.keep_whole_records().ok());
+  EXPECT_EQ(dir_.read("OUT.DAT"), "abc" + record(0, 10) + record(1, 10));
+  EXPECT_TRUE(out.keep_whole_records().ok());
+  EXPECT_EQ(dir_.read("OUT.DAT").size(), 23u);
+}
+
+TEST_F(WriterFixture, KeepWholeRecordsReportsACutThatFails) {
+  RecordWriter out = writer(10, 1000);
+  faults_.add({Call::kWrite, "", 0, FsStatus::failure(dos::kGeneralFailure), 1, 5});
+  faults_.add({Call::kTruncate, "", 0, FsStatus::failure(dos::kAccessDenied), 2});
+  out.append(record(0, 10).data(), 10, false, {&no_prompt_, &failures_});
+  out.flush({&no_prompt_, &failures_});
+  EXPECT_EQ(out.keep_whole_records().error, dos::kAccessDenied);
+}
+
 TEST_F(WriterFixture, CriticalErrorRetriedGoesOnWhereItStopped) {
   RecordWriter out = writer(10, 1000);
-  faults_.fail_write(1, 15, FsStatus::critical_error());
+  faults_.add({Call::kWrite, "", 0, FsStatus::critical_error(), 1, 15});
   ScriptedPrompt retry_once({true});
   for (int i = 0; i < 3; ++i) out.append(record(i, 10).data(), 10, false, {&retry_once, &failures_});
   out.flush({&retry_once, &failures_});
@@ -148,7 +235,7 @@ TEST_F(WriterFixture, CriticalErrorRetriedGoesOnWhereItStopped) {
 // is reported as the failure 83.
 TEST_F(WriterFixture, CriticalErrorIgnoredIsAFailure83) {
   RecordWriter out = writer(10, 1000);
-  faults_.fail_write(1, 15, FsStatus::critical_error());
+  faults_.add({Call::kWrite, "", 0, FsStatus::critical_error(), 1, 15});
   ScriptedPrompt ignore({false});
   for (int i = 0; i < 3; ++i) out.append(record(i, 10).data(), 10, false, {&ignore, &failures_});
   out.flush({&ignore, &failures_});
@@ -158,7 +245,7 @@ TEST_F(WriterFixture, CriticalErrorIgnoredIsAFailure83) {
 
 TEST_F(WriterFixture, SyncFailureIsReported) {
   RecordWriter out = writer(10, 1000);
-  faults_.fail_sync(FsStatus::failure(dos::kGeneralFailure));
+  faults_.add({Call::kSync, "", 0, FsStatus::failure(dos::kGeneralFailure)});
   out.append(record(0, 10).data(), 10, false, {&no_prompt_, &failures_});
   out.flush_and_sync({&no_prompt_, &failures_});
   EXPECT_EQ(faults_.syncs, 1);
@@ -176,7 +263,7 @@ TEST_F(WriterFixture, WriteOutDuringAWriteOutReturnsAtOnce) {
   RecordWriter out = writer(10, 1000);
   reentering.writer = &out;
   reentering.inner = &failures_;
-  faults_.fail_write(1, 0, FsStatus::failure(dos::kGeneralFailure));
+  faults_.add({Call::kWrite, "", 0, FsStatus::failure(dos::kGeneralFailure), 1, 0});
   for (int i = 0; i < 3; ++i) out.append(record(i, 10).data(), 10, false, {&no_prompt_, &reentering});
   out.flush({&no_prompt_, &reentering});
   EXPECT_EQ(dir_.read("OUT.DAT"), record(1, 10) + record(2, 10));

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "framework/files/memory_file_system.h"
 #include "framework/files/record_reader.h"
+#include "framework/files/testing/memory_file_system.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;

@@ -14,7 +14,7 @@
 #include "framework/cycle/fake_program.h"
 #include "framework/cycle/program.h"
 #include "framework/cycle/run.h"
-#include "framework/files/fault_file_system.h"
+#include "framework/files/testing/fault_file_system.h"
 #include "framework/files/file_system-posix.h"
 #include "framework/unwind.h"
 
@@ -131,8 +131,8 @@ TEST_F(DisplayFileTest, FormatNameNotInTheFileHalts38) {
 TEST_F(DisplayFileTest, UnreadableFormatFileHalts38) {
   format_file(kCodeAndTwoFields);
   for (bool at_open : {true, false}) {
-    if (at_open) files_.fail_open(FsStatus::failure(dos::kAccessDenied, EACCES));
-    else files_.fail_read(FsStatus::failure(dos::kGeneralFailure, EIO));
+    if (at_open) files_.add({testing::Call::kOpen, "", 0, FsStatus::failure(dos::kAccessDenied, EACCES)});
+    else files_.add({testing::Call::kRead, "", 0, FsStatus::failure(dos::kGeneralFailure, EIO)});
     EXPECT_THROW(open(), AbortRun);
     EXPECT_TRUE(halted_with(38));
     EXPECT_EQ(reason(), "SCRTEST: its format file " + (dir_ / "SCRTEST.FMT").string() + " cannot be used: " +

@@ -51,12 +51,18 @@ class MemoryFileSystem : public FileSystem {
     *position = base + offset;
     return FsStatus::success();
   }
+  FsStatus size(int handle, int64_t* size) override {
+    *size = static_cast<int64_t>(files[open_[handle].path].size());
+    return FsStatus::success();
+  }
   FsStatus truncate(int handle, int64_t size) override {
     files[open_[handle].path].resize(static_cast<size_t>(size));
     return FsStatus::success();
   }
   FsStatus sync(int) override { return FsStatus::success(); }
   FsStatus close(int) override { return FsStatus::success(); }
+  bool same_file(int a, int b) override { return open_[a].path == open_[b].path; }
+  std::string last_refusal() const override { return ""; }
 
  private:
   struct Open {
