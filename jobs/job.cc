@@ -30,8 +30,7 @@ int run_job(const Job& job, int argc, char** argv) {
   if (std::optional<int> status = fw::answer_standard_option(argc, argv, [&] { return usage(job); }))
     return *status;
   std::vector<std::string> arguments(argv + 1, argv + argc);
-  std::string tail;
-  for (const std::string& argument : arguments) tail += (tail.empty() ? "" : " ") + argument;
+  const std::string tail = fw::command_tail(argc, argv);
 
   // The command files follow the front end's assignments. A command line
   // that does not bind is left to the front end to refuse.
