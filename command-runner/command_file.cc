@@ -109,8 +109,9 @@ int Runner::run_line(const CommandLine& line, const std::string& file) {
   if (is(command.word, "PAUSE")) {
     op_.output.ask("Press Enter to continue . . .");
     std::string ignored;
-    if (op_.input.read_line(&ignored)) return -1;
-    op_.output.complain(std::string(kProgram) + ": the input ended at PAUSE" + where);
+    if (procedures::read_answer(op_, &ignored)) return -1;
+    op_.output.complain(std::string(kProgram) + (op_.input.interrupted() ? ": interrupted at PAUSE" : ": the input ended at PAUSE") +
+                        where);
     return procedures::kStopped;
   }
 
@@ -137,8 +138,15 @@ int Runner::run_file(const std::string& dos_path) {
     op_.output.complain(std::string(kProgram) + ": " + problem);
     return 1;
   }
-  for (const CommandLine& line : split_lines(bytes))
+  for (const CommandLine& line : split_lines(bytes)) {
+    // Ctrl-C between two lines: the lines after it are not run.
+    if (procedures::interruption_pending()) {
+      op_.output.complain(std::string(kProgram) + ": interrupted before line " + std::to_string(line.number) + " of " +
+                          file + "; it and the lines after it were not run");
+      return procedures::kStopped;
+    }
     if (int status = run_line(line, file); status >= 0) return status;
+  }
   return 0;
 }
 

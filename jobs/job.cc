@@ -52,6 +52,12 @@ int run_job(const Job& job, int argc, char** argv) {
   }
   for (const std::string& name : job.command_files) {
     std::string file = fw::file_path(fw::path_text(name, assignments));
+    // A step that ran to its end although Ctrl-C came meanwhile: the job
+    // stops before the next one.
+    if (input.interrupted()) {
+      job_says(job.name, "interrupted; " + file + " was not run");
+      return 4;
+    }
     StepEnd step = input.run(procedures::suite_program("run-command-file"), {file});
     if (step.status != 0) return step.status;
   }

@@ -215,12 +215,16 @@ int Join::run() {
   to_host = files_.host_path(names_.to, &problem);
   if (from_host.empty() || to_host.empty()) return refuse(problem);
   if (same_host_file(from_host, to_host)) return refuse(from_ + " cannot be joined onto itself");
-  if (std::string problem = check_section(); !problem.empty()) return refuse(problem);
+  // A check given up at Ctrl-C tells nothing about the section.
+  auto refuse_unless_interrupted = [this](const std::string& problem) {
+    return interruption_pending() ? stop("interrupted: nothing was joined") : refuse(problem);
+  };
+  if (std::string problem = check_section(); !problem.empty()) return refuse_unless_interrupted(problem);
 
   const bool whole = bounds_.lower <= kRecordBytes && bounds_.upper >= section_size_;
   const bool checked = has_job_ && whole;
   if (checked) {
-    if (std::string problem = check_order(); !problem.empty()) return refuse(problem);
+    if (std::string problem = check_order(); !problem.empty()) return refuse_unless_interrupted(problem);
   } else if (has_job_) {
     op_.output.say("The range " + std::to_string(bounds_.lower) + " to " + std::to_string(bounds_.upper) +
                    " covers only part of " + name_of(names_.from) + ": no order check and no final comparison.");

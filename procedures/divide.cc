@@ -133,7 +133,7 @@ bool Divide::ask_overwrite(const std::string& dos_path, int64_t size, bool* over
     op_.output.ask(dos_path + " is already on this diskette (" + std::to_string(size) +
                    " bytes). Overwrite it? Type Y or N and press Enter");
     std::string answer;
-    if (!op_.input.read_line(&answer)) return false;
+    if (!read_answer(op_, &answer)) return false;
     if (answer == "Y" || answer == "y") {
       *overwrite = true;
       return true;

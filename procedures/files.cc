@@ -11,6 +11,7 @@
 #include "framework/files/dos_path.h"
 #include "framework/files/file_system-posix.h"
 #include "procedures/checksum.h"
+#include "procedures/operator.h"
 
 namespace procedures {
 
@@ -102,6 +103,12 @@ bool Files::read_blocks(const std::string& dos_path, int64_t offset, int64_t len
   std::vector<char> block(kBlock);
   int64_t left = length;
   while (length < 0 || left > 0) {
+    // A section takes a minute to a real diskette: Ctrl-C is heard between
+    // two blocks.
+    if (interruption_pending()) {
+      *problem = "interrupted while " + dos_path + " was read";
+      return false;
+    }
     size_t want = length < 0 || left > static_cast<int64_t>(kBlock) ? kBlock : static_cast<size_t>(left);
     size_t got = 0;
     if (fw::FsStatus status = file_system_->read(in.get(), block.data(), want, &got); !status.ok()) {
