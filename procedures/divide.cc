@@ -1,7 +1,6 @@
 // SYSDV2, SYSDV3 and SYSDV5: divide a file with section-split and put each
 // section on a diskette of its own in drive A:, every one read back before
 // it counts as written.
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -114,9 +113,9 @@ bool Divide::read_sections(std::string* problem) {
       *problem = "section-split left no " + name;
       return false;
     }
-    if (!files_.checksum(name, &entry.checksum, &entry.size, problem)) return false;
-    int64_t of_file = std::min(entry.size, job_.size - total);
-    if (of_file > 0 && !files_.add_to_checksum(name, of_file, &rebuilt, problem)) return false;
+    // Its bytes up to the file's true size belong to the file rebuilt.
+    if (!files_.checksum_adding(name, job_.size - total, &rebuilt, &entry.checksum, &entry.size, problem))
+      return false;
     total += entry.size;
     if (entry.size > 0 || n == 1) sections.push_back(entry);
   }
