@@ -60,14 +60,8 @@ class Join {
   int run();
 
  private:
-  int refuse(const std::string& why) {
-    op_.output.complain(std::string(kProcedure) + ": " + why);
-    return kRefused;
-  }
-  int stop(const std::string& why) {
-    op_.output.complain(std::string(kProcedure) + ": " + why);
-    return kStopped;
-  }
+  int refuse(const std::string& why) { return end_saying(op_, kProcedure, why, kRefused); }
+  int stop(const std::string& why) { return end_saying(op_, kProcedure, why, kStopped); }
   // Waits until the diskette holding the from-file is in drive A:; false
   // when the operator stops or the input ends.
   bool wait_for_diskette();
