@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "divide-prompt/parameter_record.h"
+#include "framework/files/record_reader.h"
 #include "procedures/arguments.h"
 #include "procedures/checksum.h"
 #include "procedures/diskette.h"
@@ -19,8 +20,6 @@ namespace procedures {
 namespace {
 
 constexpr char kProcedure[] = "SYSCB2";
-constexpr char kParameters[] = "DVPARM.DAT";
-constexpr char kEndMark = '\x1A';
 
 struct Bounds {
   int64_t lower = 0;
@@ -30,8 +29,8 @@ struct Bounds {
 // The bounds of the combine parameters: "" or why they cannot be read.
 std::string read_bounds(Files& files, Bounds* bounds) {
   std::string text, problem;
-  if (!files.read_text(kParameters, &text, &problem))
-    return std::string(kParameters) + " (the request of combine-prompt) cannot be read: " + problem;
+  if (!files.read_text(kRequestFile, &text, &problem))
+    return std::string(kRequestFile) + " (the request of combine-prompt) cannot be read: " + problem;
   auto number = [&text](parameter_record::Span span, int64_t* value) {
     if (static_cast<int>(text.size()) < span.position - 1 + span.length) return false;
     *value = 0;
@@ -44,7 +43,7 @@ std::string read_bounds(Files& files, Bounds* bounds) {
   };
   if (!number(parameter_record::combine::kLowerBound, &bounds->lower) ||
       !number(parameter_record::combine::kUpperBound, &bounds->upper))
-    return std::string(kParameters) + " does not hold combine parameters (bounds in positions 12-29)";
+    return std::string(kRequestFile) + " does not hold combine parameters (bounds in positions 12-29)";
   return "";
 }
 
@@ -188,7 +187,7 @@ bool Join::ends_in_mark_that_goes() {
   // writes over it, unless the file is a whole number of records.
   if (to_size_before_ <= 0 || to_size_before_ % kRecordBytes == 0) return false;
   char last = 0;
-  return files_.last_byte(names_.to, &last) && last == kEndMark;
+  return files_.last_byte(names_.to, &last) && last == fw::kDosEndOfFile;
 }
 
 void Join::undo_join() {
@@ -196,7 +195,7 @@ void Join::undo_join() {
   if (to_size_before_ < 0) {
     files_.remove(names_.to);
   } else if (mark_overwritten_) {
-    if (files_.truncate(names_.to, to_size_before_ - 1, &ignored)) files_.append(names_.to, std::string(1, kEndMark), &ignored);
+    if (files_.truncate(names_.to, to_size_before_ - 1, &ignored)) files_.append(names_.to, std::string(1, fw::kDosEndOfFile), &ignored);
   } else {
     files_.truncate(names_.to, to_size_before_, &ignored);
   }
@@ -216,12 +215,16 @@ int Join::run() {
   to_host = files_.host_path(names_.to, &problem);
   if (from_host.empty() || to_host.empty()) return refuse(problem);
   if (same_host_file(from_host, to_host)) return refuse(from_ + " cannot be joined onto itself");
-  if (std::string problem = check_section(); !problem.empty()) return refuse(problem);
+  // A check given up at Ctrl-C tells nothing about the section.
+  auto refuse_unless_interrupted = [this](const std::string& problem) {
+    return interruption_pending() ? stop("interrupted: nothing was joined") : refuse(problem);
+  };
+  if (std::string problem = check_section(); !problem.empty()) return refuse_unless_interrupted(problem);
 
   const bool whole = bounds_.lower <= kRecordBytes && bounds_.upper >= section_size_;
   const bool checked = has_job_ && whole;
   if (checked) {
-    if (std::string problem = check_order(); !problem.empty()) return refuse(problem);
+    if (std::string problem = check_order(); !problem.empty()) return refuse_unless_interrupted(problem);
   } else if (has_job_) {
     op_.output.say("The range " + std::to_string(bounds_.lower) + " to " + std::to_string(bounds_.upper) +
                    " covers only part of " + name_of(names_.from) + ": no order check and no final comparison.");
@@ -275,10 +278,8 @@ int Join::run() {
 
 int syscb2(Operator& op, std::string_view argument) {
   FilesToJoin names;
-  if (std::string problem = parse_combine_argument(argument, &names); !problem.empty()) {
-    op.output.complain(std::string(kProcedure) + ": the argument \"" + std::string(argument) + "\" is refused: " + problem);
-    return kRefused;
-  }
+  if (std::string problem = parse_combine_argument(argument, &names); !problem.empty())
+    return refuse_argument(op, kProcedure, argument, problem);
   return Join(op, names).run();
 }
 

@@ -1,7 +1,6 @@
 // SYSDV2, SYSDV3 and SYSDV5: divide a file with section-split and put each
 // section on a diskette of its own in drive A:, every one read back before
 // it counts as written.
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -20,7 +19,6 @@ namespace {
 // The copy of a file that is not a whole number of records, padded with
 // zero bytes to the next one, so that section-split divides all of it.
 constexpr char kPaddedCopy[] = "SPLITPAD.DAT";
-constexpr char kParameters[] = "DVPARM.DAT";
 
 std::string sections_named(int first, int last) {
   if (first == last) return section_file(first);
@@ -93,7 +91,7 @@ bool Divide::split(std::string* problem) {
   // section-split reads the request that the front end left, but uses
   // nothing of it: without one, an empty file serves.
   int64_t ignored;
-  if (!files_.size_of(kParameters, &ignored)) arguments.push_back("DVPARM=NUL");
+  if (!files_.size_of(kRequestFile, &ignored)) arguments.push_back("DVPARM=NUL");
   int status = run_batch_program("section-split", arguments, problem);
   if (status < 0) return false;
   if (status != 0) {
@@ -115,9 +113,9 @@ bool Divide::read_sections(std::string* problem) {
       *problem = "section-split left no " + name;
       return false;
     }
-    if (!files_.checksum(name, &entry.checksum, &entry.size, problem)) return false;
-    int64_t of_file = std::min(entry.size, job_.size - total);
-    if (of_file > 0 && !files_.add_to_checksum(name, of_file, &rebuilt, problem)) return false;
+    // Its bytes up to the file's true size belong to the file rebuilt.
+    if (!files_.checksum_adding(name, job_.size - total, &rebuilt, &entry.checksum, &entry.size, problem))
+      return false;
     total += entry.size;
     if (entry.size > 0 || n == 1) sections.push_back(entry);
   }
@@ -135,7 +133,7 @@ bool Divide::ask_overwrite(const std::string& dos_path, int64_t size, bool* over
     op_.output.ask(dos_path + " is already on this diskette (" + std::to_string(size) +
                    " bytes). Overwrite it? Type Y or N and press Enter");
     std::string answer;
-    if (!op_.input.read_line(&answer)) return false;
+    if (!read_answer(op_, &answer)) return false;
     if (answer == "Y" || answer == "y") {
       *overwrite = true;
       return true;
@@ -254,10 +252,7 @@ int Divide::run() {
 
 int divide_with(Operator& op, const char* procedure, const std::string& problem, const FileToDivide& file,
                 std::string_view argument) {
-  if (!problem.empty()) {
-    op.output.complain(std::string(procedure) + ": the argument \"" + std::string(argument) + "\" is refused: " + problem);
-    return kRefused;
-  }
+  if (!problem.empty()) return refuse_argument(op, procedure, argument, problem);
   return Divide(op, procedure, file).run();
 }
 

@@ -19,6 +19,11 @@ constexpr BuiltIn kBuiltIns[] = {
 
 }  // namespace
 
+int refuse_argument(Operator& op, const char* procedure, std::string_view argument, const std::string& why) {
+  op.output.complain(std::string(procedure) + ": the argument \"" + std::string(argument) + "\" is refused: " + why);
+  return kRefused;
+}
+
 Procedure find_built_in(std::string_view name) {
   std::string key(name);
   for (const BuiltIn& built_in : kBuiltIns)

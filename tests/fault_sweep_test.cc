@@ -18,9 +18,9 @@
 // FAULT_SWEEP_POINTS (default 5, 3 in a sanitizer build, where every run
 // costs ten times as much) is how many values of N each kind of call gets,
 // spread from the first call to the last; "all" takes every N.
-// FAULT_SWEEP_ONLY="program:call:N:error[:keep][:persist]" runs that one tree of
-// answers and shows what each run wrote on standard error and left in its
-// outputs.
+// FAULT_SWEEP_ONLY="program:call:N:error[:keep][:persist][:notruncate]"
+// runs that one tree of answers and shows what each run wrote on standard
+// error and left in its outputs.
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -38,7 +38,6 @@
 
 #include "tests/support/batch_files.h"
 #include "tests/support/fault_inject.h"
-#include "tests/support/known_failures.h"
 #include "tests/support/scratch.h"
 
 namespace {
@@ -145,6 +144,7 @@ struct Stop {
   int code = 0;
   std::string file;
   std::string choices;  // the digits the halt allows
+  std::string reason;   // the line before the halt: what failed, and why
   std::string text() const {
     if (prompt) return "critical error prompt";
     return "halt " + std::to_string(code) + (file.empty() ? "" : " " + file) + " (" + choices + ")";
@@ -154,15 +154,16 @@ struct Stop {
 std::vector<Stop> stops_in(const std::string& err) {
   std::vector<Stop> stops;
   std::istringstream lines(err);
-  std::string line;
-  while (std::getline(lines, line)) {
+  std::string line, before;
+  for (; std::getline(lines, line); before = line) {
     if (line.find("Critical error, hit C(ancel), I(gnore), or any key to retry") != std::string::npos) {
-      stops.push_back({true, 0, "", ""});
+      stops.push_back({true, 0, "", "", ""});
       continue;
     }
     size_t at = line.find("HALT EXIT #: ");
     if (at == std::string::npos) continue;
     Stop stop;
+    stop.reason = before;
     stop.code = std::atoi(line.c_str() + at + 13);
     if (size_t name = line.find("FILE NAME: "); name != std::string::npos) {
       stop.file = line.substr(name + 11);
@@ -196,29 +197,44 @@ struct Fault {
   std::string error;     // errno name
   long long keep = -1;   // part-way: bytes let through; -1 none
   bool persist = false;  // every call of the kind from the Nth on fails
+  bool no_truncate = false;  // and a file cannot be cut back (ftruncate fails)
   std::string label() const {
-    return error + (keep >= 0 ? " part-way" : "") + (persist ? " from there on" : "");
+    return error + (keep >= 0 ? " part-way" : "") + (persist ? " from there on" : "") +
+           (no_truncate ? ", truncate failing" : "");
   }
   // The key of FAULT_SWEEP_ONLY.
   std::string key(const std::string& program, uint64_t at) const {
     return program + ":" + e2e::fault_call_name(call) + ":" + std::to_string(at) + ":" + error +
-           (keep >= 0 ? ":" + std::to_string(keep) : "") + (persist ? ":persist" : "");
+           (keep >= 0 ? ":" + std::to_string(keep) : "") + (persist ? ":persist" : "") +
+           (no_truncate ? ":notruncate" : "");
   }
 };
 
 // Which faults each call gets. ENOSPC is what a full medium gives a write,
 // and what a create, a sync or a close may give on some file systems; a
-// read never sees it. A device that has gone fails every call from one on.
+// read or a seek never sees it. A device that has gone fails every call
+// from one on.
 std::vector<Fault> faults_for(int call) {
   switch (call) {
     case e2e::kFaultWrite:
-      return {{call, "EIO"},           {call, "ENOSPC"},           {call, "EINTR"},
-              {call, "EIO", kPartWay}, {call, "ENOSPC", kPartWay}, {call, "EIO", kPartWay, true},
-              {call, "ENOSPC", -1, true}};
+      return {{call, "EIO"},
+              {call, "ENOSPC"},
+              {call, "EINTR"},
+              {call, "EIO", kPartWay},
+              {call, "ENOSPC", kPartWay},
+              {call, "EINTR", kPartWay},
+              {call, "EIO", kPartWay, true},
+              {call, "ENOSPC", -1, true},
+              {call, "ENOSPC", kPartWay, false, true}};
     case e2e::kFaultRead:
-      return {{call, "EIO"}, {call, "EINTR"}, {call, "EIO", kPartWay}, {call, "EIO", -1, true}};
+      return {{call, "EIO"},
+              {call, "EINTR"},
+              {call, "EIO", kPartWay},
+              {call, "EINTR", kPartWay},
+              {call, "EIO", -1, true}};
     case e2e::kFaultFsync:
       return {{call, "EIO"}, {call, "ENOSPC"}, {call, "EINTR"}, {call, "EIO", -1, true}};
+    case e2e::kFaultSeek: return {{call, "EIO"}, {call, "EINVAL"}};
     default: return {{call, "EIO"}, {call, "ENOSPC"}, {call, "EINTR"}};
   }
 }
@@ -255,6 +271,7 @@ Outcome run_once(const Fixture& f, const Scratch& s, const std::optional<Fault>&
     env.push_back("FAULT_ERROR=" + fault->error);
     if (fault->keep >= 0) env.push_back("FAULT_KEEP=" + std::to_string(fault->keep));
     if (fault->persist) env.push_back("FAULT_PERSIST=1");
+    if (fault->no_truncate) env.push_back("FAULT_TRUNCATE_ERROR=EIO");
   }
   Outcome outcome;
   outcome.result = e2e::run(build_dir() + "/bin/" + f.program, f.args, s.path("run"), answers, env, kRunSeconds);
@@ -339,6 +356,7 @@ class Checker {
       case e2e::kFaultFsync:
       case e2e::kFaultClose: return {34, 44};
       case e2e::kFaultRead: return {33, 43};
+      case e2e::kFaultSeek: return {31, 41, 33, 43};
       default: return struck_output() ? std::vector<int>{32, 42} : std::vector<int>{31, 41};
     }
   }
@@ -351,6 +369,17 @@ class Checker {
     std::vector<int> codes = halt_codes();
     return !stop.prompt && std::find(codes.begin(), codes.end(), stop.code) != codes.end() &&
            stop.file == struck_name() && stop.choices == choices();
+  }
+  // The halt's reason names the file, where it is on the host, and the
+  // error that the call reported.
+  void check_reason(const Stop& stop) {
+    const std::string path = std::string(o_.report.struck_path);
+    const std::string host = path.empty() || path[0] == '/' ? path : "/run/" + path;
+    const std::string error = std::strerror(o_.report.struck_error);
+    if (stop.reason.find(struck_name() + " is ") == std::string::npos ||
+        stop.reason.find(host) == std::string::npos || stop.reason.find(error) == std::string::npos)
+      problem("the reason before " + stop.text() + " is \"" + stop.reason + "\", not " + struck_name() + ", " +
+              host + " and \"" + error + "\"");
   }
 
   void check_status_and_stops() {
@@ -368,8 +397,10 @@ class Checker {
     }
     // An input's close that fails loses nothing; a failed open may be
     // taken back by the next try of the same open.
-    const bool may_pass_quietly =
-        fault_.call == e2e::kFaultOpen || (fault_.call == e2e::kFaultClose && !struck_output());
+    // The position asked for to start writing a large output back to its
+    // device early is not needed for anything else.
+    const bool may_pass_quietly = fault_.call == e2e::kFaultOpen || fault_.call == e2e::kFaultSeek ||
+                                  (fault_.call == e2e::kFaultClose && !struck_output());
     if (o_.stops.empty()) {
       if (!may_pass_quietly)
         problem(std::string(e2e::fault_call_name(fault_.call)) + " on " + struck_name() + " failed, nothing shown");
@@ -377,6 +408,11 @@ class Checker {
     }
     const Stop& first = o_.stops[0];
     const bool critical = fault_.error == "EIO" && fault_.call != e2e::kFaultClose;
+    for (const Stop& stop : o_.stops)
+      if (is_failure_halt(stop)) {
+        check_reason(stop);
+        break;
+      }
     if (critical) {
       if (!first.prompt) problem("first shows " + first.text() + ", expected the critical error prompt");
       // Ignored, the failure becomes the call's halt (an open may still
@@ -440,8 +476,11 @@ class Checker {
       }
       const size_t added = bytes.size() - base;
       if (added % output.record_length != 0) {
+        // Where the file cannot be cut back, saying so is all a run can do.
+        if (o_.report.truncates_failed && o_.result.err.find("/run/" + output.host) != std::string::npos) continue;
         problem(name + " ends in a part of a record (" + std::to_string(bytes.size()) + " bytes, " +
-                std::to_string(base) + " before the run)");
+                std::to_string(base) + " before the run)" +
+                (o_.report.truncates_failed ? " and its host path is not on standard error" : ""));
         continue;
       }
       for (size_t at = base; at < bytes.size(); at += output.record_length)
@@ -453,6 +492,25 @@ class Checker {
     }
     if (unopened_seen) return;  // the run never got to its records
     check_stream(produced, expected, abort);
+    check_handed_over();
+  }
+
+  // The records that the program had handed over when a write failed once
+  // reach the file, however the run then ends (the one that the write broke
+  // aside, when its halt was shown): the calls after it succeed.
+  void check_handed_over() {
+    if (!write_failed() || fault_.persist || !struck_output()) return;
+    for (const Output& output : f_.outputs) {
+      if (output.host != struck_host()) continue;
+      const int64_t base = output.extended ? static_cast<int64_t>(output.before.size()) : 0;
+      const int64_t handed = (o_.report.struck_offset + o_.report.struck_size - base) /
+                             static_cast<int64_t>(output.record_length);
+      const int64_t kept = (static_cast<int64_t>(o_.files.at(output.host).size()) - base) /
+                           static_cast<int64_t>(output.record_length);
+      if (kept + static_cast<int64_t>(write_halts()) < handed)
+        problem(f_.names.at(output.host) + " holds " + std::to_string(kept) + " records; " + std::to_string(handed) +
+                " had been handed over when its write failed");
+    }
   }
 
   // The records produced are the expected ones in order, some left out: as
@@ -507,39 +565,11 @@ std::vector<uint64_t> spread(uint64_t count) {
   return ns;
 }
 
-// Faults whose handling is known to be wrong, each known by a part of the
-// problem it shows and the exit status it comes with. A run whose every
-// problem is one of them is counted apart and does not fail the sweep
-// (unless KNOWN_FAILURES=fail).
-struct KnownFailure {
-  const char* what;
-  const char* problem;
-  int status;
-};
-
-constexpr KnownFailure kKnownFailures[] = {
-    {"a write that stopped part-way and then failed, cancelled, leaves its fragment", "ends in a part of a record", 4},
-    {"SKIP at a write halt met while closing: the other buffered records are lost without a halt",
-     "records missing", 0},
-};
-
-const KnownFailure* known_failure(const std::vector<std::string>& problems, int status) {
-  if (e2e::known_failures_fail()) return nullptr;
-  for (const KnownFailure& known : kKnownFailures) {
-    if (known.status != status) continue;
-    if (std::all_of(problems.begin(), problems.end(),
-                    [&](const std::string& p) { return p.find(known.problem) != std::string::npos; }))
-      return &known;
-  }
-  return nullptr;
-}
-
 struct Sweep {
   const Fixture& fixture;
   const Scratch& scratch;
   size_t runs = 0;
   std::vector<std::string> failures;
-  std::map<std::string, size_t> known;  // runs of each known failure
 
   std::string repro(const Fault& fault, uint64_t at, const std::string& answers) const {
     return "FAULT_SWEEP_ONLY=" + fault.key(fixture.program, at) + " answers \"" + answers + "\"";
@@ -563,9 +593,7 @@ struct Sweep {
     if (std::getenv("FAULT_SWEEP_ONLY")) show(outcome, answers);
     Checker checker(fixture, fault, at, answers, outcome);
     std::vector<std::string> problems = checker.problems();
-    if (const KnownFailure* known_one = problems.empty() ? nullptr : known_failure(problems, outcome.result.status)) {
-      ++known[known_one->what];
-    } else if (!problems.empty()) {
+    if (!problems.empty()) {
       std::string shown;
       for (const Stop& stop : outcome.stops) shown += (shown.empty() ? "" : ", ") + stop.text();
       std::string line = fixture.program + " " + e2e::fault_call_name(fault.call) + " #" + std::to_string(at) + " " +
@@ -619,7 +647,7 @@ TEST_P(FaultSweep, EveryFaultEveryAnswer) {
   const uint64_t calls = clean.report.calls[c.call];
   ASSERT_GT(calls, 0u) << "no " << e2e::fault_call_name(c.call) << " on the program's files";
 
-  Sweep sweep{fixture, scratch, 0, {}, {}};
+  Sweep sweep{fixture, scratch, 0, {}};
   std::string only = std::getenv("FAULT_SWEEP_ONLY") ? std::getenv("FAULT_SWEEP_ONLY") : "";
   for (const Fault& fault : faults_for(c.call)) {
     for (uint64_t at : spread(calls)) {
@@ -632,7 +660,6 @@ TEST_P(FaultSweep, EveryFaultEveryAnswer) {
               sweep.runs, static_cast<unsigned long long>(calls));
   for (uint64_t at : spread(calls)) std::printf(" %llu", static_cast<unsigned long long>(at));
   std::printf(" }), %zu failed\n", sweep.failures.size());
-  for (const auto& [what, runs] : sweep.known) std::printf("  known failure, %zu runs: %s\n", runs, what.c_str());
   for (const std::string& failure : sweep.failures) ADD_FAILURE() << failure;
 }
 
@@ -645,7 +672,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SweepCase{"section-join", e2e::kFaultFsync}, SweepCase{"section-join", e2e::kFaultClose},
                       SweepCase{"listing-scan", e2e::kFaultWrite}, SweepCase{"listing-scan", e2e::kFaultRead},
                       SweepCase{"listing-scan", e2e::kFaultOpen}, SweepCase{"listing-scan", e2e::kFaultFsync},
-                      SweepCase{"listing-scan", e2e::kFaultClose}),
+                      SweepCase{"listing-scan", e2e::kFaultClose}, SweepCase{"section-split", e2e::kFaultSeek},
+                      SweepCase{"section-join", e2e::kFaultSeek}, SweepCase{"listing-scan", e2e::kFaultSeek}),
     case_name);
 
 }  // namespace

@@ -1,8 +1,8 @@
 // The fault injector (tests/support/fault_inject.h says how it is steered):
 // a shared library preloaded into a built program. Its open, read, write,
-// fsync and close stand in front of the C library's; each counts the calls
-// on the files of FAULT_DIR and fails the chosen one, and every other call
-// goes straight through.
+// fsync, close, lseek and ftruncate stand in front of the C library's; each
+// counts the calls on the files of FAULT_DIR and fails the chosen one, and
+// every other call goes straight through.
 //
 // Faults are made here rather than by tracing the program, because a write
 // that stops part-way has to put some of its bytes on the file first.
@@ -28,6 +28,8 @@ using OpenAtFn = int (*)(int, const char*, int, ...);
 using ReadFn = ssize_t (*)(int, void*, size_t);
 using WriteFn = ssize_t (*)(int, const void*, size_t);
 using FdFn = int (*)(int);
+using SeekFn = off_t (*)(int, off_t, int);
+using TruncateFn = int (*)(int, off_t);
 
 struct Real {
   OpenFn open = nullptr;
@@ -39,6 +41,10 @@ struct Real {
   FdFn fsync = nullptr;
   FdFn fdatasync = nullptr;
   FdFn close = nullptr;
+  SeekFn lseek = nullptr;
+  SeekFn lseek64 = nullptr;
+  TruncateFn ftruncate = nullptr;
+  TruncateFn ftruncate64 = nullptr;
 };
 
 constexpr int kMaxFd = 4096;
@@ -55,6 +61,7 @@ struct Injector {
   int error = EIO;
   int64_t keep = -1;
   bool persist = false;
+  int truncate_error = 0;
   FaultReport local{};
   FaultReport* report = &local;
   bool tracked[kMaxFd] = {};
@@ -77,7 +84,8 @@ int error_named(const char* name) {
   };
   static const Named table[] = {{"EIO", EIO},       {"ENOSPC", ENOSPC}, {"EINTR", EINTR},   {"EDQUOT", EDQUOT},
                                 {"EROFS", EROFS},   {"EACCES", EACCES}, {"EAGAIN", EAGAIN}, {"ENOMEDIUM", ENOMEDIUM},
-                                {"EFBIG", EFBIG},   {"EBADF", EBADF},   {"ENOENT", ENOENT}, {"EMFILE", EMFILE}};
+                                {"EFBIG", EFBIG},   {"EBADF", EBADF},   {"ENOENT", ENOENT}, {"EMFILE", EMFILE},
+                                {"EINVAL", EINVAL}, {"EPERM", EPERM}};
   for (const Named& entry : table)
     if (std::strcmp(entry.name, name) == 0) return entry.value;
   return EIO;
@@ -92,7 +100,7 @@ int call_named(const char* name) {
 void map_report(const char* path) {
   int fd = injector.real.open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) return;
-  if (ftruncate(fd, sizeof(FaultReport)) == 0) {
+  if (injector.real.ftruncate(fd, sizeof(FaultReport)) == 0) {
     void* area = mmap(nullptr, sizeof(FaultReport), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
     if (area != MAP_FAILED) {
       injector.report = static_cast<FaultReport*>(area);
@@ -114,6 +122,10 @@ void set_up() {
   real.fsync = next<FdFn>("fsync");
   real.fdatasync = next<FdFn>("fdatasync");
   real.close = next<FdFn>("close");
+  real.lseek = next<SeekFn>("lseek");
+  real.lseek64 = next<SeekFn>("lseek64");
+  real.ftruncate = next<TruncateFn>("ftruncate");
+  real.ftruncate64 = next<TruncateFn>("ftruncate64");
   injector.ready = true;
   if (const char* dir = std::getenv("FAULT_DIR"); dir && *dir) {
     std::strncpy(injector.dir, dir, sizeof injector.dir - 1);
@@ -131,6 +143,8 @@ void set_up() {
   if (const char* error = std::getenv("FAULT_ERROR")) injector.error = error_named(error);
   if (const char* keep = std::getenv("FAULT_KEEP"); keep && *keep) injector.keep = std::strtoll(keep, nullptr, 10);
   if (const char* persist = std::getenv("FAULT_PERSIST")) injector.persist = std::strcmp(persist, "1") == 0;
+  if (const char* error = std::getenv("FAULT_TRUNCATE_ERROR"); error && *error)
+    injector.truncate_error = error_named(error);
   if (const char* report = std::getenv("FAULT_REPORT"); report && *report) map_report(report);
 }
 
@@ -218,6 +232,7 @@ ssize_t transfer_counted(int call, int fd, size_t size, Transfer transfer) {
   Strike strike = strikes(call);
   if (follows(call, fd, strike)) return fail();
   if (strike == kPass) return transfer(size);
+  injector.report->struck_offset = injector.real.lseek(fd, 0, SEEK_CUR);
   int64_t part = part_of(size);
   if (part < 0) {
     note_struck(call, injector.paths[fd], static_cast<int64_t>(size), 0);
@@ -230,14 +245,29 @@ ssize_t transfer_counted(int call, int fd, size_t size, Transfer transfer) {
   return moved;
 }
 
-template <typename Sync>
-int sync_counted(int fd, Sync sync) {
+// A call on a descriptor alone (fsync, lseek): `call()` makes it.
+template <typename Call>
+auto fd_counted(int kind, int fd, Call call) -> decltype(call()) {
   set_up();
-  if (counted(fd) && strikes(e2e::kFaultFsync) != kPass) {
-    if (!injector.report->struck) note_struck(e2e::kFaultFsync, injector.paths[fd], 0, 0);
+  if (counted(fd) && strikes(kind) != kPass) {
+    if (!injector.report->struck) note_struck(kind, injector.paths[fd], 0, 0);
     return fail();
   }
-  return sync();
+  return call();
+}
+
+// Once the fault has struck, every ftruncate fails when FAULT_TRUNCATE_ERROR
+// says so: the cutting back after a broken write, not the emptying of an
+// output at its open.
+template <typename Truncate>
+int truncate_counted(int fd, Truncate truncate) {
+  set_up();
+  if (counted(fd) && injector.truncate_error && injector.report->struck) {
+    ++injector.report->truncates_failed;
+    errno = injector.truncate_error;
+    return -1;
+  }
+  return truncate();
 }
 
 }  // namespace
@@ -285,11 +315,11 @@ ssize_t write(int fd, const void* data, size_t size) {
 }
 
 int fsync(int fd) {
-  return sync_counted(fd, [fd] { return injector.real.fsync(fd); });
+  return fd_counted(e2e::kFaultFsync, fd, [fd] { return injector.real.fsync(fd); });
 }
 
 int fdatasync(int fd) {
-  return sync_counted(fd, [fd] { return injector.real.fdatasync(fd); });
+  return fd_counted(e2e::kFaultFsync, fd, [fd] { return injector.real.fdatasync(fd); });
 }
 
 // Linux releases the descriptor also when close reports an error, so a
@@ -303,6 +333,22 @@ int close(int fd) {
   if (strike && !injector.report->struck) note_struck(e2e::kFaultClose, injector.paths[fd], 0, 0);
   int result = injector.real.close(fd);
   return strike ? fail() : result;
+}
+
+off_t lseek(int fd, off_t offset, int whence) {
+  return fd_counted(e2e::kFaultSeek, fd, [=] { return injector.real.lseek(fd, offset, whence); });
+}
+
+off_t lseek64(int fd, off_t offset, int whence) {
+  return fd_counted(e2e::kFaultSeek, fd, [=] { return injector.real.lseek64(fd, offset, whence); });
+}
+
+int ftruncate(int fd, off_t size) {
+  return truncate_counted(fd, [=] { return injector.real.ftruncate(fd, size); });
+}
+
+int ftruncate64(int fd, off_t size) {
+  return truncate_counted(fd, [=] { return injector.real.ftruncate64(fd, size); });
 }
 
 }  // extern "C"

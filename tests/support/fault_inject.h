@@ -5,7 +5,7 @@
 //   FAULT_DIR     the directory whose files count (a relative path counts
 //                 when the program's working directory lies in it)
 //   FAULT_REPORT  a file that the injector maps and fills with a Report
-//   FAULT_CALL    write, read, open, fsync or close
+//   FAULT_CALL    write, read, open, fsync, close or seek
 //   FAULT_AT      the number (from 1) of the call of that kind that fails;
 //                 0 or unset: count only
 //   FAULT_ERROR   EIO, ENOSPC, EINTR, ... : what the failing call reports
@@ -14,6 +14,9 @@
 //                 call of its kind on the same file fails with FAULT_ERROR
 //   FAULT_PERSIST 1: every call of the kind from the Nth on fails, as on a
 //                 device that has gone (only the Nth stops part-way)
+//   FAULT_TRUNCATE_ERROR  besides: every ftruncate after the fault has
+//                 struck fails with this errno (a file that cannot be cut
+//                 back after a write broke off)
 //
 // Calls on descriptors the program did not open by a path in FAULT_DIR
 // (standard input and output, pipes, the libraries the loader maps) go
@@ -24,10 +27,10 @@
 
 namespace e2e {
 
-enum FaultCall : int { kFaultWrite, kFaultRead, kFaultOpen, kFaultFsync, kFaultClose, kFaultCalls };
+enum FaultCall : int { kFaultWrite, kFaultRead, kFaultOpen, kFaultFsync, kFaultClose, kFaultSeek, kFaultCalls };
 
 inline const char* fault_call_name(int call) {
-  static const char* const names[] = {"write", "read", "open", "fsync", "close"};
+  static const char* const names[] = {"write", "read", "open", "fsync", "close", "seek"};
   return call >= 0 && call < kFaultCalls ? names[call] : "?";
 }
 
@@ -40,8 +43,10 @@ struct FaultReport {
   int32_t struck_error;         // errno it reported
   int32_t failed;               // 1 once a call has reported the error (a
                                 // part-way call itself does not)
+  int32_t truncates_failed;     // ftruncate calls failed by FAULT_TRUNCATE_ERROR
   int64_t struck_size;          // bytes the struck call was asked for
   int64_t struck_kept;          // bytes it let through (part-way calls)
+  int64_t struck_offset;        // where in its file a struck read or write began
   char struck_path[256];        // the file, as the program opened it
 };
 
