@@ -42,12 +42,6 @@ std::string as_dos_name(std::string name) {
   return name;
 }
 
-// The name as the operator knows it: without a final point.
-std::string shown_name(std::string name) {
-  if (!name.empty() && name.back() == '.') name.pop_back();
-  return name;
-}
-
 // A DOS path of a folder: an optional drive letter and ":", then names
 // separated by "\"; the path's own final "\" is allowed.
 std::string check_folder(std::string_view path) {
@@ -83,6 +77,11 @@ std::string without_blanks(std::string_view text) {
   for (char c : text)
     if (c != ' ') result += c;
   return result;
+}
+
+std::string shown_name(std::string name) {
+  if (!name.empty() && name.back() == '.') name.pop_back();
+  return name;
 }
 
 bool same_name(std::string_view a, std::string_view b) {

@@ -49,6 +49,10 @@ std::string parse_listing_argument(std::string_view argument, std::string* file_
 // The text with its blanks, the padding of the fields, taken out.
 std::string without_blanks(std::string_view text);
 
+// The name as the operator knows it: without the final point that marks a
+// DOS name without an extension ("BIG." is BIG).
+std::string shown_name(std::string name);
+
 // True when both are the same name without regard to case, as DOS compares
 // names.
 bool same_name(std::string_view a, std::string_view b);

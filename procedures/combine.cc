@@ -54,24 +54,14 @@ std::string companion(const std::string& dos_path, const char* extension) {
   return dos_path.substr(0, point) + "." + extension;
 }
 
-std::string name_of(const std::string& dos_name) {
-  return !dos_name.empty() && dos_name.back() == '.' ? dos_name.substr(0, dos_name.size() - 1) : dos_name;
-}
-
 class Join {
  public:
   Join(Operator& op, const FilesToJoin& names) : op_(op), names_(names) {}
   int run();
 
  private:
-  int refuse(const std::string& why) {
-    op_.output.complain(std::string(kProcedure) + ": " + why);
-    return kRefused;
-  }
-  int stop(const std::string& why) {
-    op_.output.complain(std::string(kProcedure) + ": " + why);
-    return kStopped;
-  }
+  int refuse(const std::string& why) { return end_saying(op_, kProcedure, why, kRefused); }
+  int stop(const std::string& why) { return end_saying(op_, kProcedure, why, kStopped); }
   // Waits until the diskette holding the from-file is in drive A:; false
   // when the operator stops or the input ends.
   bool wait_for_diskette();
@@ -97,7 +87,7 @@ class Join {
 };
 
 bool Join::wait_for_diskette() {
-  const std::string prompt = "Insert the diskette holding " + name_of(names_.from) + " in drive A: and press Enter";
+  const std::string prompt = "Insert the diskette holding " + shown_name(names_.from) + " in drive A: and press Enter";
   for (bool again = false;; again = true) {
     if (!wait_for_enter(op_, prompt, again)) return false;
     if (files_.size_of(from_, &section_size_)) return true;
@@ -115,11 +105,11 @@ std::string Join::check_section() {
     if (!files_.read_text(sum_path, &text, &problem)) return problem;
     if (!parse_checksum_line(text, &expected, &listed_name)) return sum_path + " is not a checksum file";
     if (!files_.checksum(from_, &actual, &section_size_, &problem, [this](int64_t done) {
-          op_.output.progress("Checking " + name_of(names_.from), done, section_size_);
+          op_.output.progress("Checking " + shown_name(names_.from), done, section_size_);
         }))
       return problem;
     if (actual != expected)
-      return from_ + " is damaged: its checksum differs from the one in " + sum_path + "; " + name_of(names_.to) +
+      return from_ + " is damaged: its checksum differs from the one in " + sum_path + "; " + shown_name(names_.to) +
              " is untouched";
   } else {
     op_.output.say("note: no " + sum_path + " beside " + from_ + ": the section's checksum is not checked");
@@ -153,10 +143,10 @@ int Join::sections_held(int64_t size) {
 std::string Join::check_order() {
   const int n = job_.this_section;
   const int count = static_cast<int>(job_.sections.size());
-  const std::string to = name_of(names_.to);
+  const std::string to = shown_name(names_.to);
   int64_t size = 0;
   files_.size_of(names_.to, &size);
-  const std::string which = name_of(names_.from) + " is section " + std::to_string(n) + " of " +
+  const std::string which = shown_name(names_.from) + " is section " + std::to_string(n) + " of " +
                             std::to_string(count) + " of " + job_.file_name + ", but ";
   int held = sections_held(size);
   if (held == n - 1) return "";
@@ -227,14 +217,14 @@ int Join::run() {
     if (std::string problem = check_order(); !problem.empty()) return refuse_unless_interrupted(problem);
   } else if (has_job_) {
     op_.output.say("The range " + std::to_string(bounds_.lower) + " to " + std::to_string(bounds_.upper) +
-                   " covers only part of " + name_of(names_.from) + ": no order check and no final comparison.");
+                   " covers only part of " + shown_name(names_.from) + ": no order check and no final comparison.");
   }
 
   if (int64_t size = 0; files_.size_of(names_.to, &size)) to_size_before_ = size;
   const int64_t adding = records_in_range(section_size_) * kRecordBytes;
   mark_overwritten_ = adding > 0 && ends_in_mark_that_goes();
   const int64_t before = std::max<int64_t>(to_size_before_, 0) - (mark_overwritten_ ? 1 : 0);
-  const std::string what = "Joining " + name_of(names_.from) + " onto " + name_of(names_.to);
+  const std::string what = "Joining " + shown_name(names_.from) + " onto " + shown_name(names_.to);
   int status = run_batch_program(
       "section-join", {"INFILE1=" + from_, "INFILE2=" + names_.to}, &problem, [&] {
         int64_t now = 0;
@@ -249,12 +239,12 @@ int Join::run() {
                       : status != 0 ? "section-join ended with exit status " + std::to_string(status)
                                     : "section-join added " + std::to_string(after - before) + " bytes, not " +
                                           std::to_string(adding);
-    return stop(why + "; " + name_of(names_.to) + " is as it was before");
+    return stop(why + "; " + shown_name(names_.to) + " is as it was before");
   }
 
   const int n = has_job_ ? job_.this_section : 0;
   const int count = has_job_ ? static_cast<int>(job_.sections.size()) : 0;
-  std::string line = name_of(names_.from) + " joined onto " + name_of(names_.to) + ", " + std::to_string(adding) + " bytes";
+  std::string line = shown_name(names_.from) + " joined onto " + shown_name(names_.to) + ", " + std::to_string(adding) + " bytes";
   if (has_job_) line += " (section " + std::to_string(n) + " of " + std::to_string(count) + ")";
   op_.output.say(line);
   if (!checked || n != count) return kDone;
@@ -264,7 +254,7 @@ int Join::run() {
   std::string hex;
   int64_t size = 0;
   if (!files_.checksum(names_.to, &hex, &size, &problem)) return stop(problem);
-  const std::string rebuilt = name_of(names_.to) + " rebuilt: " + std::to_string(size) + " bytes";
+  const std::string rebuilt = shown_name(names_.to) + " rebuilt: " + std::to_string(size) + " bytes";
   if (size == job_.size && hex == job_.checksum) {
     op_.output.say(rebuilt + ", checksum matches");
     return kDone;

@@ -38,14 +38,8 @@ class Divide {
  private:
   enum class Outcome { kWritten, kStopped };
 
-  int refuse(const std::string& why) {
-    op_.output.complain(std::string(procedure_) + ": " + why);
-    return kRefused;
-  }
-  int stop(const std::string& why) {
-    op_.output.complain(std::string(procedure_) + ": " + why);
-    return kStopped;
-  }
+  int refuse(const std::string& why) { return end_saying(op_, procedure_, why, kRefused); }
+  int stop(const std::string& why) { return end_saying(op_, procedure_, why, kStopped); }
   std::string check_file_to_divide(int64_t* size);
   bool split(std::string* problem);
   bool read_sections(std::string* problem);

@@ -70,14 +70,10 @@ int dir3(Operator& op, std::string_view argument) {
   std::string problem;
   std::string host = files.host_path(dos_path, &problem);
   struct stat info;
-  if (host.empty() || stat(host.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
-    op.output.complain(std::string(kProcedure) + ": " + (host.empty() ? problem : dos_path + " is not there (no such file)"));
-    return kRefused;
-  }
-  if (info.st_size > kLargestListed) {
-    op.output.complain(std::string(kProcedure) + ": " + dos_path + " is too large for the nine positions of a listing");
-    return kRefused;
-  }
+  if (host.empty() || stat(host.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+    return end_saying(op, kProcedure, host.empty() ? problem : dos_path + " is not there (no such file)", kRefused);
+  if (info.st_size > kLargestListed)
+    return end_saying(op, kProcedure, dos_path + " is too large for the nine positions of a listing", kRefused);
   std::vector<std::string> lines{
       "",
       fit(" Listing of the file to divide"),
@@ -88,10 +84,7 @@ int dir3(Operator& op, std::string_view argument) {
   };
   std::string listing;
   for (const std::string& line : lines) listing += line + "\r\n";
-  if (!files.write_text(kListing, listing, &problem)) {
-    op.output.complain(std::string(kProcedure) + ": " + problem);
-    return kStopped;
-  }
+  if (!files.write_text(kListing, listing, &problem)) return end_saying(op, kProcedure, problem, kStopped);
   for (const std::string& line : lines) op.output.say(line);
   return kDone;
 }

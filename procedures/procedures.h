@@ -18,6 +18,10 @@ constexpr int kStopped = 4;
 
 using Procedure = int (*)(Operator& op, std::string_view argument);
 
+// Says on standard error why the procedure ends ("SYSCB2: ..."); returns
+// `status`.
+int end_saying(Operator& op, const char* procedure, const std::string& why, int status);
+
 // Says on standard error that the argument is refused and why
 // ("SYSDV3: the argument "..." is refused: ..."); returns kRefused.
 int refuse_argument(Operator& op, const char* procedure, std::string_view argument, const std::string& why);
