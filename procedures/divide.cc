@@ -206,6 +206,12 @@ Divide::Outcome Divide::put_on_diskette(int n) {
 int Divide::run() {
   if (drive_a_folder().empty())
     return refuse("drive A: is not mapped: set DOS_DRIVE_A to the folder of the diskette drive");
+  // The sections are made in the current directory and then copied to A:
+  // under the same names: were A: this folder, each copy would empty the
+  // section it copies.
+  if (same_host_file(drive_a_folder(), "."))
+    return refuse("drive A: is the folder where the file is divided (DOS_DRIVE_A=" + drive_a_folder() +
+                  "); map it to the diskette's folder, or divide from another folder; nothing was divided");
   int64_t size = 0;
   if (std::string problem = check_file_to_divide(&size); !problem.empty()) return refuse(problem);
   job_.file_name = file_.file_name;

@@ -277,6 +277,22 @@ TEST(JourneyFaults, AFullDisketteIsNeverReportedWrittenAndAnotherOneIsTaken) {
   EXPECT_TRUE(j.s.read("A/FILSEC1.DAT") == e2e::pattern(kSection));
 }
 
+// Drive A: mapped to the folder where the divide runs: the section made
+// here and the one to be written there are one file, and writing the one
+// would empty the other.
+TEST(JourneyFaults, DriveAThatIsTheCurrentDirectoryIsRefusedBeforeAnythingIsWritten) {
+  Journey j;
+  const std::string original = e2e::pattern(kSection + 512);
+  j.s.write("work/BIG.DAT", original);
+  for (const std::string& folder : {j.s.path("work"), std::string("."), j.s.path("work") + "/"}) {
+    j.command_file("work", "DIV2.DAT", {"ECHO OFF", "SYSDV3 INFILE1=BIG.DAT     ."});
+    e2e::Result divide = j.run_file("work", "DIV2", "Y\nY\nY\n", {"DOS_DRIVE_A=" + folder});
+    expect_refused(divide, "drive A: is the folder where the file is divided");
+    EXPECT_FALSE(j.s.exists("work/FILSEC1.DAT")) << folder;
+    EXPECT_TRUE(j.s.read("work/BIG.DAT") == original) << folder;
+  }
+}
+
 TEST(JourneyFaults, AWriteProtectedDisketteIsSaidSoAndTheOperatorMayStop) {
   Journey j;
   e2e::SmallMedium medium(j.s, "A", "4m");
