@@ -22,7 +22,7 @@ constexpr char kPaddedCopy[] = "SPLITPAD.DAT";
 
 std::string sections_named(int first, int last) {
   if (first == last) return section_file(first);
-  return section_file(first) + " to " + section_file(last);
+  return section_file(first) + (last == first + 1 ? " and " : " to ") + section_file(last);
 }
 
 class Divide {
@@ -76,7 +76,7 @@ std::string Divide::check_file_to_divide(int64_t* size) {
   }
   if (*size > kLargestDivided)
     return file_.file_name + " is " + std::to_string(*size) + " bytes: " + std::to_string(*size - kLargestDivided) +
-           " bytes more than six sections hold (" + std::to_string(kLargestDivided) + " bytes); nothing was divided";
+           (*size - kLargestDivided == 1 ? " byte" : " bytes") + " more than six sections hold (" + std::to_string(kLargestDivided) + " bytes); nothing was divided";
   return "";
 }
 

@@ -244,7 +244,7 @@ TEST(JourneySizes, OneByteOverTheSixSectionsIsRefusedBeforeAnythingIsWritten) {
   Journey j;
   j.s.write("work/BIG.DAT", e2e::pattern(kLimit + 1));
   e2e::Result divide = j.divide();
-  expect_refused(divide, "BIG.DAT is 9999873 bytes: 1 bytes more than six sections hold (9999872 bytes)");
+  expect_refused(divide, "BIG.DAT is 9999873 bytes: 1 byte more than six sections hold (9999872 bytes)");
   EXPECT_TRUE(fs::is_empty(j.a()));
   EXPECT_FALSE(j.s.exists("work/FILSEC1.DAT")) << "section-split did not run";
   EXPECT_TRUE(contains(divide.err, "run-command-file: SYSDV3 ended with exit status 1 in DIV2.DAT, line 2"));
@@ -323,6 +323,11 @@ TEST(JourneyFaults, TheEndOfTheInputAtAPromptStopsAndKeepsWhatIsWritten) {
     EXPECT_FALSE(j.s.exists("A/FILSEC2.DAT"));
     EXPECT_TRUE(j.s.read("work/FILSEC2.DAT") == original.substr(kSection)) << "the section stays in the current directory";
   }
+  // The end of the input at the first prompt: both sections are left.
+  e2e::Result divide = j.divide("");
+  EXPECT_EQ(divide.status, 4);
+  EXPECT_TRUE(contains(divide.err, "stopped: no section is on a diskette; FILSEC1.DAT and FILSEC2.DAT are not written"))
+      << divide.err;
 }
 
 TEST(JourneyFaults, ADisketteThatHoldsTheSectionIsAskedAbout) {
