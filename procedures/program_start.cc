@@ -1,6 +1,7 @@
 #include "procedures/program_start.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -31,8 +32,19 @@ pid_t start_program(const std::string& path, const std::vector<std::string>& arg
   posix_spawn_file_actions_init(&actions);
   if (input.stdin_fd >= 0) posix_spawn_file_actions_adddup2(&actions, input.stdin_fd, STDIN_FILENO);
   if (input.stdout_fd >= 0) posix_spawn_file_actions_adddup2(&actions, input.stdout_fd, STDOUT_FILENO);
+  // The suite's commands ignore SIGPIPE for themselves (a step that stops
+  // reading must not end the job); what they start gets it back as usual,
+  // so that a pipe in an operator's own procedure ends quietly.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   pid_t child = -1;
-  int error = posix_spawn(&child, path.c_str(), &actions, nullptr, argv.data(), environ);
+  int error = posix_spawn(&child, path.c_str(), &actions, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   if (error != 0) {
     *problem = path + " could not be started: " + std::strerror(error);

@@ -490,6 +490,19 @@ TEST(JourneyFaults, TheOperatorsOwnProcedureWinsOverTheBuiltInOne) {
   EXPECT_EQ(j.s.read("got"), "INFILE1=BIG.DAT     .");
 }
 
+// The runner and the jobs ignore SIGPIPE for themselves; an operator's own
+// procedure starts with it as usual, so that a pipe in it ends quietly.
+TEST(JourneyFaults, TheOperatorsOwnProcedureStartsWithTheUsualSignals) {
+  Journey j;
+  j.s.make_dir("own");
+  j.s.write("own/sysdv3", "#!/bin/sh\n(yes | head -n 1 >/dev/null) 2> " + e2e::shell_quote(j.s.path("pipe-errors")) + "\n");
+  chmod(j.s.path("own/sysdv3").c_str(), 0755);
+  j.command_file("work", "DIV2.DAT", {"SYSDV3 INFILE1=BIG.DAT     ."});
+  e2e::Result run = j.run_file("work", "DIV2", "", {"DOS_PROCEDURES=" + j.s.path("own")});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(j.s.read("pipe-errors"), "") << "yes was not ended by SIGPIPE";
+}
+
 // ---- The same journey in a real terminal at 80 by 25.
 
 // The shell command of a tmux session that runs a job in a folder of the
