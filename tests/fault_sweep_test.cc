@@ -18,7 +18,7 @@
 // FAULT_SWEEP_POINTS (default 5, 3 in a sanitizer build, where every run
 // costs ten times as much) is how many values of N each kind of call gets,
 // spread from the first call to the last; "all" takes every N.
-// FAULT_SWEEP_ONLY="program:call:N:error[:keep][:persist][:notruncate]"
+// FAULT_SWEEP_ONLY="fixture:call:N:error[:keep][:persist][:notruncate]"
 // runs that one tree of answers and shows what each run wrote on standard
 // error and left in its outputs.
 #include <gtest/gtest.h>
@@ -59,9 +59,19 @@ struct Output {
   std::string before;  // what it holds before the run
   bool extended;       // opened for extension (its content stays)
   size_t record_length;
+
+  // A final DOS end-of-file mark after something other than whole records
+  // is replaced by the first record appended.
+  bool replaces_mark() const {
+    return extended && !before.empty() && before.back() == '\x1A' &&
+           !(record_length > 1 && before.size() % record_length == 0);
+  }
+  // The bytes from before the run that stay once records are appended.
+  size_t staying() const { return before.size() - (replaces_mark() ? 1 : 0); }
 };
 
 struct Fixture {
+  std::string name;  // the sweep's name for it
   std::string program;
   std::vector<std::string> args;
   std::map<std::string, std::string> inputs;  // host name -> bytes
@@ -87,22 +97,25 @@ std::string extended_before(size_t size, unsigned seed) {
   return bytes;
 }
 
-Fixture join_fixture() {
+// `mark`: INFILE2 ends in the DOS end-of-file mark.
+Fixture join_fixture(bool mark) {
   Fixture f;
+  f.name = mark ? "section-join-onto-mark" : "section-join";
   f.program = "section-join";
   f.args = {"INFILE1=SEC", "INFILE2=OUT"};
   const std::string input = e2e::pattern(300 * kRecord, 31);
   f.inputs = {{"SEC.DAT", input}, {"DVPARM.DAT", e2e::combine_parameters(3 * kRecord, 290 * kRecord)}};
-  const std::string before = extended_before(1000, 32);
+  std::string before = extended_before(1000, 32);
+  if (mark) before.back() = '\x1A';
   f.outputs = {{"OUT.DAT", before, true, kRecord}};
   f.names = {{"SEC.DAT", "INFILE1"}, {"DVPARM.DAT", "DVPARM"}, {"OUT.DAT", "INFILE2"}};
-  f.model = {before + records_of(input, 3, 290)};
+  f.model = {before.substr(0, f.outputs[0].staying()) + records_of(input, 3, 290)};
   return f;
 }
 
 Fixture split_fixture() {
   Fixture f;
-  f.program = "section-split";
+  f.name = f.program = "section-split";
   f.args = {"INFILE1=BIG"};
   const size_t kSection = 2162;
   const std::string input = e2e::pattern((kSection + 300) * kRecord, 33);
@@ -117,23 +130,25 @@ Fixture split_fixture() {
   return f;
 }
 
-Fixture scan_fixture() {
+Fixture scan_fixture(bool mark) {
   Fixture f;
+  f.name = mark ? "listing-scan-onto-mark" : "listing-scan";
   f.program = "listing-scan";
   f.args = {"INFILE2=OUT"};
   f.inputs = {{"DIRIN.DAT", e2e::listing(25307, "more lines\r\nof the listing\r\n")},
               {"DVPARM.DAT", e2e::combine_parameters(0, 999999999)}};
-  const std::string before = extended_before(100, 34);
+  std::string before = extended_before(100, 34);
+  if (mark) before.back() = '\x1A';
   f.outputs = {{"OUT.DAT", before, true, 1}};
   f.names = {{"DIRIN.DAT", "DIRIN"}, {"DVPARM.DAT", "DVPARM"}, {"OUT.DAT", "INFILE2"}};
-  f.model = {before + std::string(3077, '\xFF')};
+  f.model = {before.substr(0, f.outputs[0].staying()) + std::string(3077, '\xFF')};
   return f;
 }
 
-Fixture fixture_of(const std::string& program) {
-  if (program == "section-join") return join_fixture();
-  if (program == "section-split") return split_fixture();
-  return scan_fixture();
+Fixture fixture_of(const std::string& name) {
+  if (name == "section-split") return split_fixture();
+  if (name.rfind("section-join", 0) == 0) return join_fixture(name != "section-join");
+  return scan_fixture(name != "listing-scan");
 }
 
 // ---- What a run showed: the halts and critical error prompts on standard
@@ -460,12 +475,13 @@ class Checker {
       }
       size_t base = 0;
       if (output.extended) {
-        if (bytes.compare(0, output.before.size(), output.before) != 0 || bytes.size() < output.before.size()) {
+        // Nothing appended: the file as it was, its end-of-file mark too.
+        base = bytes == output.before ? bytes.size() : output.staying();
+        if (bytes.size() < base || bytes.compare(0, base, output.before, 0, base) != 0) {
           problem(name + " lost what it held before the run (" + std::to_string(bytes.size()) + " bytes now, " +
                   std::to_string(output.before.size()) + " before)");
           continue;
         }
-        base = output.before.size();
       } else if (bytes == output.before) {
         // Not opened: only a run that ended at an earlier open leaves it.
         if (!abort) problem(name + " was never emptied, yet the run did not end early");
@@ -486,7 +502,7 @@ class Checker {
       for (size_t at = base; at < bytes.size(); at += output.record_length)
         produced.push_back(bytes.substr(at, output.record_length));
       const std::string& model = f_.model[i];
-      size_t model_base = output.extended ? output.before.size() : 0;
+      size_t model_base = output.extended ? output.staying() : 0;
       for (size_t at = model_base; at < model.size(); at += output.record_length)
         expected.push_back(model.substr(at, output.record_length));
     }
@@ -502,7 +518,7 @@ class Checker {
     if (!write_failed() || fault_.persist || !struck_output()) return;
     for (const Output& output : f_.outputs) {
       if (output.host != struck_host()) continue;
-      const int64_t base = output.extended ? static_cast<int64_t>(output.before.size()) : 0;
+      const int64_t base = output.extended ? static_cast<int64_t>(output.staying()) : 0;
       const int64_t handed = (o_.report.struck_offset + o_.report.struck_size - base) /
                              static_cast<int64_t>(output.record_length);
       const int64_t kept = (static_cast<int64_t>(o_.files.at(output.host).size()) - base) /
@@ -572,7 +588,7 @@ struct Sweep {
   std::vector<std::string> failures;
 
   std::string repro(const Fault& fault, uint64_t at, const std::string& answers) const {
-    return "FAULT_SWEEP_ONLY=" + fault.key(fixture.program, at) + " answers \"" + answers + "\"";
+    return "FAULT_SWEEP_ONLY=" + fault.key(fixture.name, at) + " answers \"" + answers + "\"";
   }
 
   void show(const Outcome& outcome, const std::string& answers) const {
@@ -596,7 +612,7 @@ struct Sweep {
     if (!problems.empty()) {
       std::string shown;
       for (const Stop& stop : outcome.stops) shown += (shown.empty() ? "" : ", ") + stop.text();
-      std::string line = fixture.program + " " + e2e::fault_call_name(fault.call) + " #" + std::to_string(at) + " " +
+      std::string line = fixture.name + " " + e2e::fault_call_name(fault.call) + " #" + std::to_string(at) + " " +
                          fault.label() + " on " + outcome.report.struck_path + ", answers \"" + answers +
                          "\", shown [" + shown + "], status " + std::to_string(outcome.result.status) + ":";
       for (const std::string& p : problems) line += "\n      " + p;
@@ -614,14 +630,14 @@ struct Sweep {
 };
 
 struct SweepCase {
-  const char* program;
+  const char* fixture;
   int call;
 };
 
-void PrintTo(const SweepCase& c, std::ostream* out) { *out << c.program << " " << e2e::fault_call_name(c.call); }
+void PrintTo(const SweepCase& c, std::ostream* out) { *out << c.fixture << " " << e2e::fault_call_name(c.call); }
 
 std::string case_name(const ::testing::TestParamInfo<SweepCase>& info) {
-  std::string name = info.param.program;
+  std::string name = info.param.fixture;
   std::replace(name.begin(), name.end(), '-', '_');
   return name + "_" + e2e::fault_call_name(info.param.call);
 }
@@ -635,7 +651,7 @@ class FaultSweep : public ::testing::TestWithParam<SweepCase> {};
 TEST_P(FaultSweep, EveryFaultEveryAnswer) {
   const SweepCase& c = GetParam();
   ASSERT_EQ(access(fault_library().c_str(), R_OK), 0) << fault_library();
-  const Fixture fixture = fixture_of(c.program);
+  const Fixture fixture = fixture_of(c.fixture);
   Scratch scratch;
   scratch.make_dir("run");
 
@@ -651,12 +667,12 @@ TEST_P(FaultSweep, EveryFaultEveryAnswer) {
   std::string only = std::getenv("FAULT_SWEEP_ONLY") ? std::getenv("FAULT_SWEEP_ONLY") : "";
   for (const Fault& fault : faults_for(c.call)) {
     for (uint64_t at : spread(calls)) {
-      if (!only.empty() && fault.key(c.program, at) != only) continue;
+      if (!only.empty() && fault.key(c.fixture, at) != only) continue;
       sweep.explore(fault, at, "");
     }
   }
   write_summary(case_name({c, 0}), sweep.runs);
-  std::printf("fault sweep %s %s: %zu runs checked (%llu calls, N in {", c.program, e2e::fault_call_name(c.call),
+  std::printf("fault sweep %s %s: %zu runs checked (%llu calls, N in {", c.fixture, e2e::fault_call_name(c.call),
               sweep.runs, static_cast<unsigned long long>(calls));
   for (uint64_t at : spread(calls)) std::printf(" %llu", static_cast<unsigned long long>(at));
   std::printf(" }), %zu failed\n", sweep.failures.size());
@@ -673,7 +689,14 @@ INSTANTIATE_TEST_SUITE_P(
                       SweepCase{"listing-scan", e2e::kFaultWrite}, SweepCase{"listing-scan", e2e::kFaultRead},
                       SweepCase{"listing-scan", e2e::kFaultOpen}, SweepCase{"listing-scan", e2e::kFaultFsync},
                       SweepCase{"listing-scan", e2e::kFaultClose}, SweepCase{"section-split", e2e::kFaultSeek},
-                      SweepCase{"section-join", e2e::kFaultSeek}, SweepCase{"listing-scan", e2e::kFaultSeek}),
+                      SweepCase{"section-join", e2e::kFaultSeek}, SweepCase{"listing-scan", e2e::kFaultSeek},
+                      // Appending onto a DOS end-of-file mark: the mark stays until a record replaces it.
+                      SweepCase{"section-join-onto-mark", e2e::kFaultWrite},
+                      SweepCase{"section-join-onto-mark", e2e::kFaultRead},
+                      SweepCase{"section-join-onto-mark", e2e::kFaultSeek},
+                      SweepCase{"listing-scan-onto-mark", e2e::kFaultWrite},
+                      SweepCase{"listing-scan-onto-mark", e2e::kFaultRead},
+                      SweepCase{"listing-scan-onto-mark", e2e::kFaultSeek}),
     case_name);
 
 }  // namespace
