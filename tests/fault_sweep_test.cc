@@ -17,7 +17,9 @@
 //
 // FAULT_SWEEP_POINTS (default 5, 3 in a sanitizer build, where every run
 // costs ten times as much) is how many values of N each kind of call gets,
-// spread from the first call to the last; "all" takes every N.
+// spread from the first call to the last, besides the first call of each
+// turn of a file (the first write to FILSEC2 while FILSEC1 still holds
+// records in its buffer, say); "all" takes every N.
 // FAULT_SWEEP_ONLY="fixture:call:N:error[:keep][:persist][:notruncate]"
 // runs that one tree of answers and shows what each run wrote on standard
 // error and left in its outputs.
@@ -302,8 +304,8 @@ Outcome run_once(const Fixture& f, const Scratch& s, const std::optional<Fault>&
 
 class Checker {
  public:
-  Checker(const Fixture& f, const Fault& fault, uint64_t at, const std::string& answers, const Outcome& o)
-      : f_(f), fault_(fault), at_(at), answers_(answers), o_(o) {}
+  Checker(const Fixture& f, const Fault& fault, const std::string& answers, const Outcome& o)
+      : f_(f), fault_(fault), answers_(answers), o_(o) {}
 
   std::vector<std::string> problems() {
     check_status_and_stops();
@@ -358,9 +360,11 @@ class Checker {
   }
   // Each write error halt shown stands for a record that a failed write
   // broke and that may be missing.
-  size_t write_halts() const {
-    return std::count_if(o_.stops.begin(), o_.stops.end(),
-                         [](const Stop& stop) { return !stop.prompt && (stop.code == 34 || stop.code == 44); });
+  // Of one file, or of any when `file` is empty.
+  size_t write_halts(const std::string& file = "") const {
+    return std::count_if(o_.stops.begin(), o_.stops.end(), [&](const Stop& stop) {
+      return !stop.prompt && (stop.code == 34 || stop.code == 44) && (file.empty() || stop.file == file);
+    });
   }
 
   // The halt codes that a failure of this call on this file may show: the
@@ -380,21 +384,31 @@ class Checker {
                ? "0123"
                : "23";
   }
+  // The halt of the failed call on the struck file. From a device that has
+  // gone, another output's records may meet it first: they are written out
+  // before a halt shows, and that output's halt comes first.
   bool is_failure_halt(const Stop& stop) const {
     std::vector<int> codes = halt_codes();
-    return !stop.prompt && std::find(codes.begin(), codes.end(), stop.code) != codes.end() &&
-           stop.file == struck_name() && stop.choices == choices();
+    const bool file_fits = stop.file == struck_name() ||
+                           (fault_.persist && fault_.call == e2e::kFaultWrite && is_output_name(stop.file));
+    return !stop.prompt && std::find(codes.begin(), codes.end(), stop.code) != codes.end() && file_fits &&
+           stop.choices == choices();
+  }
+  bool is_output_name(const std::string& name) const {
+    return std::any_of(f_.outputs.begin(), f_.outputs.end(),
+                       [&](const Output& o) { return f_.names.at(o.host) == name; });
   }
   // The halt's reason names the file, where it is on the host, and the
   // error that the call reported.
   void check_reason(const Stop& stop) {
-    const std::string path = std::string(o_.report.struck_path);
-    const std::string host = path.empty() || path[0] == '/' ? path : "/run/" + path;
+    std::string host = "/run/" + struck_host();
+    for (const auto& [file, name] : f_.names)
+      if (name == stop.file) host = "/run/" + file;
     const std::string error = std::strerror(o_.report.struck_error);
-    if (stop.reason.find(struck_name() + " is ") == std::string::npos ||
-        stop.reason.find(host) == std::string::npos || stop.reason.find(error) == std::string::npos)
-      problem("the reason before " + stop.text() + " is \"" + stop.reason + "\", not " + struck_name() + ", " +
-              host + " and \"" + error + "\"");
+    if (stop.reason.find(stop.file + " is ") == std::string::npos || stop.reason.find(host) == std::string::npos ||
+        stop.reason.find(error) == std::string::npos)
+      problem("the reason before " + stop.text() + " is \"" + stop.reason + "\", not " + stop.file + ", " + host +
+              " and \"" + error + "\"");
   }
 
   void check_status_and_stops() {
@@ -411,9 +425,9 @@ class Checker {
       return;
     }
     // An input's close that fails loses nothing; a failed open may be
-    // taken back by the next try of the same open.
-    // The position asked for to start writing a large output back to its
-    // device early is not needed for anything else.
+    // taken back by the next try of the same open; a failed seek may be one
+    // whose position nothing needs (where a large output stands, to write it
+    // back to its device early).
     const bool may_pass_quietly = fault_.call == e2e::kFaultOpen || fault_.call == e2e::kFaultSeek ||
                                   (fault_.call == e2e::kFaultClose && !struck_output());
     if (o_.stops.empty()) {
@@ -458,9 +472,11 @@ class Checker {
       if (o_.files.at(host) != bytes) problem("input " + f_.names.at(host) + " changed");
   }
 
-  // The outputs: before-content kept, then whole records forming one stream
-  // that is the clean run's stream with at most one run of records missing
-  // (lost by an answered write failure) and, after an abort, its tail.
+  // The outputs: before-content kept, then whole records. Taken in order,
+  // the outputs' records are the clean run's with no more missing than
+  // write halts were shown, and after an abort those after the last one
+  // written. From a device that has gone, each output is taken on its own:
+  // after an abort every one may lose the records it still had to write.
   void check_outputs() {
     std::vector<std::string> produced, expected;
     bool unopened_seen = false;
@@ -499,15 +515,19 @@ class Checker {
                 (o_.report.truncates_failed ? " and its host path is not on standard error" : ""));
         continue;
       }
+      std::vector<std::string> file_produced, file_expected;
       for (size_t at = base; at < bytes.size(); at += output.record_length)
-        produced.push_back(bytes.substr(at, output.record_length));
+        file_produced.push_back(bytes.substr(at, output.record_length));
       const std::string& model = f_.model[i];
       size_t model_base = output.extended ? output.staying() : 0;
       for (size_t at = model_base; at < model.size(); at += output.record_length)
-        expected.push_back(model.substr(at, output.record_length));
+        file_expected.push_back(model.substr(at, output.record_length));
+      if (fault_.persist) check_stream(file_produced, file_expected, abort, name);
+      produced.insert(produced.end(), file_produced.begin(), file_produced.end());
+      expected.insert(expected.end(), file_expected.begin(), file_expected.end());
     }
     if (unopened_seen) return;  // the run never got to its records
-    check_stream(produced, expected, abort);
+    if (!fault_.persist) check_stream(produced, expected, abort, "");
     check_handed_over();
   }
 
@@ -532,13 +552,16 @@ class Checker {
   // The records produced are the expected ones in order, some left out: as
   // many as write error halts were shown (each loses the record that its
   // write broke), and after an abort those after the last one written.
-  void check_stream(const std::vector<std::string>& produced, const std::vector<std::string>& expected, bool abort) {
+  // `file`: the output they are of, or "" for all of them in order.
+  void check_stream(const std::vector<std::string>& produced, const std::vector<std::string>& expected, bool abort,
+                    const std::string& file) {
+    const std::string of = file.empty() ? "the output" : file;
     size_t next = 0, left_out = 0, first_left_out = 0;
     for (size_t i = 0; i < produced.size(); ++i) {
       size_t k = next;
       while (k < expected.size() && expected[k] != produced[i]) ++k;
       if (k == expected.size()) {
-        problem("record " + std::to_string(i + 1) + " of the output is not the one expected there" +
+        problem("record " + std::to_string(i + 1) + " of " + of + " is not the one expected there" +
                 (i > 0 && produced[i] == produced[i - 1] ? " (the one before it twice)" : ""));
         return;
       }
@@ -548,15 +571,14 @@ class Checker {
     }
     if (!abort && next < expected.size() && left_out == 0) first_left_out = next + 1;
     const size_t lost = left_out + (abort ? 0 : expected.size() - next);
-    const size_t may_lose = write_failed() ? write_halts() : 0;
+    const size_t may_lose = write_failed() ? write_halts(file) : 0;
     if (lost > may_lose)
-      problem(std::to_string(lost) + " records missing, the first of them record " + std::to_string(first_left_out) +
-              " (" + std::to_string(may_lose) + " may be)");
+      problem(std::to_string(lost) + " records of " + of + " missing, the first of them record " +
+              std::to_string(first_left_out) + " (" + std::to_string(may_lose) + " may be)");
   }
 
   const Fixture& f_;
   const Fault& fault_;
-  uint64_t at_;
   const std::string& answers_;
   const Outcome& o_;
   std::vector<std::string> problems_;
@@ -564,8 +586,9 @@ class Checker {
 
 // ---- The sweep.
 
-std::vector<uint64_t> spread(uint64_t count) {
-  const char* setting = std::getenv("FAULT_SWEEP_POINTS");
+// The values of N for `count` calls: FAULT_SWEEP_POINTS of them, or `points`.
+std::vector<uint64_t> spread(uint64_t count, const char* points = nullptr) {
+  const char* setting = points ? points : std::getenv("FAULT_SWEEP_POINTS");
   std::string points_text = setting ? setting : std::to_string(FAULT_SWEEP_DEFAULT_POINTS);
   std::vector<uint64_t> ns;
   if (count == 0) return ns;
@@ -573,9 +596,9 @@ std::vector<uint64_t> spread(uint64_t count) {
     for (uint64_t n = 1; n <= count; ++n) ns.push_back(n);
     return ns;
   }
-  uint64_t points = std::max<uint64_t>(1, std::strtoull(points_text.c_str(), nullptr, 10));
-  for (uint64_t i = 0; i < points; ++i) {
-    uint64_t n = points == 1 ? 1 : 1 + (i * (count - 1) + (points - 1) / 2) / (points - 1);
+  uint64_t wanted = std::max<uint64_t>(1, std::strtoull(points_text.c_str(), nullptr, 10));
+  for (uint64_t i = 0; i < wanted; ++i) {
+    uint64_t n = wanted == 1 ? 1 : 1 + (i * (count - 1) + (wanted - 1) / 2) / (wanted - 1);
     if (ns.empty() || ns.back() != n) ns.push_back(n);
   }
   return ns;
@@ -607,7 +630,7 @@ struct Sweep {
     Outcome outcome = run_once(fixture, scratch, fault, at, answers);
     ++runs;
     if (std::getenv("FAULT_SWEEP_ONLY")) show(outcome, answers);
-    Checker checker(fixture, fault, at, answers, outcome);
+    Checker checker(fixture, fault, answers, outcome);
     std::vector<std::string> problems = checker.problems();
     if (!problems.empty()) {
       std::string shown;
@@ -663,10 +686,17 @@ TEST_P(FaultSweep, EveryFaultEveryAnswer) {
   const uint64_t calls = clean.report.calls[c.call];
   ASSERT_GT(calls, 0u) << "no " << e2e::fault_call_name(c.call) << " on the program's files";
 
+  // The spread, and the first call of each turn of a file: where one file's
+  // records wait in their buffer while another's are written.
+  std::vector<uint64_t> ns = spread(calls);
+  ns.insert(ns.end(), clean.report.turns[c.call], clean.report.turns[c.call] + clean.report.turn_count[c.call]);
+  std::sort(ns.begin(), ns.end());
+  ns.erase(std::unique(ns.begin(), ns.end()), ns.end());
+
   Sweep sweep{fixture, scratch, 0, {}};
   std::string only = std::getenv("FAULT_SWEEP_ONLY") ? std::getenv("FAULT_SWEEP_ONLY") : "";
   for (const Fault& fault : faults_for(c.call)) {
-    for (uint64_t at : spread(calls)) {
+    for (uint64_t at : only.empty() ? ns : spread(calls, "all")) {
       if (!only.empty() && fault.key(c.fixture, at) != only) continue;
       sweep.explore(fault, at, "");
     }
@@ -674,7 +704,7 @@ TEST_P(FaultSweep, EveryFaultEveryAnswer) {
   write_summary(case_name({c, 0}), sweep.runs);
   std::printf("fault sweep %s %s: %zu runs checked (%llu calls, N in {", c.fixture, e2e::fault_call_name(c.call),
               sweep.runs, static_cast<unsigned long long>(calls));
-  for (uint64_t at : spread(calls)) std::printf(" %llu", static_cast<unsigned long long>(at));
+  for (uint64_t at : ns) std::printf(" %llu", static_cast<unsigned long long>(at));
   std::printf(" }), %zu failed\n", sweep.failures.size());
   for (const std::string& failure : sweep.failures) ADD_FAILURE() << failure;
 }
