@@ -643,7 +643,10 @@ struct Sweep {
       failures.push_back(line);
     }
     if (!outcome.report.failed || outcome.result.status == 128 + 9) return;
-    if (outcome.stops.size() <= answers.size() || answers.size() >= kMostAnswers) return;
+    // A device that has gone asks again at every record: three answers
+    // show how the run goes on.
+    const size_t most = fault.persist ? kMostAnswers - 1 : kMostAnswers;
+    if (outcome.stops.size() <= answers.size() || answers.size() >= most) return;
     for (char answer : answers_for(outcome.stops[answers.size()])) {
       // A second retry meets what the first met.
       if (answer == 'r' && answers.find('r') != std::string::npos) continue;
