@@ -1,5 +1,6 @@
 # The folders are layers (docs/architecture.md): the framework includes only
-# itself; a program folder includes the framework, its own headers and the
+# itself, each of its folders only itself and the folders below it in the
+# order of `framework_layers`; a program folder includes the framework, its own headers and the
 # shared DVPARM record, divide-prompt/parameter_record.h; the folders of the
 # tools around the programs include the same and the tool folders below
 # them, in the order of `tool_layers`. Tests may include anything. Fails
@@ -10,6 +11,10 @@ if(NOT SOURCE_DIR)
 endif()
 
 set(shared_program_headers "divide-prompt/parameter_record.h")
+# The framework's own folders, lowest first; unwind.h, the ways out of
+# normal control flow, lies at the framework's top and under all of them.
+# The folders of one entry ("fields,console") do not include each other.
+set(framework_layers "fields,console" cycle files screen main)
 # The tools, lowest first: the built-in procedures of the command files, the
 # command-file runner on them, and the jobs that run a front end and its
 # command files.
@@ -20,8 +25,9 @@ set(not_programs framework tests man cmake ${tool_layers})
 set(violations)
 
 # check_folder(folder allowed...): every quoted include with a folder in the
-# sources of `folder` must start with one of the allowed folders or name a
-# shared program header.
+# sources of `folder` must start with one of the allowed folders (a top
+# folder, or a folder or header of the framework: framework/cycle) or name
+# a shared program header.
 function(check_folder folder)
   file(GLOB_RECURSE sources ${SOURCE_DIR}/${folder}/*.h ${SOURCE_DIR}/${folder}/*.cc
        ${SOURCE_DIR}/${folder}/*.h.in)
@@ -30,7 +36,11 @@ function(check_folder folder)
     foreach(line ${lines})
       string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*$" "\\1" included "${line}")
       string(REGEX REPLACE "/.*$" "" included_folder "${included}")
+      string(REGEX MATCH "^[^/]+/[^/]+" included_subfolder "${included}")
       list(FIND ARGN ${included_folder} allowed)
+      if(allowed EQUAL -1)
+        list(FIND ARGN ${included_subfolder} allowed)
+      endif()
       list(FIND shared_program_headers ${included} shared)
       if(allowed EQUAL -1 AND (folder STREQUAL "framework" OR shared EQUAL -1))
         file(RELATIVE_PATH where ${SOURCE_DIR} ${source})
@@ -42,6 +52,17 @@ function(check_folder folder)
 endfunction()
 
 check_folder(framework framework)
+
+set(below framework/unwind.h)
+foreach(layer ${framework_layers})
+  string(REPLACE "," ";" layer_folders "${layer}")
+  foreach(folder ${layer_folders})
+    check_folder(framework/${folder} framework/${folder} ${below})
+  endforeach()
+  foreach(folder ${layer_folders})
+    list(APPEND below framework/${folder})
+  endforeach()
+endforeach()
 
 set(below)
 foreach(tool ${tool_layers})

@@ -17,6 +17,11 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "the next multiple of 3548. The front ends divide-prompt and combine-prompt "
   "show one form each, in a terminal or in line mode, and write the parameter "
   "record DVPARM and the command lines of the job.\n"
+  "divide-job and combine-job carry the whole journey: the front end, then "
+  "its command files through run-command-file, whose built-in procedures "
+  "put each section on its own diskette (a mounted floppy, a stick or any "
+  "folder as drive A:), read it back, and join the sections back only whole, "
+  "in order and checked against the divided file.\n"
   "Files are bound to DOS paths on the command line (NAME=VALUE); a drive "
   "letter stands for the host directory named by DOS_DRIVE_<letter>.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "framework/files/dos_path.h"
+#include "framework/files/record_reader.h"
 #include "procedures/files.h"
 #include "procedures/procedures.h"
 #include "procedures/program_start.h"
@@ -14,7 +15,6 @@ namespace command_runner {
 
 namespace {
 
-constexpr char kEndOfFile = '\x1A';
 constexpr char kProgram[] = "run-command-file";
 
 bool is(std::string_view word, const char* name) {
@@ -29,7 +29,7 @@ std::vector<CommandLine> split_lines(std::string_view bytes) {
   std::string text;
   bool after_cr = false;
   for (char c : bytes) {
-    if (c == kEndOfFile) break;
+    if (c == fw::kDosEndOfFile) break;
     if (c == '\n' && after_cr) {
       after_cr = false;
       continue;
@@ -109,8 +109,9 @@ int Runner::run_line(const CommandLine& line, const std::string& file) {
   if (is(command.word, "PAUSE")) {
     op_.output.ask("Press Enter to continue . . .");
     std::string ignored;
-    if (op_.input.read_line(&ignored)) return -1;
-    op_.output.complain(std::string(kProgram) + ": the input ended at PAUSE" + where);
+    if (procedures::read_answer(op_, &ignored)) return -1;
+    op_.output.complain(std::string(kProgram) + (op_.input.interrupted() ? ": interrupted at PAUSE" : ": the input ended at PAUSE") +
+                        where);
     return procedures::kStopped;
   }
 
@@ -137,8 +138,15 @@ int Runner::run_file(const std::string& dos_path) {
     op_.output.complain(std::string(kProgram) + ": " + problem);
     return 1;
   }
-  for (const CommandLine& line : split_lines(bytes))
+  for (const CommandLine& line : split_lines(bytes)) {
+    // Ctrl-C between two lines: the lines after it are not run.
+    if (procedures::interruption_pending()) {
+      op_.output.complain(std::string(kProgram) + ": interrupted before line " + std::to_string(line.number) + " of " +
+                          file + "; it and the lines after it were not run");
+      return procedures::kStopped;
+    }
     if (int status = run_line(line, file); status >= 0) return status;
+  }
   return 0;
 }
 

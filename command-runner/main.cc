@@ -9,6 +9,7 @@
 #include <string>
 
 #include "command-runner/command_file.h"
+#include "framework/console/process_signals-posix.h"
 #include "framework/main/standard_options.h"
 
 namespace {
@@ -31,6 +32,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: run-command-file FILE\n");
     return 1;
   }
+  // Ctrl-C, SIGTERM and SIGHUP are taken as the operator stopping: the
+  // procedure at work gives up at its next block or prompt and says what is
+  // done, and its work files go, instead of the runner ending on the spot.
+  fw::process_signals::install();
   procedures::OperatorInput input(STDIN_FILENO);
   procedures::OperatorOutput output;
   procedures::Operator op{input, output};

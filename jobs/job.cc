@@ -1,6 +1,5 @@
 #include "jobs/job.h"
 
-#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -8,24 +7,12 @@
 #include "framework/files/dos_path.h"
 #include "framework/main/standard_options.h"
 #include "jobs/job_input.h"
+#include "procedures/files.h"
 #include "procedures/program_start.h"
 
 namespace jobs {
 
 namespace {
-
-// The procedures read the request from DVPARM.DAT, as the batch programs
-// do without an assignment.
-constexpr char kParameters[] = "DVPARM.DAT";
-
-// The front ends look for their screen formats in the current directory and
-// along PATH; the ones beside the programs come last, so that any other
-// copy the operator keeps wins.
-void find_formats_beside_the_programs() {
-  const char* path = std::getenv("PATH");
-  std::string value = path && *path ? std::string(path) + ":" : "";
-  setenv("PATH", (value + procedures::own_folder()).c_str(), 1);
-}
 
 std::string usage(const Job& job) {
   std::string files;
@@ -43,21 +30,19 @@ int run_job(const Job& job, int argc, char** argv) {
   if (std::optional<int> status = fw::answer_standard_option(argc, argv, [&] { return usage(job); }))
     return *status;
   std::vector<std::string> arguments(argv + 1, argv + argc);
-  std::string tail;
-  for (const std::string& argument : arguments) tail += (tail.empty() ? "" : " ") + argument;
+  const std::string tail = fw::command_tail(argc, argv);
 
   // The command files follow the front end's assignments. A command line
   // that does not bind is left to the front end to refuse.
   fw::Assignments assignments;
   std::string message;
   bool bound = fw::bind_command_line(tail, &assignments, &message);
-  if (bound && fw::file_path(fw::path_text("DVPARM", assignments)) != kParameters) {
+  if (bound && fw::file_path(fw::path_text("DVPARM", assignments)) != procedures::kRequestFile) {
     job_says(job.name, "the procedures read the request from DVPARM.DAT in the current directory; "
                        "start the job without an assignment of DVPARM");
     return 1;
   }
 
-  find_formats_beside_the_programs();
   JobInput input;
   StepEnd front_end = input.run(procedures::suite_program(job.front_end), arguments);
   if (front_end.status != 0 || !bound) return front_end.status;
@@ -67,6 +52,12 @@ int run_job(const Job& job, int argc, char** argv) {
   }
   for (const std::string& name : job.command_files) {
     std::string file = fw::file_path(fw::path_text(name, assignments));
+    // A step that ran to its end although Ctrl-C came meanwhile: the job
+    // stops before the next one.
+    if (input.interrupted()) {
+      job_says(job.name, "interrupted; " + file + " was not run");
+      return 4;
+    }
     StepEnd step = input.run(procedures::suite_program("run-command-file"), {file});
     if (step.status != 0) return step.status;
   }

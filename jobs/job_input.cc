@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "framework/console/process_signals-posix.h"
 #include "procedures/program_start.h"
 
 namespace jobs {
@@ -47,6 +48,24 @@ std::string drain(int read_end) {
   }
 }
 
+// Ctrl-C from a terminal reaches the job and its step alike; a signal sent
+// to the job alone (kill, a closed terminal) is handed on, so that the step
+// ends as it would at Ctrl-C, saying so, and the job waits for it.
+class SignalForwarder {
+ public:
+  explicit SignalForwarder(pid_t child) : child_(child) {}
+  void operator()() {
+    int signal_number = fw::process_signals::pending();
+    if (signal_number == 0 || forwarded_) return;
+    kill(child_, signal_number);
+    forwarded_ = true;
+  }
+
+ private:
+  pid_t child_;
+  bool forwarded_ = false;
+};
+
 // True once the child has ended; it is left for wait_program to collect.
 bool has_ended(pid_t child) {
   siginfo_t info{};
@@ -58,9 +77,15 @@ bool has_ended(pid_t child) {
 void job_says(const char* job, const std::string& text) { std::fprintf(stderr, "%s: %s\n", job, text.c_str()); }
 
 JobInput::JobInput() : from_terminal_(isatty(STDIN_FILENO) == 1) {
-  // A step that ends without reading all it was handed must not end the job.
-  signal(SIGPIPE, SIG_IGN);
+  // A step that ends without reading all it was handed must not end the job
+  // (SIGPIPE ignored), nor does Ctrl-C end it before its step: the job
+  // notes it, the step ends as it does at Ctrl-C, and the job then ends
+  // with the step's status. A handler, unlike an ignored signal, does not
+  // pass on to the steps it starts.
+  fw::process_signals::install();
 }
+
+bool JobInput::interrupted() const { return fw::process_signals::pending() != 0; }
 
 StepEnd JobInput::run(const std::string& program, const std::vector<std::string>& arguments) {
   if (!from_terminal_) return run_handing_on(program, arguments);
@@ -70,7 +95,7 @@ StepEnd JobInput::run(const std::string& program, const std::vector<std::string>
     std::fprintf(stderr, "%s\n", problem.c_str());
     return {4, false};
   }
-  return {procedures::wait_program(child), false};
+  return {procedures::wait_program(child, SignalForwarder(child)), false};
 }
 
 StepEnd JobInput::run_handing_on(const std::string& program, const std::vector<std::string>& arguments) {
@@ -93,6 +118,7 @@ StepEnd JobInput::run_handing_on(const std::string& program, const std::vector<s
   // Readable once the step has ended, so that one poll waits for both.
   int child_fd = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
 
+  SignalForwarder forward(child);
   std::string pending = std::move(carried_);
   carried_.clear();
   std::string handed;  // every byte put into the pipe, in order
@@ -105,9 +131,11 @@ StepEnd JobInput::run_handing_on(const std::string& program, const std::vector<s
 
   for (;;) {
     if (pending.empty() && input_ended_) pipe_.close_write_end();
-    pollfd fds[3];
+    forward();
+    pollfd fds[4];
     int count = 0;
     fds[count++] = {child_fd, POLLIN, 0};
+    fds[count++] = {fw::process_signals::wake_fd(), POLLIN, 0};
     int out = -1, in = -1;
     if (!pending.empty() && pipe_.write_end >= 0) {
       out = count;
@@ -124,6 +152,7 @@ StepEnd JobInput::run_handing_on(const std::string& program, const std::vector<s
       break;
     }
     if (fds[0].revents != 0 || (child_fd < 0 && has_ended(child))) break;
+    if (fds[1].revents != 0) fw::process_signals::drain();
     if (out >= 0 && fds[out].revents != 0) {
       ssize_t put = write(pipe_.write_end, pending.data(), pending.size());
       if (put > 0) {

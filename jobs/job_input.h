@@ -26,6 +26,9 @@ class JobInput {
   // Runs the program (a path) with its arguments to its end.
   StepEnd run(const std::string& program, const std::vector<std::string>& arguments);
 
+  // True once Ctrl-C, SIGTERM or SIGHUP has reached the job.
+  bool interrupted() const;
+
  private:
   StepEnd run_handing_on(const std::string& program, const std::vector<std::string>& arguments);
 

@@ -12,21 +12,10 @@ constexpr size_t kNameField = 12;
 constexpr size_t kPathField = 25;
 constexpr std::string_view kListingGap = "     ";
 
-std::string without_blanks(std::string_view text) {
-  std::string result;
-  for (char c : text)
-    if (c != ' ') result += c;
-  return result;
-}
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    char c = text[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != prefix[i]) return false;
-  }
-  return true;
+  return text.size() >= prefix.size() && same_name(text.substr(0, prefix.size()), prefix);
 }
 
 // Letters, digits and the punctuation that DOS allows in a name. Blanks,
@@ -50,12 +39,6 @@ std::string check_part(std::string_view part, size_t most, const char* what) {
 // point, so that the batch programs add no ".DAT" to it.
 std::string as_dos_name(std::string name) {
   if (name.find('.') == std::string::npos) name += '.';
-  return name;
-}
-
-// The name as the operator knows it: without a final point.
-std::string shown_name(std::string name) {
-  if (!name.empty() && name.back() == '.') name.pop_back();
   return name;
 }
 
@@ -88,6 +71,25 @@ std::string check_folder(std::string_view path) {
 }
 
 }  // namespace
+
+std::string without_blanks(std::string_view text) {
+  std::string result;
+  for (char c : text)
+    if (c != ' ') result += c;
+  return result;
+}
+
+std::string shown_name(std::string name) {
+  if (!name.empty() && name.back() == '.') name.pop_back();
+  return name;
+}
+
+bool same_name(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (upper(a[i]) != upper(b[i])) return false;
+  return true;
+}
 
 std::string join_folder_and_name(std::string folder, const std::string& name) {
   // One "\" between folder and name, whichever side brought it.

@@ -46,6 +46,17 @@ std::string parse_combine_argument(std::string_view argument, FilesToJoin* out);
 // field (the rest is what the front end left there of the path).
 std::string parse_listing_argument(std::string_view argument, std::string* file_name);
 
+// The text with its blanks, the padding of the fields, taken out.
+std::string without_blanks(std::string_view text);
+
+// The name as the operator knows it: without the final point that marks a
+// DOS name without an extension ("BIG." is BIG).
+std::string shown_name(std::string name);
+
+// True when both are the same name without regard to case, as DOS compares
+// names.
+bool same_name(std::string_view a, std::string_view b);
+
 // A folder and a file name joined by one "\" (none after "C:"); a name
 // without an extension keeps a final point, so that no ".DAT" is added.
 std::string join_folder_and_name(std::string folder, const std::string& name);

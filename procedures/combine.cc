@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "divide-prompt/parameter_record.h"
+#include "framework/files/record_reader.h"
 #include "procedures/arguments.h"
 #include "procedures/checksum.h"
 #include "procedures/diskette.h"
@@ -19,8 +20,6 @@ namespace procedures {
 namespace {
 
 constexpr char kProcedure[] = "SYSCB2";
-constexpr char kParameters[] = "DVPARM.DAT";
-constexpr char kEndMark = '\x1A';
 
 struct Bounds {
   int64_t lower = 0;
@@ -30,8 +29,8 @@ struct Bounds {
 // The bounds of the combine parameters: "" or why they cannot be read.
 std::string read_bounds(Files& files, Bounds* bounds) {
   std::string text, problem;
-  if (!files.read_text(kParameters, &text, &problem))
-    return std::string(kParameters) + " (the request of combine-prompt) cannot be read: " + problem;
+  if (!files.read_text(kRequestFile, &text, &problem))
+    return std::string(kRequestFile) + " (the request of combine-prompt) cannot be read: " + problem;
   auto number = [&text](parameter_record::Span span, int64_t* value) {
     if (static_cast<int>(text.size()) < span.position - 1 + span.length) return false;
     *value = 0;
@@ -44,7 +43,7 @@ std::string read_bounds(Files& files, Bounds* bounds) {
   };
   if (!number(parameter_record::combine::kLowerBound, &bounds->lower) ||
       !number(parameter_record::combine::kUpperBound, &bounds->upper))
-    return std::string(kParameters) + " does not hold combine parameters (bounds in positions 12-29)";
+    return std::string(kRequestFile) + " does not hold combine parameters (bounds in positions 12-29)";
   return "";
 }
 
@@ -55,24 +54,14 @@ std::string companion(const std::string& dos_path, const char* extension) {
   return dos_path.substr(0, point) + "." + extension;
 }
 
-std::string name_of(const std::string& dos_name) {
-  return !dos_name.empty() && dos_name.back() == '.' ? dos_name.substr(0, dos_name.size() - 1) : dos_name;
-}
-
 class Join {
  public:
   Join(Operator& op, const FilesToJoin& names) : op_(op), names_(names) {}
   int run();
 
  private:
-  int refuse(const std::string& why) {
-    op_.output.complain(std::string(kProcedure) + ": " + why);
-    return kRefused;
-  }
-  int stop(const std::string& why) {
-    op_.output.complain(std::string(kProcedure) + ": " + why);
-    return kStopped;
-  }
+  int refuse(const std::string& why) { return end_saying(op_, kProcedure, why, kRefused); }
+  int stop(const std::string& why) { return end_saying(op_, kProcedure, why, kStopped); }
   // Waits until the diskette holding the from-file is in drive A:; false
   // when the operator stops or the input ends.
   bool wait_for_diskette();
@@ -98,7 +87,7 @@ class Join {
 };
 
 bool Join::wait_for_diskette() {
-  const std::string prompt = "Insert the diskette holding " + name_of(names_.from) + " in drive A: and press Enter";
+  const std::string prompt = "Insert the diskette holding " + shown_name(names_.from) + " in drive A: and press Enter";
   for (bool again = false;; again = true) {
     if (!wait_for_enter(op_, prompt, again)) return false;
     if (files_.size_of(from_, &section_size_)) return true;
@@ -116,11 +105,11 @@ std::string Join::check_section() {
     if (!files_.read_text(sum_path, &text, &problem)) return problem;
     if (!parse_checksum_line(text, &expected, &listed_name)) return sum_path + " is not a checksum file";
     if (!files_.checksum(from_, &actual, &section_size_, &problem, [this](int64_t done) {
-          op_.output.progress("Checking " + name_of(names_.from), done, section_size_);
+          op_.output.progress("Checking " + shown_name(names_.from), done, section_size_);
         }))
       return problem;
     if (actual != expected)
-      return from_ + " is damaged: its checksum differs from the one in " + sum_path + "; " + name_of(names_.to) +
+      return from_ + " is damaged: its checksum differs from the one in " + sum_path + "; " + shown_name(names_.to) +
              " is untouched";
   } else {
     op_.output.say("note: no " + sum_path + " beside " + from_ + ": the section's checksum is not checked");
@@ -154,10 +143,10 @@ int Join::sections_held(int64_t size) {
 std::string Join::check_order() {
   const int n = job_.this_section;
   const int count = static_cast<int>(job_.sections.size());
-  const std::string to = name_of(names_.to);
+  const std::string to = shown_name(names_.to);
   int64_t size = 0;
   files_.size_of(names_.to, &size);
-  const std::string which = name_of(names_.from) + " is section " + std::to_string(n) + " of " +
+  const std::string which = shown_name(names_.from) + " is section " + std::to_string(n) + " of " +
                             std::to_string(count) + " of " + job_.file_name + ", but ";
   int held = sections_held(size);
   if (held == n - 1) return "";
@@ -188,7 +177,7 @@ bool Join::ends_in_mark_that_goes() {
   // writes over it, unless the file is a whole number of records.
   if (to_size_before_ <= 0 || to_size_before_ % kRecordBytes == 0) return false;
   char last = 0;
-  return files_.last_byte(names_.to, &last) && last == kEndMark;
+  return files_.last_byte(names_.to, &last) && last == fw::kDosEndOfFile;
 }
 
 void Join::undo_join() {
@@ -196,7 +185,7 @@ void Join::undo_join() {
   if (to_size_before_ < 0) {
     files_.remove(names_.to);
   } else if (mark_overwritten_) {
-    if (files_.truncate(names_.to, to_size_before_ - 1, &ignored)) files_.append(names_.to, std::string(1, kEndMark), &ignored);
+    if (files_.truncate(names_.to, to_size_before_ - 1, &ignored)) files_.append(names_.to, std::string(1, fw::kDosEndOfFile), &ignored);
   } else {
     files_.truncate(names_.to, to_size_before_, &ignored);
   }
@@ -216,22 +205,26 @@ int Join::run() {
   to_host = files_.host_path(names_.to, &problem);
   if (from_host.empty() || to_host.empty()) return refuse(problem);
   if (same_host_file(from_host, to_host)) return refuse(from_ + " cannot be joined onto itself");
-  if (std::string problem = check_section(); !problem.empty()) return refuse(problem);
+  // A check given up at Ctrl-C tells nothing about the section.
+  auto refuse_unless_interrupted = [this](const std::string& problem) {
+    return interruption_pending() ? stop("interrupted: nothing was joined") : refuse(problem);
+  };
+  if (std::string problem = check_section(); !problem.empty()) return refuse_unless_interrupted(problem);
 
   const bool whole = bounds_.lower <= kRecordBytes && bounds_.upper >= section_size_;
   const bool checked = has_job_ && whole;
   if (checked) {
-    if (std::string problem = check_order(); !problem.empty()) return refuse(problem);
+    if (std::string problem = check_order(); !problem.empty()) return refuse_unless_interrupted(problem);
   } else if (has_job_) {
     op_.output.say("The range " + std::to_string(bounds_.lower) + " to " + std::to_string(bounds_.upper) +
-                   " covers only part of " + name_of(names_.from) + ": no order check and no final comparison.");
+                   " covers only part of " + shown_name(names_.from) + ": no order check and no final comparison.");
   }
 
   if (int64_t size = 0; files_.size_of(names_.to, &size)) to_size_before_ = size;
   const int64_t adding = records_in_range(section_size_) * kRecordBytes;
   mark_overwritten_ = adding > 0 && ends_in_mark_that_goes();
   const int64_t before = std::max<int64_t>(to_size_before_, 0) - (mark_overwritten_ ? 1 : 0);
-  const std::string what = "Joining " + name_of(names_.from) + " onto " + name_of(names_.to);
+  const std::string what = "Joining " + shown_name(names_.from) + " onto " + shown_name(names_.to);
   int status = run_batch_program(
       "section-join", {"INFILE1=" + from_, "INFILE2=" + names_.to}, &problem, [&] {
         int64_t now = 0;
@@ -246,12 +239,12 @@ int Join::run() {
                       : status != 0 ? "section-join ended with exit status " + std::to_string(status)
                                     : "section-join added " + std::to_string(after - before) + " bytes, not " +
                                           std::to_string(adding);
-    return stop(why + "; " + name_of(names_.to) + " is as it was before");
+    return stop(why + "; " + shown_name(names_.to) + " is as it was before");
   }
 
   const int n = has_job_ ? job_.this_section : 0;
   const int count = has_job_ ? static_cast<int>(job_.sections.size()) : 0;
-  std::string line = name_of(names_.from) + " joined onto " + name_of(names_.to) + ", " + std::to_string(adding) + " bytes";
+  std::string line = shown_name(names_.from) + " joined onto " + shown_name(names_.to) + ", " + std::to_string(adding) + " bytes";
   if (has_job_) line += " (section " + std::to_string(n) + " of " + std::to_string(count) + ")";
   op_.output.say(line);
   if (!checked || n != count) return kDone;
@@ -261,7 +254,7 @@ int Join::run() {
   std::string hex;
   int64_t size = 0;
   if (!files_.checksum(names_.to, &hex, &size, &problem)) return stop(problem);
-  const std::string rebuilt = name_of(names_.to) + " rebuilt: " + std::to_string(size) + " bytes";
+  const std::string rebuilt = shown_name(names_.to) + " rebuilt: " + std::to_string(size) + " bytes";
   if (size == job_.size && hex == job_.checksum) {
     op_.output.say(rebuilt + ", checksum matches");
     return kDone;
@@ -275,10 +268,8 @@ int Join::run() {
 
 int syscb2(Operator& op, std::string_view argument) {
   FilesToJoin names;
-  if (std::string problem = parse_combine_argument(argument, &names); !problem.empty()) {
-    op.output.complain(std::string(kProcedure) + ": the argument \"" + std::string(argument) + "\" is refused: " + problem);
-    return kRefused;
-  }
+  if (std::string problem = parse_combine_argument(argument, &names); !problem.empty())
+    return refuse_argument(op, kProcedure, argument, problem);
   return Join(op, names).run();
 }
 

@@ -5,8 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
+
+#include "framework/files/file_system-posix.h"
 
 namespace procedures {
 
@@ -35,8 +36,9 @@ const DriveType& drive_type(int number) {
 }
 
 std::string drive_a_folder() {
-  const char* folder = std::getenv("DOS_DRIVE_A");
-  return folder && *folder ? folder : "";
+  const fw::DriveMap drives = fw::drives_from_environment();
+  const auto a = drives.find('A');
+  return a == drives.end() ? "" : a->second;
 }
 
 std::string check_drive_for_writing(const std::string& folder, const SpaceNeeded& space) {

@@ -15,7 +15,8 @@ struct DriveType {
 };
 const DriveType& drive_type(int number);
 
-// The host folder of drive A:, or "" when DOS_DRIVE_A is not set.
+// The host folder of drive A:, as the file services map it, or "" when
+// DOS_DRIVE_A is not set.
 std::string drive_a_folder();
 
 // The state of the folder for writing `needed` more bytes in files of the

@@ -1,7 +1,6 @@
 // SYSDV2, SYSDV3 and SYSDV5: divide a file with section-split and put each
 // section on a diskette of its own in drive A:, every one read back before
 // it counts as written.
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -20,11 +19,10 @@ namespace {
 // The copy of a file that is not a whole number of records, padded with
 // zero bytes to the next one, so that section-split divides all of it.
 constexpr char kPaddedCopy[] = "SPLITPAD.DAT";
-constexpr char kParameters[] = "DVPARM.DAT";
 
 std::string sections_named(int first, int last) {
   if (first == last) return section_file(first);
-  return section_file(first) + " to " + section_file(last);
+  return section_file(first) + (last == first + 1 ? " and " : " to ") + section_file(last);
 }
 
 class Divide {
@@ -40,14 +38,8 @@ class Divide {
  private:
   enum class Outcome { kWritten, kStopped };
 
-  int refuse(const std::string& why) {
-    op_.output.complain(std::string(procedure_) + ": " + why);
-    return kRefused;
-  }
-  int stop(const std::string& why) {
-    op_.output.complain(std::string(procedure_) + ": " + why);
-    return kStopped;
-  }
+  int refuse(const std::string& why) { return end_saying(op_, procedure_, why, kRefused); }
+  int stop(const std::string& why) { return end_saying(op_, procedure_, why, kStopped); }
   std::string check_file_to_divide(int64_t* size);
   bool split(std::string* problem);
   bool read_sections(std::string* problem);
@@ -84,7 +76,7 @@ std::string Divide::check_file_to_divide(int64_t* size) {
   }
   if (*size > kLargestDivided)
     return file_.file_name + " is " + std::to_string(*size) + " bytes: " + std::to_string(*size - kLargestDivided) +
-           " bytes more than six sections hold (" + std::to_string(kLargestDivided) + " bytes); nothing was divided";
+           (*size - kLargestDivided == 1 ? " byte" : " bytes") + " more than six sections hold (" + std::to_string(kLargestDivided) + " bytes); nothing was divided";
   return "";
 }
 
@@ -93,7 +85,7 @@ bool Divide::split(std::string* problem) {
   // section-split reads the request that the front end left, but uses
   // nothing of it: without one, an empty file serves.
   int64_t ignored;
-  if (!files_.size_of(kParameters, &ignored)) arguments.push_back("DVPARM=NUL");
+  if (!files_.size_of(kRequestFile, &ignored)) arguments.push_back("DVPARM=NUL");
   int status = run_batch_program("section-split", arguments, problem);
   if (status < 0) return false;
   if (status != 0) {
@@ -115,9 +107,9 @@ bool Divide::read_sections(std::string* problem) {
       *problem = "section-split left no " + name;
       return false;
     }
-    if (!files_.checksum(name, &entry.checksum, &entry.size, problem)) return false;
-    int64_t of_file = std::min(entry.size, job_.size - total);
-    if (of_file > 0 && !files_.add_to_checksum(name, of_file, &rebuilt, problem)) return false;
+    // Its bytes up to the file's true size belong to the file rebuilt.
+    if (!files_.checksum_adding(name, job_.size - total, &rebuilt, &entry.checksum, &entry.size, problem))
+      return false;
     total += entry.size;
     if (entry.size > 0 || n == 1) sections.push_back(entry);
   }
@@ -135,7 +127,7 @@ bool Divide::ask_overwrite(const std::string& dos_path, int64_t size, bool* over
     op_.output.ask(dos_path + " is already on this diskette (" + std::to_string(size) +
                    " bytes). Overwrite it? Type Y or N and press Enter");
     std::string answer;
-    if (!op_.input.read_line(&answer)) return false;
+    if (!read_answer(op_, &answer)) return false;
     if (answer == "Y" || answer == "y") {
       *overwrite = true;
       return true;
@@ -214,6 +206,12 @@ Divide::Outcome Divide::put_on_diskette(int n) {
 int Divide::run() {
   if (drive_a_folder().empty())
     return refuse("drive A: is not mapped: set DOS_DRIVE_A to the folder of the diskette drive");
+  // The sections are made in the current directory and then copied to A:
+  // under the same names: were A: this folder, each copy would empty the
+  // section it copies.
+  if (same_host_file(drive_a_folder(), "."))
+    return refuse("drive A: is the folder where the file is divided (DOS_DRIVE_A=" + drive_a_folder() +
+                  "); map it to the diskette's folder, or divide from another folder; nothing was divided");
   int64_t size = 0;
   if (std::string problem = check_file_to_divide(&size); !problem.empty()) return refuse(problem);
   job_.file_name = file_.file_name;
@@ -254,10 +252,7 @@ int Divide::run() {
 
 int divide_with(Operator& op, const char* procedure, const std::string& problem, const FileToDivide& file,
                 std::string_view argument) {
-  if (!problem.empty()) {
-    op.output.complain(std::string(procedure) + ": the argument \"" + std::string(argument) + "\" is refused: " + problem);
-    return kRefused;
-  }
+  if (!problem.empty()) return refuse_argument(op, procedure, argument, problem);
   return Divide(op, procedure, file).run();
 }
 

@@ -4,12 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "framework/files/dos_path.h"
 #include "framework/files/file_system-posix.h"
 #include "procedures/checksum.h"
+#include "procedures/operator.h"
 
 namespace procedures {
 
@@ -101,6 +103,12 @@ bool Files::read_blocks(const std::string& dos_path, int64_t offset, int64_t len
   std::vector<char> block(kBlock);
   int64_t left = length;
   while (length < 0 || left > 0) {
+    // A section takes a minute to a real diskette: Ctrl-C is heard between
+    // two blocks.
+    if (interruption_pending()) {
+      *problem = "interrupted while " + dos_path + " was read";
+      return false;
+    }
     size_t want = length < 0 || left > static_cast<int64_t>(kBlock) ? kBlock : static_cast<size_t>(left);
     size_t got = 0;
     if (fw::FsStatus status = file_system_->read(in.get(), block.data(), want, &got); !status.ok()) {
@@ -120,20 +128,7 @@ bool Files::read_blocks(const std::string& dos_path, int64_t offset, int64_t len
 
 bool Files::checksum(const std::string& dos_path, std::string* hex, int64_t* size, std::string* problem,
                      const Progress& progress) {
-  Sha256 sum;
-  int64_t done = 0;
-  bool read = read_blocks(
-      dos_path, 0, -1,
-      [&](const char* data, size_t got) {
-        sum.add(data, got);
-        done += static_cast<int64_t>(got);
-        if (progress) progress(done);
-      },
-      problem);
-  if (!read) return false;
-  *hex = sum.hex();
-  *size = done;
-  return true;
+  return checksum_adding(dos_path, 0, nullptr, hex, size, problem, progress);
 }
 
 bool Files::checksum_range(const std::string& dos_path, int64_t offset, int64_t length, std::string* hex,
@@ -145,8 +140,24 @@ bool Files::checksum_range(const std::string& dos_path, int64_t offset, int64_t 
   return true;
 }
 
-bool Files::add_to_checksum(const std::string& dos_path, int64_t length, Sha256* sum, std::string* problem) {
-  return read_blocks(dos_path, 0, length, [&](const char* data, size_t got) { sum->add(data, got); }, problem);
+bool Files::checksum_adding(const std::string& dos_path, int64_t length, Sha256* sum, std::string* hex,
+                            int64_t* size, std::string* problem, const Progress& progress) {
+  Sha256 own;
+  int64_t done = 0;
+  bool read = read_blocks(
+      dos_path, 0, -1,
+      [&](const char* data, size_t got) {
+        own.add(data, got);
+        if (int64_t left = length - done; sum && left > 0)
+          sum->add(data, static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(got))));
+        done += static_cast<int64_t>(got);
+        if (progress) progress(done);
+      },
+      problem);
+  if (!read) return false;
+  *hex = own.hex();
+  *size = done;
+  return true;
 }
 
 bool Files::copy(const std::string& from, const std::string& to, int64_t padded_size, std::string* problem,

@@ -15,6 +15,10 @@ namespace procedures {
 
 class Sha256;
 
+// The request that the front end left, where the procedures read it: the
+// DVPARM file as the batch programs find it without an assignment.
+constexpr char kRequestFile[] = "DVPARM.DAT";
+
 // Called with the bytes done so far.
 using Progress = std::function<void(int64_t done)>;
 
@@ -33,8 +37,10 @@ class Files {
   // The checksum (and size) of a whole file.
   bool checksum(const std::string& dos_path, std::string* hex, int64_t* size, std::string* problem,
                 const Progress& progress = {});
-  // Adds the first `length` bytes of a file to `sum`.
-  bool add_to_checksum(const std::string& dos_path, int64_t length, Sha256* sum, std::string* problem);
+  // The same, in the one read that also adds the file's first `length`
+  // bytes to `sum` (none without one).
+  bool checksum_adding(const std::string& dos_path, int64_t length, Sha256* sum, std::string* hex, int64_t* size,
+                       std::string* problem, const Progress& progress = {});
   // The checksum of `length` bytes of a file from byte `offset`.
   bool checksum_range(const std::string& dos_path, int64_t offset, int64_t length, std::string* hex,
                       std::string* problem);

@@ -21,34 +21,15 @@ namespace {
 
 constexpr char kProcedure[] = "DIR3";
 constexpr char kListing[] = "DIRIN.DAT";
-constexpr char kParameters[] = "DVPARM.DAT";
 constexpr size_t kLineLength = 64;
 constexpr int64_t kLargestListed = 999999999;  // nine positions
-
-std::string without_blanks(std::string_view text) {
-  std::string result;
-  for (char c : text)
-    if (c != ' ') result += c;
-  return result;
-}
-
-bool same_name(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-    if (x != y) return false;
-  }
-  return true;
-}
 
 // The folder of the file: the path of the divide request in DVPARM.DAT when
 // that request names the same file (drive type 3 puts only the name in the
 // argument), else the current directory.
 std::string folder_of(Files& files, const std::string& name) {
   std::string text, ignored;
-  if (!files.read_text(kParameters, &text, &ignored)) return "";
+  if (!files.read_text(kRequestFile, &text, &ignored)) return "";
   using parameter_record::divide::kFileName;
   using parameter_record::divide::kPath;
   if (static_cast<int>(text.size()) < kPath.position - 1 + kPath.length) return "";
@@ -81,24 +62,18 @@ std::string entry_line(const std::string& name, int64_t size, time_t modified) {
 
 int dir3(Operator& op, std::string_view argument) {
   std::string name;
-  if (std::string problem = parse_listing_argument(argument, &name); !problem.empty()) {
-    op.output.complain(std::string(kProcedure) + ": the argument \"" + std::string(argument) + "\" is refused: " + problem);
-    return kRefused;
-  }
+  if (std::string problem = parse_listing_argument(argument, &name); !problem.empty())
+    return refuse_argument(op, kProcedure, argument, problem);
   Files files;
   const std::string folder = folder_of(files, name);
   const std::string dos_path = join_folder_and_name(folder, name);
   std::string problem;
   std::string host = files.host_path(dos_path, &problem);
   struct stat info;
-  if (host.empty() || stat(host.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
-    op.output.complain(std::string(kProcedure) + ": " + (host.empty() ? problem : dos_path + " is not there (no such file)"));
-    return kRefused;
-  }
-  if (info.st_size > kLargestListed) {
-    op.output.complain(std::string(kProcedure) + ": " + dos_path + " is too large for the nine positions of a listing");
-    return kRefused;
-  }
+  if (host.empty() || stat(host.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+    return end_saying(op, kProcedure, host.empty() ? problem : dos_path + " is not there (no such file)", kRefused);
+  if (info.st_size > kLargestListed)
+    return end_saying(op, kProcedure, dos_path + " is too large for the nine positions of a listing", kRefused);
   std::vector<std::string> lines{
       "",
       fit(" Listing of the file to divide"),
@@ -109,10 +84,7 @@ int dir3(Operator& op, std::string_view argument) {
   };
   std::string listing;
   for (const std::string& line : lines) listing += line + "\r\n";
-  if (!files.write_text(kListing, listing, &problem)) {
-    op.output.complain(std::string(kProcedure) + ": " + problem);
-    return kStopped;
-  }
+  if (!files.write_text(kListing, listing, &problem)) return end_saying(op, kProcedure, problem, kStopped);
   for (const std::string& line : lines) op.output.say(line);
   return kDone;
 }

@@ -1,9 +1,12 @@
 #include "procedures/operator.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+
+#include "framework/console/process_signals-posix.h"
 
 namespace procedures {
 
@@ -22,12 +25,31 @@ void write_all(int fd, std::string_view text) {
 
 }  // namespace
 
+bool interruption_pending() { return fw::process_signals::pending() != 0; }
+
 OperatorInput::OperatorInput(int fd) : fd_(fd) {}
+
+bool OperatorInput::wait_for_byte() {
+  // The signal handlers restart an interrupted read, so the wait is a poll
+  // that also watches their wake-up pipe (-1, not watched, where nobody
+  // installed them).
+  for (;;) {
+    if (interruption_pending()) return false;
+    pollfd fds[2] = {{fd_, POLLIN, 0}, {fw::process_signals::wake_fd(), POLLIN, 0}};
+    if (poll(fds, 2, -1) < 0 && errno != EINTR) return true;  // the read tells what is wrong
+    if (fds[1].revents != 0) fw::process_signals::drain();
+    if (fds[0].revents != 0 && !interruption_pending()) return true;
+  }
+}
 
 bool OperatorInput::read_line(std::string* line) {
   line->clear();
   if (ended_) return false;
   for (;;) {
+    if (!wait_for_byte()) {
+      ended_ = interrupted_ = true;
+      return false;
+    }
     char c;
     ssize_t got = ::read(fd_, &c, 1);
     if (got < 0 && errno == EINTR) continue;
@@ -85,11 +107,19 @@ void OperatorOutput::end_progress() {
   progress_shown_ = false;
 }
 
+bool read_answer(Operator& op, std::string* answer) {
+  if (op.input.read_line(answer)) return true;
+  // On a terminal the prompt's line still waits for its answer (with the
+  // ^C of the terminal after it): what follows starts on a line of its own.
+  if (op.input.interrupted() && op.output.terminal()) op.output.say("");
+  return false;
+}
+
 bool wait_for_enter(Operator& op, const std::string& prompt, bool again) {
   if (again) op.output.say("Press Enter to try again with this or another diskette, or type S and Enter to stop.");
   op.output.ask(prompt);
   std::string answer;
-  if (!op.input.read_line(&answer)) return false;
+  if (!read_answer(op, &answer)) return false;
   return !(again && (answer == "S" || answer == "s"));
 }
 

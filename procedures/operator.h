@@ -15,14 +15,28 @@ class OperatorInput {
   explicit OperatorInput(int fd);
 
   // The next answer without its line end. Enter is CR or LF (CR LF counts
-  // once); false at the end of the input, or at Ctrl-D (04 hexadecimal).
+  // once); false at the end of the input, at Ctrl-D (04 hexadecimal), and
+  // once Ctrl-C (or SIGTERM, SIGHUP) has arrived: an operator who breaks in
+  // at a prompt stops there, as with S.
   bool read_line(std::string* line);
 
+  // True once a terminating signal ended the input.
+  bool interrupted() const { return interrupted_; }
+
  private:
+  // Waits until a byte can be read; false when a terminating signal came first.
+  bool wait_for_byte();
+
   int fd_;
   bool after_cr_ = false;
   bool ended_ = false;
+  bool interrupted_ = false;
 };
+
+// True once SIGINT, SIGTERM or SIGHUP has arrived (the runner listens for
+// them from its start): long steps give up between two blocks, and every
+// prompt after it stops.
+bool interruption_pending();
 
 class OperatorOutput {
  public:
@@ -55,6 +69,10 @@ struct Operator {
   OperatorInput& input;
   OperatorOutput& output;
 };
+
+// The answer to the prompt just asked; false at the end of the input and
+// once interrupted.
+bool read_answer(Operator& op, std::string* answer);
 
 // Shows the prompt as it stands and waits for Enter. After a failure
 // (`again`) a line before it says that Enter tries again with the same or

@@ -19,6 +19,15 @@ constexpr BuiltIn kBuiltIns[] = {
 
 }  // namespace
 
+int end_saying(Operator& op, const char* procedure, const std::string& why, int status) {
+  op.output.complain(std::string(procedure) + ": " + why);
+  return status;
+}
+
+int refuse_argument(Operator& op, const char* procedure, std::string_view argument, const std::string& why) {
+  return end_saying(op, procedure, "the argument \"" + std::string(argument) + "\" is refused: " + why, kRefused);
+}
+
 Procedure find_built_in(std::string_view name) {
   std::string key(name);
   for (const BuiltIn& built_in : kBuiltIns)

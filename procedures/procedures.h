@@ -5,6 +5,7 @@
 // operator stopped, the input ended, a batch program failed).
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "procedures/operator.h"
@@ -16,6 +17,14 @@ constexpr int kRefused = 1;
 constexpr int kStopped = 4;
 
 using Procedure = int (*)(Operator& op, std::string_view argument);
+
+// Says on standard error why the procedure ends ("SYSCB2: ..."); returns
+// `status`.
+int end_saying(Operator& op, const char* procedure, const std::string& why, int status);
+
+// Says on standard error that the argument is refused and why
+// ("SYSDV3: the argument "..." is refused: ..."); returns kRefused.
+int refuse_argument(Operator& op, const char* procedure, std::string_view argument, const std::string& why);
 
 // The built-in procedure of that name (blind to case), or nullptr.
 Procedure find_built_in(std::string_view name);

@@ -9,20 +9,16 @@
 #include <cerrno>
 #include <cstring>
 
+#include "framework/main/installation.h"
+
 extern char** environ;
 
 namespace procedures {
 
-std::string own_folder() {
-  char path[4096];
-  ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (length <= 0) return ".";
-  std::string text(path, static_cast<size_t>(length));
-  size_t slash = text.rfind('/');
-  return slash == std::string::npos ? "." : slash == 0 ? "/" : text.substr(0, slash);
+std::string suite_program(const std::string& name) {
+  const std::string folder = fw::program_directory();
+  return (folder.empty() ? "." : folder) + "/" + name;
 }
-
-std::string suite_program(const std::string& name) { return own_folder() + "/" + name; }
 
 pid_t start_program(const std::string& path, const std::vector<std::string>& arguments,
                     const ChildInput& input, std::string* problem) {

@@ -10,11 +10,8 @@
 
 namespace procedures {
 
-// The folder of the running executable (from /proc/self/exe): the suite's
-// programs lie side by side, in build/bin as in an installed bin/.
-std::string own_folder();
-
-// The suite's program `name` in that folder.
+// The suite's program `name`, beside the running executable (the suite's
+// programs lie side by side, in build/bin as in an installed bin/).
 std::string suite_program(const std::string& name);
 
 struct ChildInput {

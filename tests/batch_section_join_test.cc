@@ -114,8 +114,11 @@ TEST(SectionJoinTest, ParameterRecordFailures) {
     Scratch s;
     Join out = join(s, input, c.dvparm, c.keys);
     EXPECT_EQ(out.result.status, 0) << c.name << out.result.err;
-    if (c.halt) EXPECT_NE(out.result.err.find(c.halt), std::string::npos) << c.name << out.result.err;
-    if (!c.halt) EXPECT_EQ(out.result.err, "") << c.name;
+    if (c.halt) {
+      EXPECT_NE(out.result.err.find(c.halt), std::string::npos) << c.name << out.result.err;
+    } else {
+      EXPECT_EQ(out.result.err, "") << c.name;
+    }
     EXPECT_EQ(out.rebuilt.size(), c.copied * kRecord) << c.name;
   }
 }

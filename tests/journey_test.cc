@@ -244,7 +244,7 @@ TEST(JourneySizes, OneByteOverTheSixSectionsIsRefusedBeforeAnythingIsWritten) {
   Journey j;
   j.s.write("work/BIG.DAT", e2e::pattern(kLimit + 1));
   e2e::Result divide = j.divide();
-  expect_refused(divide, "BIG.DAT is 9999873 bytes: 1 bytes more than six sections hold (9999872 bytes)");
+  expect_refused(divide, "BIG.DAT is 9999873 bytes: 1 byte more than six sections hold (9999872 bytes)");
   EXPECT_TRUE(fs::is_empty(j.a()));
   EXPECT_FALSE(j.s.exists("work/FILSEC1.DAT")) << "section-split did not run";
   EXPECT_TRUE(contains(divide.err, "run-command-file: SYSDV3 ended with exit status 1 in DIV2.DAT, line 2"));
@@ -277,6 +277,22 @@ TEST(JourneyFaults, AFullDisketteIsNeverReportedWrittenAndAnotherOneIsTaken) {
   EXPECT_TRUE(j.s.read("A/FILSEC1.DAT") == e2e::pattern(kSection));
 }
 
+// Drive A: mapped to the folder where the divide runs: the section made
+// here and the one to be written there are one file, and writing the one
+// would empty the other.
+TEST(JourneyFaults, DriveAThatIsTheCurrentDirectoryIsRefusedBeforeAnythingIsWritten) {
+  Journey j;
+  const std::string original = e2e::pattern(kSection + 512);
+  j.s.write("work/BIG.DAT", original);
+  for (const std::string& folder : {j.s.path("work"), std::string("."), j.s.path("work") + "/"}) {
+    j.command_file("work", "DIV2.DAT", {"ECHO OFF", "SYSDV3 INFILE1=BIG.DAT     ."});
+    e2e::Result divide = j.run_file("work", "DIV2", "Y\nY\nY\n", {"DOS_DRIVE_A=" + folder});
+    expect_refused(divide, "drive A: is the folder where the file is divided");
+    EXPECT_FALSE(j.s.exists("work/FILSEC1.DAT")) << folder;
+    EXPECT_TRUE(j.s.read("work/BIG.DAT") == original) << folder;
+  }
+}
+
 TEST(JourneyFaults, AWriteProtectedDisketteIsSaidSoAndTheOperatorMayStop) {
   Journey j;
   e2e::SmallMedium medium(j.s, "A", "4m");
@@ -307,6 +323,11 @@ TEST(JourneyFaults, TheEndOfTheInputAtAPromptStopsAndKeepsWhatIsWritten) {
     EXPECT_FALSE(j.s.exists("A/FILSEC2.DAT"));
     EXPECT_TRUE(j.s.read("work/FILSEC2.DAT") == original.substr(kSection)) << "the section stays in the current directory";
   }
+  // The end of the input at the first prompt: both sections are left.
+  e2e::Result divide = j.divide("");
+  EXPECT_EQ(divide.status, 4);
+  EXPECT_TRUE(contains(divide.err, "stopped: no section is on a diskette; FILSEC1.DAT and FILSEC2.DAT are not written"))
+      << divide.err;
 }
 
 TEST(JourneyFaults, ADisketteThatHoldsTheSectionIsAskedAbout) {
@@ -471,24 +492,42 @@ TEST(JourneyFaults, TheOperatorsOwnProcedureWinsOverTheBuiltInOne) {
 
 // ---- The same journey in a real terminal at 80 by 25.
 
+// The shell command of a tmux session that runs a job in a folder of the
+// journey and then says how it ended.
+std::string job_in_terminal(const Journey& j, const std::string& job, const std::string& dir) {
+  return "cd " + e2e::shell_quote(j.s.path(dir)) + " && DOS_DRIVE_A=" + e2e::shell_quote(j.a()) + " " +
+         e2e::shell_quote(e2e::bin_dir() + "/" + job) + "; echo \"job ended: $?\"; sleep 60";
+}
+
+// The divide request for BIG.DAT and drive type 1, typed as an operator does.
+void type_divide_request(const e2e::TmuxSession& divide) {
+  divide.type("BIG.DAT");
+  divide.key("Tab");
+  divide.type("C:\\DATA");
+  divide.key("Tab");
+  divide.type("1");
+  divide.key("Enter");
+}
+
+// A whole section joined: each entry left with field exit, then Enter.
+void type_combine_request(const e2e::TmuxSession& combine, int n) {
+  for (const std::string& entry : {"FILSEC" + std::to_string(n), std::string("DAT"), std::string("512"),
+                                   std::string("999999999"), std::string("BIG"), std::string("DAT")}) {
+    combine.type(entry);
+    combine.key("C-e");
+  }
+  combine.key("Enter");
+}
+
 TEST(JourneyTerminal, DividesOntoFourDiskettesAndJoinsBackInTmux) {
   if (!e2e::tmux_available()) GTEST_SKIP() << "tmux is not installed";
   Journey j;
   const std::string original = e2e::pattern(3 * kSection + kSection / 2 + 77, 4);
   j.s.write("work/BIG.DAT", original);
-  auto session_for = [&](const std::string& job, const std::string& dir) {
-    return "cd " + e2e::shell_quote(j.s.path(dir)) + " && DOS_DRIVE_A=" + e2e::shell_quote(j.a()) + " " +
-           e2e::shell_quote(e2e::bin_dir() + "/" + job) + "; echo \"job ended: $?\"; sleep 60";
-  };
   {
-    e2e::TmuxSession divide("journey-divide", session_for("divide-job", "work"));
+    e2e::TmuxSession divide("journey-divide", job_in_terminal(j, "divide-job", "work"));
     ASSERT_TRUE(divide.wait_for("DIVIDE A FILE INTO DISKETTE SECTIONS")) << divide.screen();
-    divide.type("BIG.DAT");
-    divide.key("Tab");
-    divide.type("C:\\DATA");
-    divide.key("Tab");
-    divide.type("1");
-    divide.key("Enter");
+    type_divide_request(divide);
     for (int n = 1; n <= 4; ++n) {
       ASSERT_TRUE(divide.wait_for("Insert diskette " + std::to_string(n) + " of 4 in drive A: and press Enter"))
           << divide.screen();
@@ -504,14 +543,9 @@ TEST(JourneyTerminal, DividesOntoFourDiskettesAndJoinsBackInTmux) {
   }
   for (int n = 1; n <= 4; ++n) {
     j.put_in(n);
-    e2e::TmuxSession combine("journey-combine", session_for("combine-job", "join"));
+    e2e::TmuxSession combine("journey-combine", job_in_terminal(j, "combine-job", "join"));
     ASSERT_TRUE(combine.wait_for("JOIN A DISKETTE SECTION ONTO A FILE")) << combine.screen();
-    for (const std::string& entry : {"FILSEC" + std::to_string(n), std::string("DAT"), std::string("512"),
-                                     std::string("999999999"), std::string("BIG"), std::string("DAT")}) {
-      combine.type(entry);
-      combine.key("C-e");
-    }
-    combine.key("Enter");
+    type_combine_request(combine, n);
     ASSERT_TRUE(combine.wait_for("Insert the diskette holding FILSEC" + std::to_string(n) + ".DAT")) << combine.screen();
     combine.key("Enter");
     ASSERT_TRUE(combine.wait_for("job ended: 0")) << combine.screen();
@@ -520,6 +554,44 @@ TEST(JourneyTerminal, DividesOntoFourDiskettesAndJoinsBackInTmux) {
     }
   }
   EXPECT_TRUE(j.s.read("join/BIG.DAT") == original);
+}
+
+// Ctrl-C at a prompt reaches the job, the runner and the procedure alike.
+// It stops the job as S does: what is on its diskettes stays, the padded
+// copy goes, the operator reads what was left undone, and the shell gets
+// its prompt back only once the job has said so.
+TEST(JourneyTerminal, CtrlCAtAPromptStopsTheJobAndSaysWhatIsDone) {
+  if (!e2e::tmux_available()) GTEST_SKIP() << "tmux is not installed";
+  Journey j;
+  const std::string original = e2e::pattern(kSection + 700, 6);
+  j.s.write("work/BIG.DAT", original);
+  {
+    e2e::TmuxSession divide("journey-interrupt", job_in_terminal(j, "divide-job", "work"), e2e::Window::k80x24);
+    ASSERT_TRUE(divide.wait_for("DIVIDE A FILE INTO DISKETTE SECTIONS")) << divide.screen();
+    type_divide_request(divide);
+    ASSERT_TRUE(divide.wait_for("Insert diskette 1 of 2 in drive A: and press Enter")) << divide.screen();
+    divide.key("Enter");
+    ASSERT_TRUE(divide.wait_for("Insert diskette 2 of 2 in drive A: and press Enter")) << divide.screen();
+    divide.key("C-c");
+    ASSERT_TRUE(divide.wait_for("job ended: 4")) << divide.screen();
+    std::string history = divide.history();
+    size_t stopped = history.find("SYSDV3: stopped: FILSEC1.DAT is on its diskette; FILSEC2.DAT is not written");
+    EXPECT_NE(stopped, std::string::npos) << history;
+    EXPECT_LT(stopped, history.find("job ended: 4")) << history;
+    EXPECT_FALSE(j.s.exists("work/SPLITPAD.DAT")) << "the padded copy is removed";
+    EXPECT_TRUE(j.s.read("A/FILSEC1.DAT") == original.substr(0, kSection)) << "the written diskette stays";
+  }
+  {
+    j.s.write("join/BIG.DAT", "held before");
+    e2e::TmuxSession combine("journey-interrupt", job_in_terminal(j, "combine-job", "join"), e2e::Window::k80x24);
+    ASSERT_TRUE(combine.wait_for("JOIN A DISKETTE SECTION ONTO A FILE")) << combine.screen();
+    type_combine_request(combine, 1);
+    ASSERT_TRUE(combine.wait_for("Insert the diskette holding FILSEC1.DAT")) << combine.screen();
+    combine.key("C-c");
+    ASSERT_TRUE(combine.wait_for("job ended: 4")) << combine.screen();
+    EXPECT_TRUE(contains(combine.history(), "SYSCB2: stopped: nothing was joined")) << combine.history();
+    EXPECT_EQ(j.s.read("join/BIG.DAT"), "held before");
+  }
 }
 
 }  // namespace

@@ -98,7 +98,7 @@ std::string filled(std::string_view reason, std::string_view name, const HaltDet
       return true;
     };
     if (take("{n}", std::to_string(detail.count)) || take("{length}", std::to_string(detail.record_length)) ||
-        take("{name}", std::string(name)) || take("{path}", detail.host_path.empty() ? "" : detail.host_path))
+        take("{name}", std::string(name)) || take("{path}", detail.host_path))
       continue;
     text += reason[i];
   }
@@ -110,6 +110,14 @@ std::string file_subject(std::string_view name, const HaltDetail& detail) {
   std::string subject(name);
   if (!detail.host_path.empty()) subject += " is " + detail.host_path;
   return subject;
+}
+
+// "halt 81 on INFILE1"
+std::string halt_named(const HaltInfo& info, std::string_view file_name) {
+  std::string text = "halt " + digits(halt_number(info.code), 2);
+  const std::string_view name = trimmed(file_name);
+  if (info.kind == kFile && !name.empty()) text += " on " + std::string(name);
+  return text;
 }
 
 }  // namespace
@@ -167,16 +175,6 @@ std::string halt_row25(const HaltInfo& info) {
     if (info.allows(choice)) text += kChoiceTexts[choice];
   return row_from_column(text);
 }
-
-namespace {
-// "halt 81 on INFILE1"
-std::string halt_named(const HaltInfo& info, std::string_view file_name) {
-  std::string text = "halt " + digits(halt_number(info.code), 2);
-  const std::string_view name = trimmed(file_name);
-  if (info.kind == kFile && !name.empty()) text += " on " + std::string(name);
-  return text;
-}
-}  // namespace
 
 std::string halt_answer_line(const HaltInfo& info, std::string_view file_name, Choice choice) {
   return halt_named(info, file_name) + " answered " + std::string(trimmed(kChoiceTexts[choice]));

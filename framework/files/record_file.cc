@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <stdexcept>
 
 #include "framework/cycle/run.h"
 #include "framework/files/device_error.h"
@@ -85,10 +86,13 @@ std::string name_and_extension(const std::string& path) {
 RecordFile::RecordFile(const FileDeclaration& declaration)
     : File(declaration.name),
       declaration_(declaration),
-      name_text_(declaration.name),
-      record_(static_cast<size_t>(declaration.record_length) + 2, ' '),
-      current_(record_.data()) {
+      name_text_(declaration.name) {
+  if (declaration.record_length < 1 || declaration.record_length > kMaxRecordLength)
+    throw std::length_error(name_text_ + ": record length " + std::to_string(declaration.record_length) +
+                            " is not 1 to " + std::to_string(kMaxRecordLength));
   declaration_.name = name_text_;
+  record_.fill(' ');
+  current_ = record_.data();
 }
 
 RecordFile::~RecordFile() = default;

@@ -13,6 +13,7 @@
 // writes them.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -43,10 +44,12 @@ enum class RecordForm {
   kText,   // written as trimmed records ending in CR; read as lines ending in CR LF
 };
 
+constexpr int kMaxRecordLength = 512;
+
 struct FileDeclaration {
   std::string_view name;  // up to 8 characters
   FileUse use;
-  int record_length;      // 1..512
+  int record_length;      // 1..kMaxRecordLength (a file of another length is refused: std::length_error)
   RecordForm form = RecordForm::kFixed;
 };
 
@@ -117,7 +120,11 @@ class RecordFile : public File {
 
   FileDeclaration declaration_;
   std::string name_text_;
-  std::vector<char> record_;  // record length plus 2 bytes
+  // Record length plus 2 bytes, inside the file object rather than on the
+  // heap: a program's fields and its files' record areas then lie at known
+  // places of one object, and the compiler can see that an output record's
+  // blank fill is overwritten by places that cover it all (and leave it out).
+  std::array<char, kMaxRecordLength + 2> record_;
   // The current input record: in record_, or where it lies in the read
   // buffer (no copy for each record of a large file).
   const char* current_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <stdexcept>
 
 #include "framework/console/scripted_console.h"
 #include "framework/cycle/program.h"
@@ -101,6 +102,56 @@ TEST_F(RecordFileTest, OpenForExtensionKeepsContentAndOverwritesAFinal1A) {
 
 // A file of whole records has no end-of-file mark after them: a last record
 // that happens to end in 1A keeps it.
+// The record area serves every record of the file: where a record's places
+// leave gaps, its fill shows there, never a byte of the record before it.
+// Where the places cover the record, the build may leave the fill out; it
+// must not where they do not.
+TEST_F(RecordFileTest, AnOutputRecordHoldsItsFillWhereNoFieldIsPlaced) {
+  Chars<256> a(std::string(256, 'a')), b(std::string(256, 'b'));
+  Chars<10> c("cccccccccc");
+  struct Place {
+    int position;
+    FieldRef field;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Place> places;
+  };
+  const Case kCases[] = {
+      {"two halves cover it", {{1, a}, {257, b}}},
+      {"first half only", {{1, a}}},
+      {"second half only", {{257, b}}},
+      {"a gap between two places", {{1, c}, {257, b}}},
+      {"a short field at the end", {{1, a}, {503, c}}},
+      {"nothing placed", {}},
+  };
+  for (const Case& k : kCases) {
+    RecordFile file({"FILSEC1", FileUse::kOutput, 512});
+    fw::Run& r = run({&file});
+    file.open(r);
+    fill(file.record_area(), 512, 'p');  // the record before: no blank anywhere
+    file.write(r);
+    fill(file.record_area(), 512, ' ');
+    std::string expected(512, ' ');
+    for (const Place& place_of : k.places) {
+      place(file.record_area(), place_of.position, place_of.field);
+      expected.replace(static_cast<size_t>(place_of.position - 1), static_cast<size_t>(place_of.field.length()),
+                       place_of.field.view());
+    }
+    file.write(r);
+    file.close(r);
+    EXPECT_EQ(dir_.read("FILSEC1.DAT"), std::string(512, 'p') + expected) << k.name;
+  }
+  EXPECT_TRUE(halts().empty());
+}
+
+// The record area lies inside the file object, sized for the longest record.
+TEST(RecordFileDeclarationTest, ARecordLengthOutsideOneTo512IsRefused) {
+  for (int length : {0, -1, kMaxRecordLength + 1})
+    EXPECT_THROW(RecordFile({"BIG", FileUse::kOutput, length}), std::length_error) << length;
+  EXPECT_EQ(RecordFile({"BIG", FileUse::kOutput, kMaxRecordLength}).record_length(), kMaxRecordLength);
+}
+
 TEST_F(RecordFileTest, OpenForExtensionKeepsA1AThatEndsAWholeRecord) {
   dir_.write("INFILE2.DAT", "abc\x1A");
   RecordFile file({"INFILE2", FileUse::kExtend, 4});

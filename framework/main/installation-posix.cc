@@ -7,12 +7,17 @@
 
 namespace fw {
 
-std::string shipped_data_directory() {
+std::string program_directory() {
   std::error_code error;
-  // The running executable itself, whatever PATH or argv[0] said.
   const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error || program.empty()) return {};
-  return (program.parent_path() / kDataFromPrograms).lexically_normal().string();
+  return program.parent_path().string();
+}
+
+std::string shipped_data_directory() {
+  const std::string programs = program_directory();
+  if (programs.empty()) return {};
+  return (std::filesystem::path(programs) / kDataFromPrograms).lexically_normal().string();
 }
 
 }  // namespace fw

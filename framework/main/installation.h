@@ -7,6 +7,11 @@
 
 namespace fw {
 
+// The folder of the running executable (from /proc/self/exe, whatever PATH
+// or argv[0] said): the suite's programs lie side by side there, in
+// build/bin as in an installed bin/. Empty when it cannot be found.
+std::string program_directory();
+
 // The folder of the shipped format files (bin/../share/<suite>, normalised);
 // empty when the program's own location cannot be found.
 std::string shipped_data_directory();

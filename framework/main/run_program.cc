@@ -21,16 +21,6 @@ namespace {
 
 constexpr int kFailureStatus = 4;
 
-// The command tail as DOS hands it over: the arguments separated by blanks.
-std::string command_tail(int argc, char** argv) {
-  std::string tail;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) tail += ' ';
-    tail += argv[i];
-  }
-  return tail;
-}
-
 int bind_and_drive(Program& program, Console& console, const std::string& tail) {
   Platform platform;
   std::string message;

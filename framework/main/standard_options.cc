@@ -24,6 +24,15 @@ std::string command_name(int argc, char** argv) {
   return slash ? slash + 1 : argv[0];
 }
 
+std::string command_tail(int argc, char** argv) {
+  std::string tail;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) tail += ' ';
+    tail += argv[i];
+  }
+  return tail;
+}
+
 std::optional<int> answer_standard_option(int argc, char** argv, const std::function<std::string()>& usage) {
   if (argc != 2) return std::nullopt;
   const std::string_view option = argv[1];

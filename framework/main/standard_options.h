@@ -17,6 +17,9 @@ class File;
 // The command's name as it was started (the last part of argv[0]).
 std::string command_name(int argc, char** argv);
 
+// The command tail as DOS hands it over: the arguments separated by blanks.
+std::string command_tail(int argc, char** argv);
+
 // When the command line is exactly "--help" or "--version": prints the
 // usage (asked of `usage` only then) or the version line to standard output
 // and gives the exit status (0). Otherwise none, and nothing is printed.

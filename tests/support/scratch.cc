@@ -112,6 +112,10 @@ void pump(pid_t child, int in_fd, int out_fd, int err_fd, const std::string& inp
 
 }  // namespace
 
+int exit_status(int wait_status) {
+  return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
+}
+
 void exec_in_child(const std::string& program, const std::vector<std::string>& args, const std::string& dir,
                    const std::vector<std::string>& env) {
   std::string exe = program.find('/') == std::string::npos ? bin_dir() + "/" + program : program;
@@ -147,7 +151,7 @@ Result run(const std::string& program, const std::vector<std::string>& args, con
   close(err_pipe[0]);
   int status = 0;
   waitpid(child, &status, 0);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  result.status = exit_status(status);
   return result;
 }
 

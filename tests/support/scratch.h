@@ -41,6 +41,10 @@ Result run(const std::string& program, const std::vector<std::string>& args,
            const std::string& dir, const std::string& input = "",
            const std::vector<std::string>& env = {}, int timeout_seconds = 60);
 
+// The exit status of a waitpid status, or 128 + the signal that ended the
+// program, as a shell gives it.
+int exit_status(int wait_status);
+
 // In a child just forked: goes to `dir`, adds the environment entries and
 // runs build/bin/<program> (or `program` when it holds a "/"); never returns.
 [[noreturn]] void exec_in_child(const std::string& program, const std::vector<std::string>& args,

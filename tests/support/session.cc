@@ -100,7 +100,7 @@ int Session::finish(int seconds) {
     }
     usleep(20000);
   }
-  status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  status_ = exit_status(status);
   return status_;
 }
 

@@ -57,7 +57,7 @@ int Started::wait_for_exit(int seconds) {
   bool done = eventually([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, seconds);
   if (!done) return -1;
   ended_ = true;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return exit_status(status);
 }
 
 bool Started::waiting() const {
