@@ -61,7 +61,7 @@ std::string describe(fw::FsStatus status) {
   }
 }
 
-Files::Files() : file_system_(fw::make_process_file_system()) {}
+Files::Files() : drives_(fw::drives_from_environment()), file_system_(fw::make_posix_file_system(drives_)) {}
 Files::~Files() = default;
 
 std::string Files::failure(const std::string& what, const std::string& dos_path, fw::FsStatus status) const {
@@ -70,7 +70,7 @@ std::string Files::failure(const std::string& what, const std::string& dos_path,
 
 std::string Files::host_path(const std::string& dos_path, std::string* problem) const {
   fw::HostRoute route;
-  if (fw::route_dos_path(dos_path, fw::drives_from_environment(), &route) != 0) {
+  if (fw::route_dos_path(dos_path, drives_, &route) != 0) {
     *problem = dos_path + ": drive not mapped (no DOS_DRIVE_ variable for it)";
     return "";
   }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "framework/files/dos_path.h"
 #include "framework/files/file_system.h"
 
 namespace procedures {
@@ -73,6 +74,9 @@ class Files {
                    const std::function<void(const char*, size_t)>& take, std::string* problem);
   std::string failure(const std::string& what, const std::string& dos_path, fw::FsStatus status) const;
 
+  // The drives as the environment maps them, read once for the file
+  // services and the host paths alike.
+  const fw::DriveMap drives_;
   std::unique_ptr<fw::FileSystem> file_system_;
 };
 

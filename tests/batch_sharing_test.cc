@@ -134,6 +134,60 @@ INSTANTIATE_TEST_SUITE_P(
                                  "OUT.DAT", "FILSEC1"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A file that another run reads is not written either: run A holds its
+// parameter file open for reading while it waits for input; a split that
+// would make that file a section halts at its open and leaves it as it is.
+TEST(TwoRunsOnOneFile, AFileThatAnotherRunReadsIsNotWritten) {
+  Scratch s;
+  const std::string parameters = e2e::combine_parameters(0, 999999999);
+  s.write("PARMS.DAT", parameters);
+  s.write("DVPARM.DAT", "");
+  s.write("BIG.DAT", input_records(1, 10));
+  HeldFifo feed(s, "FEED.DAT");
+  ASSERT_TRUE(feed.ok());
+  Started first("section-join", {"INFILE1=FEED", "DVPARM=PARMS", "INFILE2=OUT"}, s);
+  ASSERT_TRUE(feed.feed(input_records(1, 3)));
+  ASSERT_TRUE(eventually([&] { return first.waiting(); }));
+
+  e2e::Result second = e2e::run("section-split", {"INFILE1=BIG", "FILSEC1=PARMS"}, s.dir(), "3", {}, 20);
+  EXPECT_EQ(second.status, 4);
+  EXPECT_TRUE(shows_ending_halt(second.err, 42, "FILSEC1")) << second.err;
+  EXPECT_EQ(s.read("PARMS.DAT"), parameters);
+
+  feed.let_go();
+  EXPECT_EQ(first.wait_for_exit(), 0) << s.read("stderr.txt");
+  EXPECT_TRUE(s.read("OUT.DAT") == input_records(1, 3));
+}
+
+// ---- SIGKILL, which no program can tidy up after, ends a large join at
+// once: the file being rebuilt keeps what it held, then whole records in
+// order, and at most a piece of the next record at its end (the write that
+// was under way). Killed at a few different points.
+
+TEST(KilledRun, LeavesAtMostAPieceOfOneRecordAtTheEnd) {
+  Scratch s;
+  const size_t kRecords = 40000;
+  const std::string input = input_records(1, kRecords), before = e2e::pattern(1000, 43);
+  s.write("BIG.DAT", input);
+  s.write("DVPARM.DAT", e2e::combine_parameters(0, 999999999));
+  for (off_t kill_after : {off_t{1}, off_t{1} << 20, off_t{5} << 20, off_t{12} << 20}) {
+    s.write("OUT.DAT", before);
+    Started join("section-join", {"INFILE1=BIG", "INFILE2=OUT"}, s);
+    eventually([&] { return size_of(s.path("OUT.DAT")) >= static_cast<off_t>(before.size()) + kill_after; });
+    join.send(SIGKILL);
+    const int status = join.wait_for_exit();
+    const std::string out = s.read("OUT.DAT");
+    ASSERT_GE(out.size(), before.size()) << kill_after;
+    EXPECT_TRUE(out.compare(0, before.size(), before) == 0) << kill_after << ": what OUT.DAT held is changed";
+    const size_t added = out.size() - before.size();
+    EXPECT_TRUE(out.compare(before.size(), added, input, 0, added) == 0)
+        << kill_after << ": the " << added << " bytes added are not the input's first records, whole but the last";
+    if (status == 0) {
+      EXPECT_EQ(added, input.size()) << "the run ended before the signal";
+    }
+  }
+}
+
 // ---- An output that is an input of the same run is refused at its open:
 // nothing is emptied or written, whichever name or link leads to it.
 

@@ -17,8 +17,10 @@
 //
 // FAULT_SWEEP_POINTS (default 5, 3 in a sanitizer build, where every run
 // costs ten times as much) is how many values of N each kind of call gets,
-// spread from the first call to the last; "all" takes every N.
-// FAULT_SWEEP_ONLY="program:call:N:error[:keep][:persist][:notruncate]"
+// spread from the first call to the last, besides the first call of each
+// turn of a file (the first write to FILSEC2 while FILSEC1 still holds
+// records in its buffer, say); "all" takes every N.
+// FAULT_SWEEP_ONLY="fixture:call:N:error[:keep][:persist][:notruncate]"
 // runs that one tree of answers and shows what each run wrote on standard
 // error and left in its outputs.
 #include <gtest/gtest.h>
@@ -59,9 +61,19 @@ struct Output {
   std::string before;  // what it holds before the run
   bool extended;       // opened for extension (its content stays)
   size_t record_length;
+
+  // A final DOS end-of-file mark after something other than whole records
+  // is replaced by the first record appended.
+  bool replaces_mark() const {
+    return extended && !before.empty() && before.back() == '\x1A' &&
+           !(record_length > 1 && before.size() % record_length == 0);
+  }
+  // The bytes from before the run that stay once records are appended.
+  size_t staying() const { return before.size() - (replaces_mark() ? 1 : 0); }
 };
 
 struct Fixture {
+  std::string name;  // the sweep's name for it
   std::string program;
   std::vector<std::string> args;
   std::map<std::string, std::string> inputs;  // host name -> bytes
@@ -87,22 +99,25 @@ std::string extended_before(size_t size, unsigned seed) {
   return bytes;
 }
 
-Fixture join_fixture() {
+// `mark`: INFILE2 ends in the DOS end-of-file mark.
+Fixture join_fixture(bool mark) {
   Fixture f;
+  f.name = mark ? "section-join-onto-mark" : "section-join";
   f.program = "section-join";
   f.args = {"INFILE1=SEC", "INFILE2=OUT"};
   const std::string input = e2e::pattern(300 * kRecord, 31);
   f.inputs = {{"SEC.DAT", input}, {"DVPARM.DAT", e2e::combine_parameters(3 * kRecord, 290 * kRecord)}};
-  const std::string before = extended_before(1000, 32);
+  std::string before = extended_before(1000, 32);
+  if (mark) before.back() = '\x1A';
   f.outputs = {{"OUT.DAT", before, true, kRecord}};
   f.names = {{"SEC.DAT", "INFILE1"}, {"DVPARM.DAT", "DVPARM"}, {"OUT.DAT", "INFILE2"}};
-  f.model = {before + records_of(input, 3, 290)};
+  f.model = {before.substr(0, f.outputs[0].staying()) + records_of(input, 3, 290)};
   return f;
 }
 
 Fixture split_fixture() {
   Fixture f;
-  f.program = "section-split";
+  f.name = f.program = "section-split";
   f.args = {"INFILE1=BIG"};
   const size_t kSection = 2162;
   const std::string input = e2e::pattern((kSection + 300) * kRecord, 33);
@@ -117,23 +132,25 @@ Fixture split_fixture() {
   return f;
 }
 
-Fixture scan_fixture() {
+Fixture scan_fixture(bool mark) {
   Fixture f;
+  f.name = mark ? "listing-scan-onto-mark" : "listing-scan";
   f.program = "listing-scan";
   f.args = {"INFILE2=OUT"};
   f.inputs = {{"DIRIN.DAT", e2e::listing(25307, "more lines\r\nof the listing\r\n")},
               {"DVPARM.DAT", e2e::combine_parameters(0, 999999999)}};
-  const std::string before = extended_before(100, 34);
+  std::string before = extended_before(100, 34);
+  if (mark) before.back() = '\x1A';
   f.outputs = {{"OUT.DAT", before, true, 1}};
   f.names = {{"DIRIN.DAT", "DIRIN"}, {"DVPARM.DAT", "DVPARM"}, {"OUT.DAT", "INFILE2"}};
-  f.model = {before + std::string(3077, '\xFF')};
+  f.model = {before.substr(0, f.outputs[0].staying()) + std::string(3077, '\xFF')};
   return f;
 }
 
-Fixture fixture_of(const std::string& program) {
-  if (program == "section-join") return join_fixture();
-  if (program == "section-split") return split_fixture();
-  return scan_fixture();
+Fixture fixture_of(const std::string& name) {
+  if (name == "section-split") return split_fixture();
+  if (name.rfind("section-join", 0) == 0) return join_fixture(name != "section-join");
+  return scan_fixture(name != "listing-scan");
 }
 
 // ---- What a run showed: the halts and critical error prompts on standard
@@ -287,8 +304,8 @@ Outcome run_once(const Fixture& f, const Scratch& s, const std::optional<Fault>&
 
 class Checker {
  public:
-  Checker(const Fixture& f, const Fault& fault, uint64_t at, const std::string& answers, const Outcome& o)
-      : f_(f), fault_(fault), at_(at), answers_(answers), o_(o) {}
+  Checker(const Fixture& f, const Fault& fault, const std::string& answers, const Outcome& o)
+      : f_(f), fault_(fault), answers_(answers), o_(o) {}
 
   std::vector<std::string> problems() {
     check_status_and_stops();
@@ -343,9 +360,11 @@ class Checker {
   }
   // Each write error halt shown stands for a record that a failed write
   // broke and that may be missing.
-  size_t write_halts() const {
-    return std::count_if(o_.stops.begin(), o_.stops.end(),
-                         [](const Stop& stop) { return !stop.prompt && (stop.code == 34 || stop.code == 44); });
+  // Of one file, or of any when `file` is empty.
+  size_t write_halts(const std::string& file = "") const {
+    return std::count_if(o_.stops.begin(), o_.stops.end(), [&](const Stop& stop) {
+      return !stop.prompt && (stop.code == 34 || stop.code == 44) && (file.empty() || stop.file == file);
+    });
   }
 
   // The halt codes that a failure of this call on this file may show: the
@@ -365,21 +384,31 @@ class Checker {
                ? "0123"
                : "23";
   }
+  // The halt of the failed call on the struck file. From a device that has
+  // gone, another output's records may meet it first: they are written out
+  // before a halt shows, and that output's halt comes first.
   bool is_failure_halt(const Stop& stop) const {
     std::vector<int> codes = halt_codes();
-    return !stop.prompt && std::find(codes.begin(), codes.end(), stop.code) != codes.end() &&
-           stop.file == struck_name() && stop.choices == choices();
+    const bool file_fits = stop.file == struck_name() ||
+                           (fault_.persist && fault_.call == e2e::kFaultWrite && is_output_name(stop.file));
+    return !stop.prompt && std::find(codes.begin(), codes.end(), stop.code) != codes.end() && file_fits &&
+           stop.choices == choices();
+  }
+  bool is_output_name(const std::string& name) const {
+    return std::any_of(f_.outputs.begin(), f_.outputs.end(),
+                       [&](const Output& o) { return f_.names.at(o.host) == name; });
   }
   // The halt's reason names the file, where it is on the host, and the
   // error that the call reported.
   void check_reason(const Stop& stop) {
-    const std::string path = std::string(o_.report.struck_path);
-    const std::string host = path.empty() || path[0] == '/' ? path : "/run/" + path;
+    std::string host = "/run/" + struck_host();
+    for (const auto& [file, name] : f_.names)
+      if (name == stop.file) host = "/run/" + file;
     const std::string error = std::strerror(o_.report.struck_error);
-    if (stop.reason.find(struck_name() + " is ") == std::string::npos ||
-        stop.reason.find(host) == std::string::npos || stop.reason.find(error) == std::string::npos)
-      problem("the reason before " + stop.text() + " is \"" + stop.reason + "\", not " + struck_name() + ", " +
-              host + " and \"" + error + "\"");
+    if (stop.reason.find(stop.file + " is ") == std::string::npos || stop.reason.find(host) == std::string::npos ||
+        stop.reason.find(error) == std::string::npos)
+      problem("the reason before " + stop.text() + " is \"" + stop.reason + "\", not " + stop.file + ", " + host +
+              " and \"" + error + "\"");
   }
 
   void check_status_and_stops() {
@@ -396,9 +425,9 @@ class Checker {
       return;
     }
     // An input's close that fails loses nothing; a failed open may be
-    // taken back by the next try of the same open.
-    // The position asked for to start writing a large output back to its
-    // device early is not needed for anything else.
+    // taken back by the next try of the same open; a failed seek may be one
+    // whose position nothing needs (where a large output stands, to write it
+    // back to its device early).
     const bool may_pass_quietly = fault_.call == e2e::kFaultOpen || fault_.call == e2e::kFaultSeek ||
                                   (fault_.call == e2e::kFaultClose && !struck_output());
     if (o_.stops.empty()) {
@@ -443,9 +472,11 @@ class Checker {
       if (o_.files.at(host) != bytes) problem("input " + f_.names.at(host) + " changed");
   }
 
-  // The outputs: before-content kept, then whole records forming one stream
-  // that is the clean run's stream with at most one run of records missing
-  // (lost by an answered write failure) and, after an abort, its tail.
+  // The outputs: before-content kept, then whole records. Taken in order,
+  // the outputs' records are the clean run's with no more missing than
+  // write halts were shown, and after an abort those after the last one
+  // written. From a device that has gone, each output is taken on its own:
+  // after an abort every one may lose the records it still had to write.
   void check_outputs() {
     std::vector<std::string> produced, expected;
     bool unopened_seen = false;
@@ -460,12 +491,13 @@ class Checker {
       }
       size_t base = 0;
       if (output.extended) {
-        if (bytes.compare(0, output.before.size(), output.before) != 0 || bytes.size() < output.before.size()) {
+        // Nothing appended: the file as it was, its end-of-file mark too.
+        base = bytes == output.before ? bytes.size() : output.staying();
+        if (bytes.size() < base || bytes.compare(0, base, output.before, 0, base) != 0) {
           problem(name + " lost what it held before the run (" + std::to_string(bytes.size()) + " bytes now, " +
                   std::to_string(output.before.size()) + " before)");
           continue;
         }
-        base = output.before.size();
       } else if (bytes == output.before) {
         // Not opened: only a run that ended at an earlier open leaves it.
         if (!abort) problem(name + " was never emptied, yet the run did not end early");
@@ -483,15 +515,19 @@ class Checker {
                 (o_.report.truncates_failed ? " and its host path is not on standard error" : ""));
         continue;
       }
+      std::vector<std::string> file_produced, file_expected;
       for (size_t at = base; at < bytes.size(); at += output.record_length)
-        produced.push_back(bytes.substr(at, output.record_length));
+        file_produced.push_back(bytes.substr(at, output.record_length));
       const std::string& model = f_.model[i];
-      size_t model_base = output.extended ? output.before.size() : 0;
+      size_t model_base = output.extended ? output.staying() : 0;
       for (size_t at = model_base; at < model.size(); at += output.record_length)
-        expected.push_back(model.substr(at, output.record_length));
+        file_expected.push_back(model.substr(at, output.record_length));
+      if (fault_.persist) check_stream(file_produced, file_expected, abort, name);
+      produced.insert(produced.end(), file_produced.begin(), file_produced.end());
+      expected.insert(expected.end(), file_expected.begin(), file_expected.end());
     }
     if (unopened_seen) return;  // the run never got to its records
-    check_stream(produced, expected, abort);
+    if (!fault_.persist) check_stream(produced, expected, abort, "");
     check_handed_over();
   }
 
@@ -502,7 +538,7 @@ class Checker {
     if (!write_failed() || fault_.persist || !struck_output()) return;
     for (const Output& output : f_.outputs) {
       if (output.host != struck_host()) continue;
-      const int64_t base = output.extended ? static_cast<int64_t>(output.before.size()) : 0;
+      const int64_t base = output.extended ? static_cast<int64_t>(output.staying()) : 0;
       const int64_t handed = (o_.report.struck_offset + o_.report.struck_size - base) /
                              static_cast<int64_t>(output.record_length);
       const int64_t kept = (static_cast<int64_t>(o_.files.at(output.host).size()) - base) /
@@ -516,13 +552,16 @@ class Checker {
   // The records produced are the expected ones in order, some left out: as
   // many as write error halts were shown (each loses the record that its
   // write broke), and after an abort those after the last one written.
-  void check_stream(const std::vector<std::string>& produced, const std::vector<std::string>& expected, bool abort) {
+  // `file`: the output they are of, or "" for all of them in order.
+  void check_stream(const std::vector<std::string>& produced, const std::vector<std::string>& expected, bool abort,
+                    const std::string& file) {
+    const std::string of = file.empty() ? "the output" : file;
     size_t next = 0, left_out = 0, first_left_out = 0;
     for (size_t i = 0; i < produced.size(); ++i) {
       size_t k = next;
       while (k < expected.size() && expected[k] != produced[i]) ++k;
       if (k == expected.size()) {
-        problem("record " + std::to_string(i + 1) + " of the output is not the one expected there" +
+        problem("record " + std::to_string(i + 1) + " of " + of + " is not the one expected there" +
                 (i > 0 && produced[i] == produced[i - 1] ? " (the one before it twice)" : ""));
         return;
       }
@@ -532,15 +571,14 @@ class Checker {
     }
     if (!abort && next < expected.size() && left_out == 0) first_left_out = next + 1;
     const size_t lost = left_out + (abort ? 0 : expected.size() - next);
-    const size_t may_lose = write_failed() ? write_halts() : 0;
+    const size_t may_lose = write_failed() ? write_halts(file) : 0;
     if (lost > may_lose)
-      problem(std::to_string(lost) + " records missing, the first of them record " + std::to_string(first_left_out) +
-              " (" + std::to_string(may_lose) + " may be)");
+      problem(std::to_string(lost) + " records of " + of + " missing, the first of them record " +
+              std::to_string(first_left_out) + " (" + std::to_string(may_lose) + " may be)");
   }
 
   const Fixture& f_;
   const Fault& fault_;
-  uint64_t at_;
   const std::string& answers_;
   const Outcome& o_;
   std::vector<std::string> problems_;
@@ -548,8 +586,9 @@ class Checker {
 
 // ---- The sweep.
 
-std::vector<uint64_t> spread(uint64_t count) {
-  const char* setting = std::getenv("FAULT_SWEEP_POINTS");
+// The values of N for `count` calls: FAULT_SWEEP_POINTS of them, or `points`.
+std::vector<uint64_t> spread(uint64_t count, const char* points = nullptr) {
+  const char* setting = points ? points : std::getenv("FAULT_SWEEP_POINTS");
   std::string points_text = setting ? setting : std::to_string(FAULT_SWEEP_DEFAULT_POINTS);
   std::vector<uint64_t> ns;
   if (count == 0) return ns;
@@ -557,9 +596,9 @@ std::vector<uint64_t> spread(uint64_t count) {
     for (uint64_t n = 1; n <= count; ++n) ns.push_back(n);
     return ns;
   }
-  uint64_t points = std::max<uint64_t>(1, std::strtoull(points_text.c_str(), nullptr, 10));
-  for (uint64_t i = 0; i < points; ++i) {
-    uint64_t n = points == 1 ? 1 : 1 + (i * (count - 1) + (points - 1) / 2) / (points - 1);
+  uint64_t wanted = std::max<uint64_t>(1, std::strtoull(points_text.c_str(), nullptr, 10));
+  for (uint64_t i = 0; i < wanted; ++i) {
+    uint64_t n = wanted == 1 ? 1 : 1 + (i * (count - 1) + (wanted - 1) / 2) / (wanted - 1);
     if (ns.empty() || ns.back() != n) ns.push_back(n);
   }
   return ns;
@@ -572,7 +611,7 @@ struct Sweep {
   std::vector<std::string> failures;
 
   std::string repro(const Fault& fault, uint64_t at, const std::string& answers) const {
-    return "FAULT_SWEEP_ONLY=" + fault.key(fixture.program, at) + " answers \"" + answers + "\"";
+    return "FAULT_SWEEP_ONLY=" + fault.key(fixture.name, at) + " answers \"" + answers + "\"";
   }
 
   void show(const Outcome& outcome, const std::string& answers) const {
@@ -591,12 +630,12 @@ struct Sweep {
     Outcome outcome = run_once(fixture, scratch, fault, at, answers);
     ++runs;
     if (std::getenv("FAULT_SWEEP_ONLY")) show(outcome, answers);
-    Checker checker(fixture, fault, at, answers, outcome);
+    Checker checker(fixture, fault, answers, outcome);
     std::vector<std::string> problems = checker.problems();
     if (!problems.empty()) {
       std::string shown;
       for (const Stop& stop : outcome.stops) shown += (shown.empty() ? "" : ", ") + stop.text();
-      std::string line = fixture.program + " " + e2e::fault_call_name(fault.call) + " #" + std::to_string(at) + " " +
+      std::string line = fixture.name + " " + e2e::fault_call_name(fault.call) + " #" + std::to_string(at) + " " +
                          fault.label() + " on " + outcome.report.struck_path + ", answers \"" + answers +
                          "\", shown [" + shown + "], status " + std::to_string(outcome.result.status) + ":";
       for (const std::string& p : problems) line += "\n      " + p;
@@ -604,7 +643,10 @@ struct Sweep {
       failures.push_back(line);
     }
     if (!outcome.report.failed || outcome.result.status == 128 + 9) return;
-    if (outcome.stops.size() <= answers.size() || answers.size() >= kMostAnswers) return;
+    // A device that has gone asks again at every record: three answers
+    // show how the run goes on.
+    const size_t most = fault.persist ? kMostAnswers - 1 : kMostAnswers;
+    if (outcome.stops.size() <= answers.size() || answers.size() >= most) return;
     for (char answer : answers_for(outcome.stops[answers.size()])) {
       // A second retry meets what the first met.
       if (answer == 'r' && answers.find('r') != std::string::npos) continue;
@@ -614,14 +656,14 @@ struct Sweep {
 };
 
 struct SweepCase {
-  const char* program;
+  const char* fixture;
   int call;
 };
 
-void PrintTo(const SweepCase& c, std::ostream* out) { *out << c.program << " " << e2e::fault_call_name(c.call); }
+void PrintTo(const SweepCase& c, std::ostream* out) { *out << c.fixture << " " << e2e::fault_call_name(c.call); }
 
 std::string case_name(const ::testing::TestParamInfo<SweepCase>& info) {
-  std::string name = info.param.program;
+  std::string name = info.param.fixture;
   std::replace(name.begin(), name.end(), '-', '_');
   return name + "_" + e2e::fault_call_name(info.param.call);
 }
@@ -635,7 +677,7 @@ class FaultSweep : public ::testing::TestWithParam<SweepCase> {};
 TEST_P(FaultSweep, EveryFaultEveryAnswer) {
   const SweepCase& c = GetParam();
   ASSERT_EQ(access(fault_library().c_str(), R_OK), 0) << fault_library();
-  const Fixture fixture = fixture_of(c.program);
+  const Fixture fixture = fixture_of(c.fixture);
   Scratch scratch;
   scratch.make_dir("run");
 
@@ -647,18 +689,25 @@ TEST_P(FaultSweep, EveryFaultEveryAnswer) {
   const uint64_t calls = clean.report.calls[c.call];
   ASSERT_GT(calls, 0u) << "no " << e2e::fault_call_name(c.call) << " on the program's files";
 
+  // The spread, and the first call of each turn of a file: where one file's
+  // records wait in their buffer while another's are written.
+  std::vector<uint64_t> ns = spread(calls);
+  ns.insert(ns.end(), clean.report.turns[c.call], clean.report.turns[c.call] + clean.report.turn_count[c.call]);
+  std::sort(ns.begin(), ns.end());
+  ns.erase(std::unique(ns.begin(), ns.end()), ns.end());
+
   Sweep sweep{fixture, scratch, 0, {}};
   std::string only = std::getenv("FAULT_SWEEP_ONLY") ? std::getenv("FAULT_SWEEP_ONLY") : "";
   for (const Fault& fault : faults_for(c.call)) {
-    for (uint64_t at : spread(calls)) {
-      if (!only.empty() && fault.key(c.program, at) != only) continue;
+    for (uint64_t at : only.empty() ? ns : spread(calls, "all")) {
+      if (!only.empty() && fault.key(c.fixture, at) != only) continue;
       sweep.explore(fault, at, "");
     }
   }
   write_summary(case_name({c, 0}), sweep.runs);
-  std::printf("fault sweep %s %s: %zu runs checked (%llu calls, N in {", c.program, e2e::fault_call_name(c.call),
+  std::printf("fault sweep %s %s: %zu runs checked (%llu calls, N in {", c.fixture, e2e::fault_call_name(c.call),
               sweep.runs, static_cast<unsigned long long>(calls));
-  for (uint64_t at : spread(calls)) std::printf(" %llu", static_cast<unsigned long long>(at));
+  for (uint64_t at : ns) std::printf(" %llu", static_cast<unsigned long long>(at));
   std::printf(" }), %zu failed\n", sweep.failures.size());
   for (const std::string& failure : sweep.failures) ADD_FAILURE() << failure;
 }
@@ -673,7 +722,14 @@ INSTANTIATE_TEST_SUITE_P(
                       SweepCase{"listing-scan", e2e::kFaultWrite}, SweepCase{"listing-scan", e2e::kFaultRead},
                       SweepCase{"listing-scan", e2e::kFaultOpen}, SweepCase{"listing-scan", e2e::kFaultFsync},
                       SweepCase{"listing-scan", e2e::kFaultClose}, SweepCase{"section-split", e2e::kFaultSeek},
-                      SweepCase{"section-join", e2e::kFaultSeek}, SweepCase{"listing-scan", e2e::kFaultSeek}),
+                      SweepCase{"section-join", e2e::kFaultSeek}, SweepCase{"listing-scan", e2e::kFaultSeek},
+                      // Appending onto a DOS end-of-file mark: the mark stays until a record replaces it.
+                      SweepCase{"section-join-onto-mark", e2e::kFaultWrite},
+                      SweepCase{"section-join-onto-mark", e2e::kFaultRead},
+                      SweepCase{"section-join-onto-mark", e2e::kFaultSeek},
+                      SweepCase{"listing-scan-onto-mark", e2e::kFaultWrite},
+                      SweepCase{"listing-scan-onto-mark", e2e::kFaultRead},
+                      SweepCase{"listing-scan-onto-mark", e2e::kFaultSeek}),
     case_name);
 
 }  // namespace

@@ -67,6 +67,7 @@ struct Injector {
   bool tracked[kMaxFd] = {};
   char paths[kMaxFd][64] = {};
   int follow_fd = -1;  // a part-way call struck here: the next call on it fails
+  char last_path[e2e::kFaultCalls][64] = {};  // the file of the last call of each kind
   int follow_call = -1;
 };
 
@@ -173,8 +174,13 @@ enum Strike { kPass, kNth, kLater };
 
 // Counts a call of `call`'s kind and tells whether it is the one to fail,
 // or one after it that fails as well.
-Strike strikes(int call) {
-  uint64_t number = __atomic_add_fetch(&injector.report->calls[call], 1, __ATOMIC_RELAXED);
+Strike strikes(int call, const char* path) {
+  FaultReport& r = *injector.report;
+  uint64_t number = __atomic_add_fetch(&r.calls[call], 1, __ATOMIC_RELAXED);
+  if (std::strcmp(path, injector.last_path[call]) != 0) {
+    std::strncpy(injector.last_path[call], path, sizeof injector.last_path[call] - 1);
+    if (r.turn_count[call] < 16) r.turns[call][r.turn_count[call]++] = number;
+  }
   if (call != injector.call || injector.at == 0 || number < injector.at) return kPass;
   if (number == injector.at) return kNth;
   return injector.persist ? kLater : kPass;
@@ -217,7 +223,7 @@ mode_t mode_of(int flags, va_list args) {
 template <typename Open>
 int open_counted(const char* path, Open open) {
   set_up();
-  if (in_dir(path) && strikes(e2e::kFaultOpen) != kPass) {
+  if (in_dir(path) && strikes(e2e::kFaultOpen, path) != kPass) {
     if (!injector.report->struck) note_struck(e2e::kFaultOpen, path, 0, 0);
     return fail();
   }
@@ -229,7 +235,7 @@ template <typename Transfer>
 ssize_t transfer_counted(int call, int fd, size_t size, Transfer transfer) {
   set_up();
   if (!counted(fd)) return transfer(size);
-  Strike strike = strikes(call);
+  Strike strike = strikes(call, injector.paths[fd]);
   if (follows(call, fd, strike)) return fail();
   if (strike == kPass) return transfer(size);
   injector.report->struck_offset = injector.real.lseek(fd, 0, SEEK_CUR);
@@ -249,7 +255,7 @@ ssize_t transfer_counted(int call, int fd, size_t size, Transfer transfer) {
 template <typename Call>
 auto fd_counted(int kind, int fd, Call call) -> decltype(call()) {
   set_up();
-  if (counted(fd) && strikes(kind) != kPass) {
+  if (counted(fd) && strikes(kind, injector.paths[fd]) != kPass) {
     if (!injector.report->struck) note_struck(kind, injector.paths[fd], 0, 0);
     return fail();
   }
@@ -329,7 +335,7 @@ int close(int fd) {
   if (!counted(fd)) return injector.real.close(fd);
   injector.tracked[fd] = false;
   if (injector.follow_fd == fd) injector.follow_fd = injector.follow_call = -1;
-  bool strike = strikes(e2e::kFaultClose) != kPass;
+  bool strike = strikes(e2e::kFaultClose, injector.paths[fd]) != kPass;
   if (strike && !injector.report->struck) note_struck(e2e::kFaultClose, injector.paths[fd], 0, 0);
   int result = injector.real.close(fd);
   return strike ? fail() : result;

@@ -38,6 +38,10 @@ inline const char* fault_call_name(int call) {
 // (the file is a shared mapping), so it holds also after _exit or a crash.
 struct FaultReport {
   uint64_t calls[kFaultCalls];  // calls of each kind on the directory's files
+  // The numbers of the calls of each kind that are the first on a file after
+  // calls on another: where one file's turn ends and the next begins.
+  uint64_t turns[kFaultCalls][16];
+  int32_t turn_count[kFaultCalls];
   int32_t struck;               // 1 once the fault has struck
   int32_t struck_call;          // the kind of call it struck
   int32_t struck_error;         // errno it reported
