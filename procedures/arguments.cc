@@ -84,6 +84,11 @@ std::string shown_name(std::string name) {
   return name;
 }
 
+std::string in_capitals(std::string dos_path) {
+  for (char& c : dos_path) c = upper(c);
+  return dos_path;
+}
+
 bool same_name(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)

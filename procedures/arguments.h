@@ -49,6 +49,11 @@ std::string parse_listing_argument(std::string_view argument, std::string* file_
 // The text with its blanks, the padding of the fields, taken out.
 std::string without_blanks(std::string_view text);
 
+// The DOS path in capitals, as the batch programs take every value of their
+// command line: the file they open, and so the one a procedure must check,
+// copy from or cut back (where big.DAT and BIG.DAT both exist, BIG.DAT).
+std::string in_capitals(std::string dos_path);
+
 // The name as the operator knows it: without the final point that marks a
 // DOS name without an extension ("BIG." is BIG).
 std::string shown_name(std::string name);

@@ -56,7 +56,10 @@ std::string companion(const std::string& dos_path, const char* extension) {
 
 class Join {
  public:
-  Join(Operator& op, const FilesToJoin& names) : op_(op), names_(names) {}
+  // The files are the ones section-join opens, whose command line is in
+  // capitals.
+  Join(Operator& op, const FilesToJoin& names)
+      : op_(op), names_{in_capitals(names.from), in_capitals(names.to)} {}
   int run();
 
  private:

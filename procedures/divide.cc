@@ -253,7 +253,11 @@ int Divide::run() {
 int divide_with(Operator& op, const char* procedure, const std::string& problem, const FileToDivide& file,
                 std::string_view argument) {
   if (!problem.empty()) return refuse_argument(op, procedure, argument, problem);
-  return Divide(op, procedure, file).run();
+  // The file is the one section-split opens, whose command line is in
+  // capitals; the operator's spelling stays for the messages.
+  FileToDivide used = file;
+  used.dos_path = in_capitals(file.dos_path);
+  return Divide(op, procedure, used).run();
 }
 
 }  // namespace

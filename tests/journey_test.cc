@@ -490,6 +490,28 @@ TEST(JourneyFaults, TheOperatorsOwnProcedureWinsOverTheBuiltInOne) {
   EXPECT_EQ(j.s.read("got"), "INFILE1=BIG.DAT     .");
 }
 
+// The batch programs take their command line in capitals. A name entered in
+// lower case is, for the procedures too, the file the batch program opens:
+// where big.DAT and BIG.DAT both exist, BIG.DAT is checked, joined onto,
+// and cut back on a failure, and big.DAT is never touched.
+TEST(JourneyFaults, ANameInLowerCaseIsTheFileTheBatchProgramsOpen) {
+  Journey j;
+  const std::string original = e2e::pattern(kSection + 512, 3);
+  j.s.write("work/big.dat", "not this one");
+  j.s.write("work/BIG.DAT", original);
+  j.command_file("work", "DIV2.DAT", {"ECHO OFF", "SYSDV3 INFILE1=big.dat     ."});
+  e2e::Result divide = j.run_file("work", "DIV2", "\n\n");
+  ASSERT_EQ(divide.status, 0) << divide.out << divide.err;
+  EXPECT_TRUE(j.s.read("A/FILSEC1.DAT") == original.substr(0, kSection));
+
+  j.s.write("join/big.DAT", "");
+  j.s.write("join/BIG.DAT", "");
+  e2e::Result join = j.join(1, "big     ");
+  ASSERT_EQ(join.status, 0) << join.out << join.err;
+  EXPECT_TRUE(j.s.read("join/BIG.DAT") == original.substr(0, kSection));
+  EXPECT_EQ(j.s.read("join/big.DAT"), "");
+}
+
 // The runner and the jobs ignore SIGPIPE for themselves; an operator's own
 // procedure starts with it as usual, so that a pipe in it ends quietly.
 TEST(JourneyFaults, TheOperatorsOwnProcedureStartsWithTheUsualSignals) {
