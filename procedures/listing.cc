@@ -64,6 +64,9 @@ int dir3(Operator& op, std::string_view argument) {
   std::string name;
   if (std::string problem = parse_listing_argument(argument, &name); !problem.empty())
     return refuse_argument(op, kProcedure, argument, problem);
+  // The file listed is the one SYSDV2 then divides: its name in capitals,
+  // as the batch programs take it.
+  name = in_capitals(name);
   Files files;
   const std::string folder = folder_of(files, name);
   const std::string dos_path = join_folder_and_name(folder, name);

@@ -503,6 +503,10 @@ TEST(JourneyFaults, ANameInLowerCaseIsTheFileTheBatchProgramsOpen) {
   e2e::Result divide = j.run_file("work", "DIV2", "\n\n");
   ASSERT_EQ(divide.status, 0) << divide.out << divide.err;
   EXPECT_TRUE(j.s.read("A/FILSEC1.DAT") == original.substr(0, kSection));
+  // The listing of drive type 3 lists that same file.
+  j.command_file("work", "DIV3.DAT", {"DIR3 big.dat"});
+  ASSERT_EQ(j.run_file("work", "DIV3", "").status, 0);
+  EXPECT_TRUE(contains(j.s.read("work/DIRIN.DAT"), "BIG      DAT  1107456")) << j.s.read("work/DIRIN.DAT");
 
   j.s.write("join/big.DAT", "");
   j.s.write("join/BIG.DAT", "");
