@@ -116,7 +116,7 @@ bool read_answer(Operator& op, std::string* answer) {
 }
 
 bool wait_for_enter(Operator& op, const std::string& prompt, bool again) {
-  if (again) op.output.say("Press Enter to try again with this or another diskette, or type S and Enter to stop.");
+  if (again) op.output.say("Press Enter to try again with this or another diskette, or S and Enter to stop.");
   op.output.ask(prompt);
   std::string answer;
   if (!read_answer(op, &answer)) return false;

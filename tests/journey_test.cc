@@ -266,9 +266,10 @@ TEST(JourneyFaults, AFullDisketteIsNeverReportedWrittenAndAnotherOneIsTaken) {
       << divide.output();
   ASSERT_TRUE(divide.wait_for("FILSEC1.DAT was not written: the diskette in drive A: has 1048576 bytes free"))
       << divide.output();
-  ASSERT_TRUE(divide.wait_for("Press Enter to try again with this or another diskette, or type S and Enter to stop.\n"
-                              "Insert diskette 1 of 1 in drive A: and press Enter\n"))
-      << divide.output();
+  // The hint fits one line of an 80-column terminal, as the prompt does.
+  const std::string hint = "Press Enter to try again with this or another diskette, or S and Enter to stop.";
+  EXPECT_LT(hint.size(), 80u);
+  ASSERT_TRUE(divide.wait_for(hint + "\nInsert diskette 1 of 1 in drive A: and press Enter\n")) << divide.output();
   // A larger diskette: the folder without the small medium.
   medium.eject();
   divide.send("\n");
