@@ -58,11 +58,6 @@ std::string program_without_shipped_files(const std::string& program, const Scra
   return copy;
 }
 
-std::string source_dir() {
-  const char* dir = std::getenv("SOURCE_DIR");
-  return dir ? dir : ".";
-}
-
 std::string pattern(size_t count, unsigned seed) {
   std::string bytes(count, '\0');
   unsigned state = seed * 2654435761u + 1;

@@ -55,9 +55,8 @@ int exit_status(int wait_status);
 // file only in the current directory or along PATH. Returns its path.
 std::string program_without_shipped_files(const std::string& program, const Scratch& dir);
 
-// The directory of the built programs (BIN_DIR, set by ctest) and of the sources.
+// The directory of the built programs (BIN_DIR, set by ctest).
 std::string bin_dir();
-std::string source_dir();
 
 // `count` bytes of a repeatable pattern that holds every byte value.
 std::string pattern(size_t count, unsigned seed = 1);
