@@ -5,6 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "framework/files/dos_path.h"
 #include "framework/files/record_reader.h"
 #include "procedures/files.h"
@@ -59,22 +62,30 @@ Command parse_command(std::string_view line) {
 Runner::Runner(procedures::Operator& op, std::string own_procedures)
     : op_(op), own_procedures_(std::move(own_procedures)) {}
 
-std::string Runner::own_procedure(const std::string& word) const {
+std::string Runner::own_procedure(const std::string& word, std::string* problem) const {
   if (own_procedures_.empty()) return "";
   DIR* dir = opendir(own_procedures_.c_str());
   if (!dir) return "";
-  std::string found;
+  std::vector<std::string> names;
   while (dirent* entry = readdir(dir)) {
     if (strcasecmp(entry->d_name, word.c_str()) != 0) continue;
-    std::string path = own_procedures_ + "/" + entry->d_name;
+    const std::string path = own_procedures_ + "/" + entry->d_name;
     struct stat info;
-    if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0) {
-      found = path;
-      break;
-    }
+    if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0)
+      names.push_back(entry->d_name);
   }
   closedir(dir);
-  return found;
+  // The name as written wins; otherwise only a single match may stand for
+  // it, as with the files: which of two case variants runs is never guessed.
+  for (const std::string& name : names)
+    if (name == word) return own_procedures_ + "/" + name;
+  if (names.size() == 1) return own_procedures_ + "/" + names.front();
+  if (names.size() > 1) {
+    std::sort(names.begin(), names.end());
+    *problem = "the folder of DOS_PROCEDURES holds more than one procedure named \"" + word + "\":";
+    for (const std::string& name : names) *problem += " " + name;
+  }
+  return "";
 }
 
 int Runner::call_own_procedure(const std::string& path, const Command& command) {
@@ -116,7 +127,13 @@ int Runner::run_line(const CommandLine& line, const std::string& file) {
   }
 
   int status;
-  if (std::string path = own_procedure(command.word); !path.empty()) {
+  std::string ambiguity;
+  const std::string path = own_procedure(command.word, &ambiguity);
+  if (!ambiguity.empty()) {
+    op_.output.complain(std::string(kProgram) + ": " + ambiguity + where);
+    return 1;
+  }
+  if (!path.empty()) {
     status = call_own_procedure(path, command);
   } else if (procedures::Procedure built_in = procedures::find_built_in(command.word)) {
     status = built_in(op_, command.argument);

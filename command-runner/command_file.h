@@ -50,7 +50,9 @@ class Runner {
   int run_line(const CommandLine& line, const std::string& file);
   int call_own_procedure(const std::string& path, const Command& command);
   // The executable of that name (blind to case) in the operator's folder.
-  std::string own_procedure(const std::string& word) const;
+  // "" for none; also "" with `problem` set when two names match only
+  // without regard to case and neither is the word as written.
+  std::string own_procedure(const std::string& word, std::string* problem) const;
 
   procedures::Operator& op_;
   std::string own_procedures_;

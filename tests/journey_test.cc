@@ -491,6 +491,30 @@ TEST(JourneyFaults, TheOperatorsOwnProcedureWinsOverTheBuiltInOne) {
   EXPECT_EQ(j.s.read("got"), "INFILE1=BIG.DAT     .");
 }
 
+// Two of the operator's procedures whose names differ only in case: the one
+// written as the command file writes it runs; without it, none is guessed.
+TEST(JourneyFaults, TheOperatorsOwnProcedureIsNeverGuessedBetweenTwoCaseVariants) {
+  Journey j;
+  j.s.make_dir("own");
+  for (const char* name : {"sysdv3", "SysDv3"}) {
+    j.s.write(std::string("own/") + name, "#!/bin/sh\nprintf %s " + std::string(name) + " > " +
+                                             e2e::shell_quote(j.s.path("ran")) + "\n");
+    chmod(j.s.path(std::string("own/") + name).c_str(), 0755);
+  }
+  j.command_file("work", "DIV2.DAT", {"SYSDV3 INFILE1=BIG.DAT     ."});
+  e2e::Result refused = j.run_file("work", "DIV2", "", {"DOS_PROCEDURES=" + j.s.path("own")});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_TRUE(contains(refused.err, "more than one procedure named \"SYSDV3\": SysDv3 sysdv3 in DIV2.DAT, line 1"))
+      << refused.err;
+  EXPECT_FALSE(j.s.exists("ran"));
+
+  j.s.write("own/SYSDV3", "#!/bin/sh\nprintf %s SYSDV3 > " + e2e::shell_quote(j.s.path("ran")) + "\n");
+  chmod(j.s.path("own/SYSDV3").c_str(), 0755);
+  e2e::Result exact = j.run_file("work", "DIV2", "", {"DOS_PROCEDURES=" + j.s.path("own")});
+  EXPECT_EQ(exact.status, 0) << exact.err;
+  EXPECT_EQ(j.s.read("ran"), "SYSDV3");
+}
+
 // The batch programs take their command line in capitals. A name entered in
 // lower case is, for the procedures too, the file the batch program opens:
 // where big.DAT and BIG.DAT both exist, BIG.DAT is checked, joined onto,
