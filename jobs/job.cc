@@ -1,5 +1,6 @@
 #include "jobs/job.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -8,7 +9,7 @@
 #include "framework/main/standard_options.h"
 #include "jobs/job_input.h"
 #include "procedures/files.h"
-#include "procedures/program_start.h"
+#include "procedures/host.h"
 
 namespace jobs {
 
@@ -43,8 +44,9 @@ int run_job(const Job& job, int argc, char** argv) {
     return 1;
   }
 
+  std::unique_ptr<procedures::Host> host = procedures::make_process_host();
   JobInput input;
-  StepEnd front_end = input.run(procedures::suite_program(job.front_end), arguments);
+  StepEnd front_end = input.run(host->suite_program(job.front_end), arguments);
   if (front_end.status != 0 || !bound) return front_end.status;
   if (front_end.keys_ran_out) {
     job_says(job.name, std::string("the keys ran out before ") + job.front_end + " accepted a request; nothing was done");
@@ -58,7 +60,7 @@ int run_job(const Job& job, int argc, char** argv) {
       job_says(job.name, "interrupted; " + file + " was not run");
       return 4;
     }
-    StepEnd step = input.run(procedures::suite_program("run-command-file"), {file});
+    StepEnd step = input.run(host->suite_program("run-command-file"), {file});
     if (step.status != 0) return step.status;
   }
   return 0;
