@@ -141,6 +141,9 @@ TEST(Join, JoinsOnlyAWholeSectionInItsPlaceAndUndoesAFailedJoin) {
       {"EIO reading the section",
        [](JoinHost& h) { h.faults.add({Call::kRead, "A:\\FILSEC1.DAT", 0, FsStatus::critical_error(EIO)}); },
        {{1, kRefused}}, "cannot read A:\\FILSEC1.DAT (/media/floppy/FILSEC1.DAT): Input/output error", "<missing>"},
+      {"EIO reading the checksum file",
+       [](JoinHost& h) { h.faults.add({Call::kRead, "A:\\FILSEC1.SUM", 0, FsStatus::critical_error(EIO)}); },
+       {{1, kRefused}}, "cannot read A:\\FILSEC1.SUM (/media/floppy/FILSEC1.SUM): Input/output error", "<missing>"},
       {"EIO reading the job record",
        [](JoinHost& h) { h.faults.add({Call::kRead, "A:\\FILSEC1.JOB", 0, FsStatus::critical_error(EIO)}); },
        {{1, kRefused}}, "cannot read A:\\FILSEC1.JOB (/media/floppy/FILSEC1.JOB): Input/output error", "<missing>"},
@@ -178,6 +181,12 @@ TEST(Join, JoinsOnlyAWholeSectionInItsPlaceAndUndoesAFailedJoin) {
            return testing::join_section(t, arguments);
          }; },
        {{1, kDone}, {2, kStopped}}, "SYSCB2: interrupted: nothing was joined", ""},
+      {"interrupted at the final comparison",
+       [](JoinHost& h) { h.section_join = [](TestHost& t, const std::vector<std::string>& arguments) {
+           if (!t.memory.files["BIG.DAT"].empty()) t.interrupt_at_open = "BIG.DAT";
+           return testing::join_section(t, arguments);
+         }; },
+       {{1, kDone}, {2, kStopped}}, "SYSCB2: interrupted while BIG.DAT was read", big()},
       {"no request", [](JoinHost& h) { h.memory.files.erase("DVPARM.DAT"); }, {{1, kRefused}},
        "DVPARM.DAT (the request of combine-prompt) cannot be read: cannot open DVPARM.DAT: file not found",
        "<missing>"},
