@@ -20,6 +20,10 @@ constexpr int64_t kLargestDiskette = 3 << 20;
 
 int64_t on_medium(int64_t bytes, int64_t block) { return (bytes + block - 1) / block * block; }
 
+// The checksum file and the job record beside a section take a block each
+// of a diskette's 512-byte blocks.
+constexpr int64_t kCompanionBlocks = 2 * 512;
+
 }  // namespace
 
 const DriveType& drive_type(int number) {
@@ -33,7 +37,7 @@ std::string drive_a_folder(Host& host) {
   return host.host_path(kDriveA, &folder).ok() ? folder : "";
 }
 
-Status check_drive_for_writing(Host& host, const SpaceNeeded& space) {
+Status check_drive_for_writing(Host& host, const SpaceNeeded& space, std::string* note) {
   const std::string folder = drive_a_folder(host);
   FileFacts facts;
   if (fw::FsStatus status = host.facts(kDriveA, &facts); !status.ok())
@@ -45,6 +49,11 @@ Status check_drive_for_writing(Host& host, const SpaceNeeded& space) {
   if (medium.read_only) return Status::failure("the diskette in drive A: is write-protected (read-only)");
   if (medium.write_refused != 0)
     return Status::failure("the diskette in drive A: cannot be written: " + std::string(std::strerror(medium.write_refused)));
+  note->clear();
+  if (medium.total_bytes == 0 && medium.free_bytes == 0) {
+    *note = "note: the medium in drive A: tells no size; written without the free-space check";
+    return {};
+  }
   int64_t needed = 0;
   for (int i = 0; i < 3; ++i)
     needed += on_medium(space.new_bytes[i], medium.block_bytes) - on_medium(space.old_bytes[i], medium.block_bytes);
@@ -52,6 +61,18 @@ Status check_drive_for_writing(Host& host, const SpaceNeeded& space) {
     return Status::failure("the diskette in drive A: has " + std::to_string(medium.free_bytes) + " bytes free, " +
                            std::to_string(needed) + " are needed");
   return {};
+}
+
+SectionRoom section_room(Host& host, const DriveType& type) {
+  SectionRoom room;
+  room.holds = type.capacity;
+  MediumFacts medium;
+  if (host.medium(kDriveA, &medium).ok() && medium.total_bytes > type.capacity) {
+    room.holds = medium.total_bytes;
+    room.medium = true;
+  }
+  room.largest_section = (room.holds - kCompanionBlocks) / 512 * 512;
+  return room;
 }
 
 std::string capacity_note(Host& host, const DriveType& type) {
