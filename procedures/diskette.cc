@@ -79,7 +79,8 @@ std::string capacity_note(Host& host, const DriveType& type) {
   MediumFacts medium;
   if (!host.medium(kDriveA, &medium).ok() || !medium.medium_root) return "";
   const int64_t total = medium.total_bytes;
-  if (total > kLargestDiskette) return "";
+  // A medium that tells no size (0) tells nothing to check either.
+  if (total <= 0 || total > kLargestDiskette) return "";
   // Formatting takes some of a diskette; a tenth either way is the same kind.
   if (total * 10 >= type.capacity * 9 && total * 10 <= type.capacity * 11) return "";
   return "note: the medium in drive A: holds " + std::to_string(total) + " bytes; drive type " +

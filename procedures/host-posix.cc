@@ -185,9 +185,13 @@ class PosixHost : public Host {
 
 }  // namespace
 
+std::unique_ptr<Host> make_posix_host(fw::DriveMap drives, std::string own_procedures) {
+  return std::make_unique<PosixHost>(std::move(drives), std::move(own_procedures));
+}
+
 std::unique_ptr<Host> make_process_host() {
   const char* own = std::getenv(kProceduresVariable);
-  return std::make_unique<PosixHost>(fw::drives_from_environment(), own ? own : "");
+  return make_posix_host(fw::drives_from_environment(), own ? own : "");
 }
 
 }  // namespace procedures

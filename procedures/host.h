@@ -24,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "framework/files/dos_path.h"
 #include "framework/files/file_system.h"
 
 namespace procedures {
@@ -156,5 +157,7 @@ class Host {
 // The host of this process: the drives and DOS_PROCEDURES of the
 // environment as it is at this call.
 std::unique_ptr<Host> make_process_host();
+// The same host with the drives and the folder of own procedures given.
+std::unique_ptr<Host> make_posix_host(fw::DriveMap drives, std::string own_procedures);
 
 }  // namespace procedures
