@@ -15,6 +15,8 @@ struct DriveType {
   int number;            // 1 to 4, as entered on the divide screen
   const char* wording;   // as the divide screen names it
   int64_t capacity;      // bytes of a formatted diskette of that kind
+  int64_t file_bytes;    // what its file system leaves for files, freshly formatted
+  int64_t cluster;       // the unit in which a file takes that room
 };
 const DriveType& drive_type(int number);
 
@@ -38,8 +40,8 @@ Status check_drive_for_writing(Host& host, const SpaceNeeded& space, std::string
 // of the drive type, or the medium in the drive when it is larger than one
 // (a stick, a folder on a disk).
 struct SectionRoom {
-  int64_t holds = 0;          // bytes
-  bool medium = false;        // the medium's own size, not the drive type's
+  int64_t holds = 0;            // bytes for files
+  bool medium = false;          // the medium's own size, not the drive type's
   int64_t largest_section = 0;  // the largest section file that fits beside its companions
 };
 SectionRoom section_room(Host& host, const DriveType& type);

@@ -44,13 +44,17 @@ std::string sections_named(int first, int last) {
 
 std::string bytes(int64_t count) { return std::to_string(count) + (count == 1 ? " byte" : " bytes"); }
 
-// The section files that section-split makes of `size` bytes: every one
-// full but the last, which is padded up to a whole record.
+// The section files that section-split makes of `size` bytes: full ones
+// but the last, which is padded up to a whole record and, as the sixth,
+// takes all the rest.
 std::vector<int64_t> planned_sections(int64_t size) {
   int64_t padded = (size + kRecordBytes - 1) / kRecordBytes * kRecordBytes;
   std::vector<int64_t> sizes;
-  for (int64_t at = 0; at < padded || sizes.empty(); at += kSectionBytes)
-    sizes.push_back(std::min(kSectionBytes, padded - at));
+  for (int64_t left = padded; left > 0 || sizes.empty();) {
+    int64_t section = static_cast<int>(sizes.size()) + 1 == kMostSections ? left : std::min(kSectionBytes, left);
+    sizes.push_back(section);
+    left -= section;
+  }
   return sizes;
 }
 
@@ -161,8 +165,8 @@ Status Divide::check_sections_fit(int64_t size) {
     const int64_t largest = std::min(kLargestDivided, (kMostSections - 1) * kSectionBytes + room.largest_section);
     const std::string holder = room.medium ? "the medium in drive A:" : "a diskette of " + kind;
     return Status::failure(section_file(static_cast<int>(i + 1)) + " would be " + bytes(sizes[i]) + ", more than " +
-                           holder + " holds (" + bytes(room.holds) + ", a section of at most " +
-                           bytes(room.largest_section) + " beside its checksum and job record); the largest file for " +
+                           holder + " holds (" + bytes(room.holds) + " for files, a section of at most " +
+                           bytes(room.largest_section) + " beside its checksum file and job record); the largest file for " +
                            (room.medium ? "that medium" : kind) + " is " + bytes(largest) + "; nothing was divided");
   }
   return {};
