@@ -132,7 +132,8 @@ Status Files::checksum_adding(const std::string& dos_path, int64_t length, Sha25
   return {};
 }
 
-Status Files::copy(const std::string& from, const std::string& to, int64_t padded_size, const Progress& progress) {
+Status Files::copy(const std::string& from, const std::string& to, int64_t padded_size, const Progress& progress,
+                   Sync sync) {
   fw::FileSystem& fs = host_.file_system();
   Handle out(&fs);
   if (fw::FsStatus status = fs.create(to, fw::CreateMode::kEmpty, out.out()); !status.ok())
@@ -152,19 +153,19 @@ Status Files::copy(const std::string& from, const std::string& to, int64_t padde
     int64_t left = padded_size - done;
     put(zeros.data(), left > static_cast<int64_t>(kBlock) ? kBlock : static_cast<size_t>(left));
   }
-  if (write_status.ok()) write_status = fs.sync(out.get());
+  if (write_status.ok() && sync == Sync::kOnClose) write_status = fs.sync(out.get());
   if (write_status.ok()) write_status = out.close();
   if (!write_status.ok()) return failure("cannot write", to, write_status);
   return {};
 }
 
-Status Files::write_text(const std::string& dos_path, const std::string& text) {
+Status Files::write_text(const std::string& dos_path, const std::string& text, Sync sync) {
   fw::FileSystem& fs = host_.file_system();
   Handle out(&fs);
   fw::FsStatus status = fs.create(dos_path, fw::CreateMode::kEmpty, out.out());
   size_t written = 0;
   if (status.ok()) status = fs.write(out.get(), text.data(), text.size(), &written);
-  if (status.ok()) status = fs.sync(out.get());
+  if (status.ok() && sync == Sync::kOnClose) status = fs.sync(out.get());
   if (status.ok()) status = out.close();
   if (!status.ok()) return failure("cannot write", dos_path, status);
   return {};
@@ -200,9 +201,9 @@ Status Files::verify(const std::string& original, const std::string& copy, const
   std::string host;
   if (Status mapped = host_path(copy, &host); !mapped.ok()) return mapped;
   // What was written may still be in the host's cache; dropping the cached
-  // pages makes the reads below come from the medium. A drop that fails
-  // leaves the comparison below to tell a medium that fails.
-  (void)host_.drop_cached(copy);
+  // pages makes the reads below come from the medium.
+  if (fw::FsStatus dropped = host_.drop_cached(copy); !dropped.ok())
+    return failure("cannot read back from the medium", copy, dropped);
   Handle in(&fs);
   if (fw::FsStatus status = fs.open_input(copy, fw::Share::kDenyNone, in.out()); !status.ok())
     return failure("cannot read back", copy, status);
@@ -229,6 +230,19 @@ Status Files::verify(const std::string& original, const std::string& copy, const
   }
   if (!same || extra != 0) return Status::failure(copy + " read back differs from what was written");
   return {};
+}
+
+Status Files::checksum_from_medium(const std::string& dos_path, std::string* hex, int64_t* size,
+                                   const Progress& progress) {
+  if (fw::FsStatus dropped = host_.drop_cached(dos_path); !dropped.ok())
+    return failure("cannot read back from the medium", dos_path, dropped);
+  return checksum(dos_path, hex, size, progress);
+}
+
+Status Files::text_from_medium(const std::string& dos_path, std::string* text) {
+  if (fw::FsStatus dropped = host_.drop_cached(dos_path); !dropped.ok())
+    return failure("cannot read back from the medium", dos_path, dropped);
+  return read_text(dos_path, text);
 }
 
 Status Files::truncate(const std::string& dos_path, int64_t size) {
