@@ -27,6 +27,9 @@ class Steps {
   virtual StepEnd run(const std::string& program, const std::vector<std::string>& arguments) = 0;
   // True once Ctrl-C, SIGTERM or SIGHUP has reached the job.
   virtual bool interrupted() const = 0;
+  // The bytes of the job's input read but taken by no step: the answers
+  // to the prompts that follow the front end.
+  virtual std::string unread() const { return ""; }
 };
 
 class JobInput : public Steps {
@@ -35,6 +38,7 @@ class JobInput : public Steps {
 
   StepEnd run(const std::string& program, const std::vector<std::string>& arguments) override;
   bool interrupted() const override;
+  std::string unread() const override { return carried_; }
 
  private:
   StepEnd run_handing_on(const std::string& program, const std::vector<std::string>& arguments);

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "framework/console/process_signals-posix.h"
+#include "procedures/wrap.h"
 
 namespace procedures {
 
@@ -29,6 +30,8 @@ bool interruption_pending() { return fw::process_signals::pending() != 0; }
 
 OperatorInput::OperatorInput(int fd) : fd_(fd) {}
 
+OperatorInput::OperatorInput(int fd, std::string ahead) : fd_(fd), ahead_(std::move(ahead)) {}
+
 bool OperatorInput::wait_for_byte() {
   // The signal handlers restart an interrupted read, so the wait is a poll
   // that also watches their wake-up pipe (-1, not watched, where nobody
@@ -46,12 +49,17 @@ bool OperatorInput::read_line(std::string* line) {
   line->clear();
   if (ended_) return false;
   for (;;) {
-    if (!wait_for_byte()) {
+    char c;
+    ssize_t got = 1;
+    if (!ahead_.empty()) {
+      c = ahead_.front();
+      ahead_.erase(0, 1);
+    } else if (!wait_for_byte()) {
       ended_ = interrupted_ = true;
       return false;
+    } else {
+      got = ::read(fd_, &c, 1);
     }
-    char c;
-    ssize_t got = ::read(fd_, &c, 1);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0 || c == kEndOfInput) {
       ended_ = true;
@@ -73,14 +81,16 @@ OperatorOutput::OperatorOutput(int out_fd, int err_fd, bool terminal)
 
 void OperatorOutput::say(std::string_view line) {
   end_progress();
-  write_all(out_fd_, std::string(line) + "\n");
+  write_all(out_fd_, wrap_words(line, columns_) + "\n");
 }
 
 void OperatorOutput::ask(std::string_view text) {
   end_progress();
   // On a terminal the answer follows on the prompt's line; from a script
   // the prompt is a line of its own.
-  write_all(out_fd_, terminal_ ? std::string(text) + " " : std::string(text) + "\n");
+  // The answer needs a column after the prompt.
+  std::string shown = wrap_words(text, columns_ > 1 ? columns_ - 1 : columns_);
+  write_all(out_fd_, terminal_ ? shown + " " : shown + "\n");
 }
 
 void OperatorOutput::clear_screen() {
@@ -90,7 +100,7 @@ void OperatorOutput::clear_screen() {
 
 void OperatorOutput::complain(std::string_view line) {
   end_progress();
-  write_all(err_fd_, std::string(line) + "\n");
+  write_all(err_fd_, wrap_words(line, columns_) + "\n");
 }
 
 void OperatorOutput::progress(std::string_view what, int64_t done, int64_t total) {
