@@ -86,6 +86,7 @@ int divide_host_file(JobSession& session, const HostFile& file) {
   divided.file_name = file.name;
   divided.drive_type = file.drive_type;
   divided.only_section = file.only_section;
+  divided.private_work = true;
   session.note(std::string("divide ") + kStandIn + " (" + path + ") as " + file.name + ", drive type " +
                std::to_string(file.drive_type));
   int status = procedures::divide_file(session.host(), session.op(), session.job(), divided);

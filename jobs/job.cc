@@ -71,7 +71,8 @@ std::string as_typed(const std::string& name) { return name.find('.') == std::st
 // The front end's form, in a private folder of the job's own.
 class FormJob {
  public:
-  FormJob(const Job& job, int argc, char** argv) : job_(job), argc_(argc), argv_(argv) {}
+  // `arguments`: the front end's assignments, without the job's --verbose.
+  FormJob(const Job& job, std::vector<std::string> arguments) : job_(job), arguments_(std::move(arguments)) {}
 
   // 0 with the request read; else the exit status to end with.
   int ask(Request* request, std::unique_ptr<WorkFolder>* folder);
@@ -79,8 +80,7 @@ class FormJob {
 
  private:
   const Job& job_;
-  int argc_;
-  char** argv_;
+  std::vector<std::string> arguments_;
   JobInput input_;
 };
 
@@ -95,12 +95,20 @@ int FormJob::ask(Request* request, std::unique_ptr<WorkFolder>* folder) {
     return 1;
   }
   std::unique_ptr<procedures::Host> host = procedures::make_process_host();
-  return run_front_end(job_, std::vector<std::string>(argv_ + 1, argv_ + argc_), fw::command_tail(argc_, argv_),
-                       (*folder)->path(), drive, *host, input_, request);
+  std::string tail;
+  for (const std::string& argument : arguments_) tail += (tail.empty() ? "" : " ") + argument;
+  return run_front_end(job_, arguments_, tail, (*folder)->path(), drive, *host, input_, request);
 }
 
-int form_divide(int argc, char** argv) {
-  FormJob form(kDivide, argc, argv);
+std::vector<std::string> assignments_of(int argc, char** argv) {
+  std::vector<std::string> assignments;
+  for (int i = 1; i < argc; ++i)
+    if (std::string(argv[i]) != "--verbose") assignments.push_back(argv[i]);
+  return assignments;
+}
+
+int form_divide(int argc, char** argv, bool verbose) {
+  FormJob form(kDivide, assignments_of(argc, argv));
   Request request;
   std::unique_ptr<WorkFolder> folder;
   if (int status = form.ask(&request, &folder); status != 0 || !request.given) return status;
@@ -120,7 +128,7 @@ int form_divide(int argc, char** argv) {
   }
   file.name = procedures::shown_name(name);
   folder.reset();
-  JobSession session(kDivide.name, false, form.unread());
+  JobSession session(kDivide.name, verbose, form.unread());
   return divide_host_file(session, file);
 }
 
@@ -145,15 +153,15 @@ procedures::Status link_operator_file(procedures::Host& host, const std::string&
   return {};
 }
 
-int form_combine(int argc, char** argv) {
-  FormJob form(kCombine, argc, argv);
+int form_combine(int argc, char** argv, bool verbose) {
+  FormJob form(kCombine, assignments_of(argc, argv));
   Request request;
   std::unique_ptr<WorkFolder> folder;
   if (int status = form.ask(&request, &folder); status != 0 || !request.given) return status;
   using namespace parameter_record::combine;
   const std::string from = field(request.text, kFromName) + "." + field(request.text, kFromExtension);
   const std::string to = field(request.text, kToName) + "." + field(request.text, kToExtension);
-  JobSession session(kCombine.name, false, form.unread());
+  JobSession session(kCombine.name, verbose, form.unread());
   // The section is read from drive A: when there is one, else from here.
   bool from_here = procedures::drive_a_folder(session.host()).empty(), ignored = false, made = false;
   procedures::Status linked;
@@ -170,6 +178,7 @@ int form_combine(int argc, char** argv) {
     session.complain(entered.why());
     return procedures::kStopped;
   }
+  session.note("SYSCB2 INFILE1=" + from + ",INFILE2=" + to);
   int status = procedures::syscb2(session.host(), session.op(), "INFILE1=" + from + ",INFILE2=" + to);
   struct stat info;
   if (made && status != procedures::kDone && stat(to_path.c_str(), &info) == 0 && info.st_size == 0)
@@ -227,7 +236,7 @@ int run_divide_job(int argc, char** argv) {
     job_says(kDivide.name, problem);
     return 1;
   }
-  return options.form ? form_divide(argc, argv) : run_divide_command(options);
+  return options.form ? form_divide(argc, argv, options.verbose) : run_divide_command(options);
 }
 
 int run_combine_job(int argc, char** argv) {
@@ -238,7 +247,7 @@ int run_combine_job(int argc, char** argv) {
     job_says(kCombine.name, problem);
     return 1;
   }
-  return options.mode == CombineOptions::Mode::kForm ? form_combine(argc, argv) : run_combine_command(options);
+  return options.mode == CombineOptions::Mode::kForm ? form_combine(argc, argv, options.verbose) : run_combine_command(options);
 }
 
 }  // namespace jobs

@@ -1,5 +1,6 @@
 #include "jobs/job_options.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 
@@ -38,12 +39,26 @@ bool all_assignments(const std::vector<std::string>& arguments) {
   return true;
 }
 
+// The arguments without --verbose, which goes with the form too.
+std::vector<std::string> without_verbose(const std::vector<std::string>& arguments, bool* verbose) {
+  std::vector<std::string> rest;
+  for (const std::string& argument : arguments) {
+    if (argument == "--") break;
+    if (argument == "--verbose") *verbose = true;
+    else rest.push_back(argument);
+  }
+  return rest;
+}
+
 }  // namespace
 
 std::string parse_divide_options(const std::vector<std::string>& arguments, DivideOptions* options) {
   *options = DivideOptions{};
-  if (all_assignments(arguments)) {
+  bool verbose = false;
+  if (std::find(arguments.begin(), arguments.end(), "--") == arguments.end() &&
+      all_assignments(without_verbose(arguments, &verbose))) {
     options->form = true;
+    options->verbose = verbose;
     return "";
   }
   bool options_end = false, has_file = false;
@@ -76,7 +91,11 @@ std::string parse_divide_options(const std::vector<std::string>& arguments, Divi
 
 std::string parse_combine_options(const std::vector<std::string>& arguments, CombineOptions* options) {
   *options = CombineOptions{};
-  if (all_assignments(arguments)) return "";
+  bool verbose = false;
+  if (all_assignments(without_verbose(arguments, &verbose))) {
+    options->verbose = verbose;
+    return "";
+  }
   bool has_to = false;
   for (const std::string& argument : arguments) {
     std::string value;
@@ -95,8 +114,7 @@ std::string parse_combine_options(const std::vector<std::string>& arguments, Com
       return (argument.size() > 1 && argument[0] == '-' ? "unknown option " : "unexpected argument ") + argument;
     }
   }
-  if (options->mode == CombineOptions::Mode::kForm)
-    return "--to and --verbose go with --rebuild (or --verbose with --check)";
+  if (options->mode == CombineOptions::Mode::kForm) return "--to goes with --rebuild";
   if (has_to && options->mode == CombineOptions::Mode::kCheck) return "--check joins nothing: it takes no --to";
   return "";
 }

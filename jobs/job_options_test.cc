@@ -19,6 +19,7 @@ TEST(DivideOptions, FileOptionsOrTheForm) {
   } cases[] = {
       {{}, "", true, "", 2, 0},
       {{"DIV2=JOB.BAT"}, "", true, "", 2, 0},
+      {{"--verbose"}, "", true, "", 2, 0},
       {{"small.dat"}, "", false, "small.dat", 2, 0},
       {{"/data/My Big File.bin", "--drive-type=4", "--diskette=3"}, "", false, "/data/My Big File.bin", 4, 3},
       {{"--", "--odd=name"}, "", false, "--odd=name", 2, 0},
@@ -61,7 +62,8 @@ TEST(CombineOptions, RebuildCheckOrTheForm) {
       {{"--rebuild", "--to="}, "TO FILENAME CANNOT BE BLANK", Mode::kRebuild, ""},
       {{"--check", "--to=x"}, "--check joins nothing", Mode::kCheck, ""},
       {{"--rebuild", "--check"}, "--rebuild and --check do not go together", Mode::kRebuild, ""},
-      {{"--to=x"}, "--to and --verbose go with --rebuild", Mode::kForm, ""},
+      {{"--to=x"}, "--to goes with --rebuild", Mode::kForm, ""},
+      {{"--verbose", "CMB2=JOIN.BAT"}, "", Mode::kForm, ""},
       {{"--rebuild", "extra"}, "unexpected argument extra", Mode::kRebuild, ""},
   };
   for (const auto& c : cases) {

@@ -449,7 +449,8 @@ int Divide::run() {
     std::string why = outcome == Outcome::kInterrupted
                           ? "interrupted while " + step_ + " (nothing of " + section_file(n) + " is kept on the diskette)"
                           : "stopped";
-    return stop(why + ": " + done + "; " + left + " not written (the sections stay in the current directory)");
+    return stop(why + ": " + done + "; " + left + " not written" +
+                (file_.private_work ? "" : " (the sections stay in the current directory)"));
   }
   if (file_.only_section != 0)
     op_.output.say(section_file(file_.only_section) + " of " + file_.file_name + " written to diskette " +

@@ -109,8 +109,11 @@ void OperatorOutput::progress(std::string_view what, int64_t done, int64_t total
   char figures[96];
   std::snprintf(figures, sizeof figures, "  %lld of %lld bytes (%d%%)", static_cast<long long>(done),
                 static_cast<long long>(total), percent);
-  // Carriage return, the line, and the rest of the old line cleared.
-  write_all(out_fd_, "\r" + std::string(what) + figures + "\x1b[K");
+  // Carriage return, the line, and the rest of the old line cleared; cut
+  // to the width, since a line the terminal wraps is not redrawn in place.
+  std::string line = std::string(what) + figures;
+  if (columns_ > 1 && line.size() > static_cast<size_t>(columns_ - 1)) line.resize(static_cast<size_t>(columns_ - 1));
+  write_all(out_fd_, "\r" + line + "\x1b[K");
   progress_shown_ = true;
 }
 
