@@ -40,6 +40,12 @@ std::string count_of(int count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
+// "nothing", "section 1 of 6", "sections 1 to 3 of 6"
+std::string first_sections(int held, int count) {
+  if (held == 0) return "nothing";
+  return (held == 1 ? "section 1" : "sections 1 to " + std::to_string(held)) + " of " + std::to_string(count);
+}
+
 // The section with its place and the file it belongs to, as the prompts name it.
 std::string diskette_named(const JobRecord& job, int n) {
   return "diskette " + std::to_string(n) + " of " + std::to_string(job.sections.size()) + " (" + section_file(n) +
@@ -119,18 +125,26 @@ class DisketteRound {
     }
   }
 
-  // Asks for diskette n of the job until it is in drive A:; false when the
-  // operator stops. The diskette already in the drive is taken when it is n.
-  bool diskette(int n, bool again = false) {
+  enum class Found { kThisOne, kWithoutJobRecord, kStopped };
+
+  // Asks for diskette n of the job until it is in drive A:; kStopped when
+  // the operator stops. The diskette already in the drive is taken when it
+  // is n. With `unrecorded`, a diskette that holds FILSECn.DAT but no job
+  // record of section n is taken too, as diskette n that lost its job record.
+  Found diskette(int n, bool again = false, bool unrecorded = false) {
     for (;; again = true) {
       if (in_drive_ != n &&
           !procedures::wait_for_enter(session_.op(), "Insert " + diskette_named(job_, n) + " in drive A: and press Enter",
                                       again))
-        return false;
+        return Found::kStopped;
       in_drive_ = 0;
       DisketteContent content = procedures::diskette_content(session_.host(), n);
       if (content.has_section && procedures::same_job(content.record, job_) && content.record.this_section == n)
-        return true;
+        return Found::kThisOne;
+      procedures::FileFacts facts;
+      bool record_of_n = content.has_section && content.record.this_section == n;
+      if (unrecorded && !record_of_n && session_.host().facts("A:\\" + section_file(n), &facts).ok())
+        return Found::kWithoutJobRecord;
       session_.op().output.complain(procedures::what_it_holds(content, job_));
     }
   }
@@ -154,8 +168,12 @@ int check(JobSession& session) {
   if (!round.first_diskette()) return stopped(session, "no diskette was checked");
   std::vector<int> damaged;
   for (int n = 1; n <= round.count(); ++n) {
-    if (!round.diskette(n)) return stopped(session, "diskettes " + std::to_string(n) + " on were not checked");
-    Status whole = procedures::check_section_on_a(session.host(), round.job(), n);
+    DisketteRound::Found found = round.diskette(n, false, true);
+    if (found == DisketteRound::Found::kStopped)
+      return stopped(session, "diskettes " + std::to_string(n) + " on were not checked");
+    Status whole = found == DisketteRound::Found::kWithoutJobRecord
+                       ? Status::failure("its job record " + section_file(n, "JOB") + " is missing")
+                       : procedures::check_section_on_a(session.host(), round.job(), n);
     if (session.host().interrupted()) return stopped(session, "diskette " + std::to_string(n) + " was not checked");
     if (whole.ok()) {
       session.say(diskette_named(round.job(), n) + ": whole");
@@ -184,12 +202,15 @@ class Rebuild {
   Rebuild(JobSession& session, DisketteRound& round, std::string to_path, std::string shown)
       : session_(session), round_(round), to_path_(std::move(to_path)), shown_(std::move(shown)) {}
 
-  int run(int64_t largest_section);
+  int run();
 
  private:
   // How many of the job's first sections the to-file holds exactly, -1
   // when it holds anything else.
   int sections_held();
+  // The same, where bytes short of the next whole section may follow
+  // (*beyond of them).
+  int sections_held(int64_t* beyond);
   int join(int n);
   int final_check();
 
@@ -200,22 +221,31 @@ class Rebuild {
   bool created_ = false;
 };
 
-int Rebuild::sections_held() {
+int Rebuild::sections_held(int64_t* beyond) {
   procedures::Files files(session_.host());
   int64_t size = 0;
+  *beyond = 0;
   if (!files.size_of(kStandIn, &size)) return -1;
   int64_t offset = 0;
   int held = 0;
   for (const procedures::SectionEntry& section : round_.job().sections) {
     if (offset == size) return held;
+    if (offset + section.size > size) {
+      *beyond = size - offset;
+      return held;
+    }
     std::string hex;
-    if (offset + section.size > size || !files.checksum_range(kStandIn, offset, section.size, &hex).ok() ||
-        hex != section.checksum)
-      return -1;
+    if (!files.checksum_range(kStandIn, offset, section.size, &hex).ok() || hex != section.checksum) return -1;
     offset += section.size;
     ++held;
   }
   return offset == size ? held : -1;
+}
+
+int Rebuild::sections_held() {
+  int64_t beyond = 0;
+  int held = sections_held(&beyond);
+  return beyond == 0 ? held : -1;
 }
 
 int Rebuild::final_check() {
@@ -240,9 +270,9 @@ int Rebuild::final_check() {
 int Rebuild::join(int n) {
   const std::string argument = "INFILE1=" + section_file(n) + ",INFILE2=" + kStandInArgument;
   for (bool again = false;; again = true) {
-    if (!round_.diskette(n, again)) return stopped(session_, shown_ + " holds sections 1 to " + std::to_string(n - 1) +
-                                                                 " of " + std::to_string(round_.count()) +
-                                                                 "; run the same command again to go on");
+    if (round_.diskette(n, again) == DisketteRound::Found::kStopped)
+      return stopped(session_, shown_ + " holds " + first_sections(n - 1, round_.count()) +
+                                   "; run the same command again to go on");
     session_.note("SYSCB2 " + argument);
     Said said = run_quietly(session_.host(), "\n", [&](procedures::Host& host, procedures::Operator& op) {
       return procedures::syscb2(host, op, argument);
@@ -260,14 +290,13 @@ int Rebuild::join(int n) {
                      std::to_string(round_.count()) + ")");
       return procedures::kDone;
     }
-    if (held != n - 1) return stopped(session_, shown_ + " no longer holds sections 1 to " + std::to_string(n - 1));
+    if (held != n - 1) return stopped(session_, shown_ + " no longer holds " + first_sections(n - 1, round_.count()));
     session_.op().output.complain(section_file(n) + " was not joined; insert another copy of diskette " +
                                   std::to_string(n) + ", or stop with S");
   }
 }
 
-int Rebuild::run(int64_t largest_section) {
-  (void)largest_section;
+int Rebuild::run() {
   struct stat info;
   bool exists = lstat(to_path_.c_str(), &info) == 0;
   if (exists && !S_ISREG(info.st_mode)) {
@@ -288,7 +317,20 @@ int Rebuild::run(int64_t largest_section) {
     return procedures::kStopped;
   }
   const int count = round_.count();
-  int held = sections_held();
+  int64_t beyond = 0;
+  int held = sections_held(&beyond);
+  // Whole sections of this job and then part of the next one: a join cut
+  // off before it could be undone (the machine stopped). The part goes.
+  if (held > 0 && beyond > 0) {
+    procedures::Files files(session_.host());
+    int64_t whole = 0;
+    for (int n = 0; n < held; ++n) whole += round_.job().sections[static_cast<size_t>(n)].size;
+    if (Status cut = files.truncate(kStandIn, whole); !cut.ok()) return stopped(session_, cut.why());
+    session_.say(shown_ + " held " + std::to_string(beyond) + " bytes of a join of section " + std::to_string(held + 1) +
+                 " that was cut off; they are taken off again");
+  } else if (beyond > 0) {
+    held = -1;
+  }
   if (held < 0) {
     procedures::Files files(session_.host());
     std::string hex;
@@ -303,8 +345,8 @@ int Rebuild::run(int64_t largest_section) {
   }
   if (held == count) return final_check();  // every section and the padding: the cut back was missed
   if (held > 0)
-    session_.say(shown_ + " already holds " + (held == 1 ? "section 1" : "sections 1 to " + std::to_string(held)) +
-                 " of this job; going on with section " + std::to_string(held + 1));
+    session_.say(shown_ + " already holds " + first_sections(held, count) + " of this job; going on with section " +
+                 std::to_string(held + 1));
   for (int n = held + 1; n <= count; ++n) {
     int status = join(n);
     if (status != procedures::kDone) {
@@ -370,7 +412,7 @@ int rebuild(JobSession& session, const std::string& to) {
     session.complain(std::string("cannot write the join request: ") + std::strerror(errno));
     return procedures::kStopped;
   }
-  return Rebuild(session, round, to_path, shown).run(largest);
+  return Rebuild(session, round, to_path, shown).run();
 }
 
 }  // namespace

@@ -1,12 +1,13 @@
-// The steps of a job (a front end, then the command files through the
-// runner) run one after the other on the job's one standard input.
+// The steps that a job starts as programs (its front end) on the job's
+// one standard input.
 //
 // From a terminal each step simply reads it. From a pipe or a file the job
 // hands the bytes on itself: every step reads only the bytes it uses, and
-// what a step leaves goes to the next one. For the front end the job also
-// learns how it ended: at the end of the job's input it is given Ctrl-D,
-// the end of its keys, and when it takes that key it ran out of keys
-// rather than ending through option 99 or a request.
+// what a step leaves goes to the next one, or to the job's own prompts
+// (unread()). For the front end the job also learns how it ended: at the
+// end of the job's input it is given Ctrl-D, the end of its keys, and when
+// it takes that key it ran out of keys rather than ending through option
+// 99 or a request.
 #pragma once
 
 #include <string>

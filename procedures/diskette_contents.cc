@@ -67,7 +67,7 @@ Status check_section_on_a(Host& host, const JobRecord& job, int n) {
   Files files(host);
   std::string hex;
   int64_t size = 0;
-  if (Status read = files.checksum(dat, &hex, &size); !read.ok()) return read;
+  if (Status read = files.checksum_from_medium(dat, &hex, &size); !read.ok()) return read;
   if (hex != section.checksum || size != section.size)
     return Status::failure(section_file(n) + " is damaged: its checksum differs from its job record's");
   if (host.facts(sum, &facts).ok()) {

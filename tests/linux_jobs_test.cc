@@ -178,12 +178,28 @@ TEST(LinuxJobs, ARebuildGoesOnWhereItStoppedAndRefusesAnyOtherFile) {
   Session again("combine-job", {"--rebuild", "--to=../here/copy of big"}, d.s.path("there"), d.env());
   ASSERT_TRUE(again.wait_for("Insert diskette 1 in drive A: and press Enter")) << again.output();
   again.send("\n");
-  ASSERT_TRUE(again.wait_for("already holds section 1 of this job; going on with section 2")) << again.output();
+  ASSERT_TRUE(again.wait_for("already holds section 1 of 3 of this job; going on with section 2")) << again.output();
   ASSERT_TRUE(again.wait_for("Insert diskette 3 of 3")) << again.output();
   d.put_in("disk3");
   again.send("\n");
   EXPECT_EQ(again.finish(), 0) << again.output();
   EXPECT_TRUE(d.s.read("here/copy of big") == d.big);
+
+  // A join cut off inside section 2 (the machine stopped): its part goes.
+  d.s.write("here/cut off", d.big.substr(0, kSection + 4096));
+  d.put_in("disk1");
+  Session cut("combine-job", {"--rebuild", "--to=../here/cut off"}, d.s.path("there"), d.env());
+  ASSERT_TRUE(cut.wait_for("Insert diskette 1 in drive A: and press Enter")) << cut.output();
+  cut.send("\n");
+  ASSERT_TRUE(cut.wait_for("held 4096 bytes of a join of section 2 that was cut off")) << cut.output();
+  ASSERT_TRUE(cut.wait_for("Insert diskette 2 of 3")) << cut.output();
+  d.put_in("disk2");
+  cut.send("\n");
+  ASSERT_TRUE(cut.wait_for("Insert diskette 3 of 3")) << cut.output();
+  d.put_in("disk3");
+  cut.send("\n");
+  EXPECT_EQ(cut.finish(), 0) << cut.output();
+  EXPECT_TRUE(d.s.read("here/cut off") == d.big);
 
   // A file that is not the start of this job is left as it is.
   struct {
@@ -205,36 +221,55 @@ TEST(LinuxJobs, ARebuildGoesOnWhereItStoppedAndRefusesAnyOtherFile) {
   }
 }
 
-// A job ended by SIGTERM or SIGHUP at a prompt takes its private folder with it.
+// A job ended by SIGTERM, SIGHUP or SIGINT at a prompt takes its private
+// folder with it, and what it had done stays.
 TEST(LinuxJobs, ASignalAtAPromptEndsTheJobAndItsPrivateFolderGoes) {
+  struct {
+    const char* job;
+    std::vector<std::string> args;
+    const char* dir;
+    const char* prompt;  // where the signal comes
+    const char* says;
+  } runs[] = {
+      {"divide-job", {"BIG.DAT"}, "here", "Insert diskette 2 of 2 in drive A:",
+       "divide-job: stopped: FILSEC1.DAT is on its diskette; FILSEC2.DAT is not written"},
+      {"combine-job", {"--rebuild"}, "there", "Insert diskette 2 of 2 (FILSEC2.DAT of BIG.DAT)",
+       "combine-job: interrupted: BIG.DAT holds section 1 of 2; run the same command again to go on"},
+  };
   for (int signal_number : {SIGTERM, SIGHUP, SIGINT}) {
-    SCOPED_TRACE(signal_number);
     Desk d;
-    d.s.write("here/BIG.DAT", e2e::pattern(kSection + 100, 2));
-    int input[2];
-    ASSERT_EQ(pipe(input), 0);
-    std::string out = d.s.path("out.txt");
-    pid_t child = fork();
-    if (child == 0) {
-      dup2(input[0], 0);
+    const std::string original = e2e::pattern(kSection + 100, 2);
+    d.s.write("here/BIG.DAT", original);
+    for (const auto& r : runs) {
+      SCOPED_TRACE(std::string(r.job) + " at signal " + std::to_string(signal_number));
+      int input[2];
+      ASSERT_EQ(pipe(input), 0);
+      std::string out = d.s.path("out.txt");
+      pid_t child = fork();
+      if (child == 0) {
+        dup2(input[0], 0);
+        close(input[1]);
+        int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(fd, 1);
+        dup2(fd, 2);
+        e2e::exec_in_child(r.job, r.args, d.s.path(r.dir), d.env());
+      }
+      close(input[0]);
+      ASSERT_TRUE(e2e::eventually([&] { return contains(d.s.read("out.txt"), "Insert diskette 1"); }))
+          << d.s.read("out.txt");
+      ASSERT_EQ(write(input[1], "\n", 1), 1);
+      ASSERT_TRUE(e2e::eventually([&] { return contains(d.s.read("out.txt"), r.prompt); })) << d.s.read("out.txt");
+      EXPECT_FALSE(d.no_private_folder_left()) << "the work files wait in the private folder";
+      kill(child, signal_number);
+      int status = 0;
+      waitpid(child, &status, 0);
       close(input[1]);
-      int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      dup2(fd, 1);
-      dup2(fd, 2);
-      e2e::exec_in_child("divide-job", {"BIG.DAT"}, d.s.path("here"), d.env());
+      EXPECT_EQ(e2e::exit_status(status), 4) << d.s.read("out.txt");
+      EXPECT_TRUE(contains(d.s.read("out.txt"), r.says)) << d.s.read("out.txt");
+      EXPECT_TRUE(d.no_private_folder_left());
     }
-    close(input[0]);
-    ASSERT_TRUE(e2e::eventually([&] { return contains(d.s.read("out.txt"), "Insert diskette 1 of 2"); }))
-        << d.s.read("out.txt");
-    EXPECT_FALSE(d.no_private_folder_left()) << "the sections wait in the private folder";
-    kill(child, signal_number);
-    int status = 0;
-    waitpid(child, &status, 0);
-    close(input[1]);
-    EXPECT_EQ(e2e::exit_status(status), 4) << d.s.read("out.txt");
-    EXPECT_TRUE(contains(d.s.read("out.txt"), "divide-job: stopped: no section is on a diskette")) << d.s.read("out.txt");
-    EXPECT_TRUE(d.no_private_folder_left());
-    EXPECT_TRUE(fs::is_empty(d.a()));
+    EXPECT_TRUE(d.s.read("A/FILSEC1.DAT") == original.substr(0, kSection)) << "the diskette written stays";
+    EXPECT_TRUE(d.s.read("there/BIG.DAT") == original.substr(0, kSection)) << "the section joined stays";
   }
 }
 
@@ -286,6 +321,8 @@ TEST(LinuxJobs, TheCheckSaysOfEachDisketteWhatIsWrong) {
        1,
        {"FILSEC1.DAT is 512 bytes, its job record says 1106944",
         "FILSEC3.SUM gives another checksum than the job record", "diskettes 1 and 3 of 3 of BIG.DAT are not whole"}},
+      {"a job record gone", [](const Desk& d) { fs::remove(d.a() + "/FILSEC2.JOB"); }, 1,
+       {"diskette 2 of 3 (FILSEC2.DAT of BIG.DAT): its job record FILSEC2.JOB is missing"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
