@@ -174,32 +174,35 @@ TEST(LinuxJobs, ARebuildGoesOnWhereItStoppedAndRefusesAnyOtherFile) {
   EXPECT_TRUE(d.s.read("here/copy of big") == d.big.substr(0, kSection));
   EXPECT_TRUE(d.no_private_folder_left());
 
-  d.put_in("disk2");
-  Session again("combine-job", {"--rebuild", "--to=../here/copy of big"}, d.s.path("there"), d.env());
-  ASSERT_TRUE(again.wait_for("Insert diskette 1 in drive A: and press Enter")) << again.output();
-  again.send("\n");
-  ASSERT_TRUE(again.wait_for("already holds section 1 of 3 of this job; going on with section 2")) << again.output();
-  ASSERT_TRUE(again.wait_for("Insert diskette 3 of 3")) << again.output();
-  d.put_in("disk3");
-  again.send("\n");
-  EXPECT_EQ(again.finish(), 0) << again.output();
-  EXPECT_TRUE(d.s.read("here/copy of big") == d.big);
-
-  // A join cut off inside section 2 (the machine stopped): its part goes.
-  d.s.write("here/cut off", d.big.substr(0, kSection + 4096));
-  d.put_in("disk1");
-  Session cut("combine-job", {"--rebuild", "--to=../here/cut off"}, d.s.path("there"), d.env());
-  ASSERT_TRUE(cut.wait_for("Insert diskette 1 in drive A: and press Enter")) << cut.output();
-  cut.send("\n");
-  ASSERT_TRUE(cut.wait_for("held 4096 bytes of a join of section 2 that was cut off")) << cut.output();
-  ASSERT_TRUE(cut.wait_for("Insert diskette 2 of 3")) << cut.output();
-  d.put_in("disk2");
-  cut.send("\n");
-  ASSERT_TRUE(cut.wait_for("Insert diskette 3 of 3")) << cut.output();
-  d.put_in("disk3");
-  cut.send("\n");
-  EXPECT_EQ(cut.finish(), 0) << cut.output();
-  EXPECT_TRUE(d.s.read("here/cut off") == d.big);
+  // Run again, and with a to-file of whole sections and part of the next
+  // (a join cut off when the machine stopped, whose part goes): each goes on
+  // with section 2, whichever diskette of the job is put in first.
+  struct {
+    const char* to;
+    std::string before;  // "" as the stopped run left it
+    const char* first;   // the diskette put in first
+    const char* says;
+  } resumes[] = {
+      {"copy of big", "", "disk2", "already holds section 1 of 3 of this job; going on with section 2"},
+      {"cut off", d.big.substr(0, kSection + 4096), "disk1", "held 4096 bytes of a join of section 2 that was cut off"},
+  };
+  for (const auto& r : resumes) {
+    SCOPED_TRACE(r.to);
+    if (!r.before.empty()) d.s.write("here/" + std::string(r.to), r.before);
+    d.put_in(r.first);
+    Session again("combine-job", {"--rebuild", "--to=../here/" + std::string(r.to)}, d.s.path("there"), d.env());
+    ASSERT_TRUE(again.wait_for("Insert diskette 1 in drive A: and press Enter")) << again.output();
+    again.send("\n");
+    ASSERT_TRUE(again.wait_for(r.says)) << again.output();
+    for (int n = 2; n <= 3; ++n) {
+      if ("disk" + std::to_string(n) == r.first) continue;
+      ASSERT_TRUE(again.wait_for("Insert diskette " + std::to_string(n) + " of 3")) << again.output();
+      d.put_in("disk" + std::to_string(n));
+      again.send("\n");
+    }
+    EXPECT_EQ(again.finish(), 0) << again.output();
+    EXPECT_TRUE(d.s.read("here/" + std::string(r.to)) == d.big);
+  }
 
   // A file that is not the start of this job is left as it is.
   struct {
