@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what the build and the tests need from Debian's packages, when missing.
 set -euo pipefail
 need=()
@@ -10,6 +11,8 @@ command -v scdoc >/dev/null || need+=(scdoc)
 command -v mandoc >/dev/null || need+=(mandoc)
 command -v man >/dev/null || need+=(man-db)
 command -v dpkg-shlibdeps >/dev/null || need+=(dpkg-dev)
+# The package test checks the package against Debian's policy.
+command -v lintian >/dev/null || need+=(lintian)
 [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
 [ -f /usr/include/gmock/gmock.h ] || need+=(libgmock-dev)
 # SHA-256 of the divide procedures' checksum files.
