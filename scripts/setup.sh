@@ -17,6 +17,8 @@ command -v lintian >/dev/null || need+=(lintian)
 [ -f /usr/include/gmock/gmock.h ] || need+=(libgmock-dev)
 # SHA-256 of the divide procedures' checksum files.
 [ -f /usr/include/nettle/sha2.h ] || need+=(nettle-dev)
+# terminfo (libtinfo), for the terminal's keypad controls.
+[ -f /usr/include/term.h ] || need+=(libncurses-dev)
 command -v pkg-config >/dev/null || need+=(pkg-config)
 if [ "${WITH_FUZZ:-0}" = 1 ]; then
   command -v clang++ >/dev/null || need+=(clang)
