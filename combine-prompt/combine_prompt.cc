@@ -4,6 +4,7 @@
 
 #include "divide-prompt/parameter_record.h"
 #include "framework/cycle/run.h"
+#include "layouts/command_lines.h"
 
 namespace combine_prompt {
 
@@ -60,8 +61,7 @@ void CombinePrompt::detail_calculations(Run& run) {
     fw::fill(message_.data(), message_.ref().length(), ' ');
 
     if (fw::compare(option_, option_leave_, Condition::kEqual)) {
-      fw::fill(cmb2_.record_area(), 80, ' ');
-      fw::place(cmb2_.record_area(), 1, cls_);
+      command_lines::build_command_line(cmb2_.record_area(), command_lines::kEndLine);
       cmb2_.write(run);
       run.set(fw::ind::kLastRecord);
     }
@@ -145,18 +145,9 @@ void CombinePrompt::write_request(Run& run) {
   parameters_.write(run);
 
   char* line = cmb2_.record_area();
-  fw::fill(line, 80, ' ');
-  fw::place(line, 1, echo_off_);
+  command_lines::build_command_line(line, command_lines::kQuietLine);
   cmb2_.write(run);
-  fw::fill(line, 80, ' ');
-  fw::place(line, 1, sycb2_);
-  fw::place(line, 16, from_name_);
-  fw::place(line, 24, point_);
-  fw::place(line, 25, from_extension_);
-  fw::place(line, 28, infile2_);
-  fw::place(line, 37, to_name_);
-  fw::place(line, 45, point_);
-  fw::place(line, 46, to_extension_);
+  command_lines::build_combine_line(line, from_name_, from_extension_, to_name_, to_extension_);
   cmb2_.write(run);
 }
 

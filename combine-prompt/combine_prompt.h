@@ -69,11 +69,6 @@ class CombinePrompt : public fw::Program {
   fw::Number<9> zero_{0};
   fw::Chars<1> one_{"1"};
   fw::Chars<1> blank_{" "};
-  fw::Chars<1> point_{"."};
-  fw::Chars<3> cls_{"CLS"};
-  fw::Chars<8> echo_off_{"ECHO OFF"};
-  fw::Chars<15> sycb2_{"SYSCB2 INFILE1="};
-  fw::Chars<9> infile2_{",INFILE2="};
   fw::Chars<9> edit_word_{"        0"};
 
   // ---- Tables.

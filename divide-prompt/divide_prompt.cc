@@ -5,6 +5,7 @@
 
 #include "divide-prompt/parameter_record.h"
 #include "framework/cycle/run.h"
+#include "layouts/command_lines.h"
 
 namespace divide_prompt {
 
@@ -56,8 +57,7 @@ void DividePrompt::detail_calculations(Run& run) {
     fw::fill(message_.data(), message_.ref().length(), ' ');
 
     if (fw::compare(option_, option_leave_, Condition::kEqual)) {
-      fw::fill(div2_.record_area(), 80, ' ');
-      fw::place(div2_.record_area(), 1, cls_);
+      command_lines::build_command_line(div2_.record_area(), command_lines::kEndLine);
       div2_.write(run);
       run.set(fw::ind::kLastRecord);
     }
@@ -165,46 +165,30 @@ void DividePrompt::write_request(Run& run) {
 // The lines of the drive type whose indicator is on, each built in a blank
 // buffer and written at once.
 void DividePrompt::write_command_lines(Run& run) {
+  using namespace command_lines;
   char* line = div2_.record_area();
   auto quiet_line = [&] {
-    fw::fill(line, 80, ' ');
-    fw::place(line, 1, echo_off_);
+    build_command_line(line, kQuietLine);
     div2_.write(run);
-    fw::fill(line, 80, ' ');
   };
   if (run.on(ind::kDriveType1)) {
     quiet_line();
-    fw::place(line, 1, sysdv3_);
-    fw::place(line, 16, file_name_);
-    fw::place(line, 28, point_);
+    build_name_line(line, name_line::kSysdv3, file_name_);
     div2_.write(run);
   } else if (run.on(ind::kDriveType1 + 1)) {
     quiet_line();
-    fw::place(line, 1, sysdv2_);
-    fw::place(line, 16, path_);
-    if (run.on(ind::kPathEndNotBackslash)) {
-      fw::place(line, 41, backslash_);
-      fw::place(line, 42, file_name_);
-    } else {
-      fw::place(line, 41, file_name_);
-    }
+    build_path_line(line, path_, file_name_,
+                    run.on(ind::kPathEndNotBackslash) ? path_line::NamePlace::kAfterBackslash
+                                                      : path_line::NamePlace::kAfterPath);
     div2_.write(run);
   } else if (run.on(ind::kDriveType1 + 2)) {
-    char* listing = div3_.record_area();
-    fw::fill(listing, 80, ' ');
-    fw::place(listing, 1, dir3_);
-    fw::place(listing, 6, listing_argument_);
+    build_listing_line(div3_.record_area(), listing_argument_);
     div3_.write(run);
-    fw::fill(line, 80, ' ');
-    fw::place(line, 1, sysdv2_);
-    fw::place(line, 16, path_);
-    fw::place(line, 46, file_name_);
+    build_path_line(line, path_, file_name_, path_line::NamePlace::kAfterGap);
     div2_.write(run);
   } else if (run.on(ind::kDriveType4)) {
     quiet_line();
-    fw::place(line, 1, sysdv5_);
-    fw::place(line, 16, file_name_);
-    fw::place(line, 28, point_);
+    build_name_line(line, name_line::kSysdv5, file_name_);
     div2_.write(run);
   }
 }

@@ -71,14 +71,7 @@ class DividePrompt : public fw::Program {
   fw::Number<2> option_leave_{99};
   fw::Chars<1> one_{"1"};
   fw::Chars<1> blank_{" "};
-  fw::Chars<1> backslash_{"\\"};
-  fw::Chars<1> point_{"."};
-  fw::Chars<3> cls_{"CLS"};
-  fw::Chars<8> echo_off_{"ECHO OFF"};
-  fw::Chars<15> sysdv2_{"SYSDV2 INFILE1="};
-  fw::Chars<15> sysdv3_{"SYSDV3 INFILE1="};
-  fw::Chars<15> sysdv5_{"SYSDV5 INFILE1="};
-  fw::Chars<5> dir3_{"DIR3 "};
+  fw::Chars<1> backslash_{"\\"};  // the path end that needs no separator
 
   // ---- Tables.
   fw::Array<6, 40> messages_;        // entries 1, 2, 4 and 6 are used

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "divide-prompt/parameter_record.h"
+#include "layouts/parameter_record.h"
 #include "framework/files/record_reader.h"
 #include "procedures/arguments.h"
 #include "procedures/checksum.h"
