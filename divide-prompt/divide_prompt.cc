@@ -5,6 +5,7 @@
 
 #include "divide-prompt/parameter_record.h"
 #include "framework/cycle/run.h"
+#include "framework/screen/dialogue.h"
 #include "layouts/command_lines.h"
 
 namespace divide_prompt {
@@ -42,42 +43,26 @@ DividePrompt::DividePrompt() {
                                          [this](Run& run, const char* record) { take_in_screen(run, record); }}};
 }
 
-// The dialogue: show the screen, take the operator's entries, test them,
-// until option 99 or an accepted request ends the run.
+// The dialogue holds the whole run (framework/screen/dialogue.h).
 void DividePrompt::detail_calculations(Run& run) {
-  if (fw::compare(first_display_, one_, Condition::kLess)) {
-    fw::zero_and_add(option_go_, option_);
-    fw::move_left(one_, first_display_);
-  }
-  do {
-    display(run);
-    // After `eokbd` nothing more will be keyed: leave as with option 99, so
-    // that the dialogue never repeats without the operator.
-    if (screen_.read(run) == fw::ReadOutcome::kEndOfInput) fw::zero_and_add(option_leave_, option_);
-    fw::fill(message_.data(), message_.ref().length(), ' ');
+  fw::run_dialogue(run, screen_,
+                   {option_, message_, first_display_, options_, messages_.element(kMessageInvalidOption),
+                    ind::kOptionFound, ind::kInvalidOption},
+                   *this);
+}
 
-    if (fw::compare(option_, option_leave_, Condition::kEqual)) {
-      command_lines::build_command_line(div2_.record_area(), command_lines::kEndLine);
-      div2_.write(run);
-      run.set(fw::ind::kLastRecord);
-    }
-    if (fw::compare(option_, option_go_, Condition::kEqual)) {
-      entry_tests(run);
-      fill_listing_argument();
-      set_drive_type_indicator(run);
-      if (blank(error_switch_, blank_)) {
-        write_request(run);
-        fw::zero_and_add(option_leave_, option_);
-        run.set(fw::ind::kLastRecord);
-      }
-    }
-    run.set_off(ind::kOptionFound);
-    run.look_up(option_, options_, ind::kOptionFound);
-    if (!run.on(ind::kOptionFound)) {
-      run.set(ind::kInvalidOption);
-      use_message(kMessageInvalidOption);
-    }
-  } while (!fw::compare(option_, option_leave_, Condition::kEqual));
+void DividePrompt::leave(Run& run) {
+  command_lines::build_command_line(div2_.record_area(), command_lines::kEndLine);
+  div2_.write(run);
+}
+
+bool DividePrompt::request(Run& run) {
+  entry_tests(run);
+  fill_listing_argument();
+  set_drive_type_indicator(run);
+  if (!blank(error_switch_, blank_)) return false;
+  write_request(run);
+  return true;
 }
 
 // The output record (screen_record.h).
@@ -138,7 +123,7 @@ void DividePrompt::entry_tests(Run& run) {
 
 void DividePrompt::use_message(int entry) {
   fw::move_left(messages_.element(entry), message_);
-  if (entry != kMessageInvalidOption) fw::move_left(one_, error_switch_);
+  fw::move_left(one_, error_switch_);
 }
 
 // Two left-aligned moves: the file name lands over the start of the path.

@@ -11,6 +11,7 @@
 #include "framework/cycle/program.h"
 #include "framework/fields/field.h"
 #include "framework/files/record_file.h"
+#include "framework/screen/dialogue.h"
 #include "framework/screen/display_file.h"
 
 namespace divide_prompt {
@@ -30,7 +31,7 @@ constexpr int kDriveType1 = 90;       // .. 93 for drive types 1 to 4
 constexpr int kDriveType4 = 93;
 }  // namespace ind
 
-class DividePrompt : public fw::Program {
+class DividePrompt : public fw::Program, private fw::DialogueSteps {
  public:
   DividePrompt();
 
@@ -38,8 +39,12 @@ class DividePrompt : public fw::Program {
   void detail_calculations(fw::Run& run) override;
 
  private:
-  // ---- Steps (divide_prompt.cc).
-  void display(fw::Run& run);
+  // ---- Steps of the dialogue (divide_prompt.cc).
+  void display(fw::Run& run) override;
+  void leave(fw::Run& run) override;
+  bool request(fw::Run& run) override;
+
+  // ---- Their parts.
   void take_in_screen(fw::Run& run, const char* record);
   void entry_tests(fw::Run& run);
   void fill_listing_argument();
@@ -67,8 +72,6 @@ class DividePrompt : public fw::Program {
   fw::Chars<37> listing_argument_;
 
   // ---- Constants.
-  fw::Number<2> option_go_{1};
-  fw::Number<2> option_leave_{99};
   fw::Chars<1> one_{"1"};
   fw::Chars<1> blank_{" "};
   fw::Chars<1> backslash_{"\\"};  // the path end that needs no separator
