@@ -103,9 +103,7 @@ const Case kCases[] = {
        set(e.to_name, "BIG");
        set(e.to_extension, "DAT");
      },
-     [](char* line, Entries& e) {
-       build_combine_line(line, e.from_name, e.from_extension, e.to_name, e.to_extension);
-     },
+     [](char* line, Entries& e) { build_combine_line(line, e.from_name, e.from_extension, e.to_name, e.to_extension); },
      "SYSCB2", "FILSEC1.DAT|BIG.DAT"},
     {"combine_full_names_to_file_without_extension",
      [](Entries& e) {
@@ -113,9 +111,7 @@ const Case kCases[] = {
        set(e.from_extension, "ABC");
        set(e.to_name, "BIGFILE1");
      },
-     [](char* line, Entries& e) {
-       build_combine_line(line, e.from_name, e.from_extension, e.to_name, e.to_extension);
-     },
+     [](char* line, Entries& e) { build_combine_line(line, e.from_name, e.from_extension, e.to_name, e.to_extension); },
      "SYSCB2", "FILSEC12.ABC|BIGFILE1."},
 };
 

@@ -20,7 +20,7 @@ using layouts::Span;
 constexpr int kLineLength = 80;
 
 // The two DOS commands of the files, each a line of its own.
-constexpr std::string_view kEndLine = "CLS";        // option 99: nothing more to do
+constexpr std::string_view kEndLine = "CLS";         // option 99: nothing more to do
 constexpr std::string_view kQuietLine = "ECHO OFF";  // before a procedure's line
 
 // The assignment that opens every argument but DIR3's, and the one of

@@ -22,11 +22,16 @@ TEST(JoinRangeTest, CopiesTheRecordsWhoseTotalLiesWithinTheBounds) {
     int64_t lower, upper, input_bytes, copied;
   };
   const Case kCases[] = {
-      {512, 1106944, kSection, 2162},     {0, 999999999, kSection + 512, 2163},
-      {1, 1106944, kSection, 2162},       {512, 1107455, kSection + 512, 2162},
-      {512, 1107456, kSection + 512, 2163}, {1024, 1536, kSection, 2},
-      {1025, 1535, kSection, 0},          {2000, 1000, kSection, 0},
-      {512, 999999999, 0, 0},             {512, 999999999, 1023, 1},  // a short last piece is not copied
+      {512, 1106944, kSection, 2162},
+      {0, 999999999, kSection + 512, 2163},
+      {1, 1106944, kSection, 2162},
+      {512, 1107455, kSection + 512, 2162},
+      {512, 1107456, kSection + 512, 2163},
+      {1024, 1536, kSection, 2},
+      {1025, 1535, kSection, 0},
+      {2000, 1000, kSection, 0},
+      {512, 999999999, 0, 0},
+      {512, 999999999, 1023, 1},  // a short last piece is not copied
       {-600, 512, kSection, 1},
   };
   for (const Case& c : kCases) {
@@ -80,12 +85,9 @@ TEST(JoinRangeTest, OverwritesOnlyAFinalMarkAfterAPartRecord) {
     bool overwrites;
   };
   const Case kCases[] = {
-      {"a mark after text", 4, '\x1A', 1, true},
-      {"a mark alone", 1, '\x1A', 1, true},
-      {"another last byte", 4, '!', 1, false},
-      {"whole records ending in 1A", 1024, '\x1A', 1, false},
-      {"nothing copied", 4, '\x1A', 0, false},
-      {"an empty file", 0, '\x1A', 1, false},
+      {"a mark after text", 4, '\x1A', 1, true}, {"a mark alone", 1, '\x1A', 1, true},
+      {"another last byte", 4, '!', 1, false},   {"whole records ending in 1A", 1024, '\x1A', 1, false},
+      {"nothing copied", 4, '\x1A', 0, false},   {"an empty file", 0, '\x1A', 1, false},
   };
   for (const Case& c : kCases) EXPECT_EQ(overwrites_last_byte(c.size, c.last, c.records), c.overwrites) << c.name;
 }
