@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "command-runner/command_file.h"
@@ -114,6 +115,8 @@ const Case kCases[] = {
      [](char* line, Entries& e) { build_combine_line(line, e.from_name, e.from_extension, e.to_name, e.to_extension); },
      "SYSCB2", "FILSEC12.ABC|BIGFILE1."},
 };
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 class CommandLineRoundTrip : public testing::TestWithParam<Case> {};
 
