@@ -10,6 +10,8 @@ command -v tmux >/dev/null || need+=(tmux)
 command -v scdoc >/dev/null || need+=(scdoc)
 command -v mandoc >/dev/null || need+=(mandoc)
 command -v man >/dev/null || need+=(man-db)
+# The format check of the sources (scripts/format.sh).
+command -v clang-format >/dev/null || need+=(clang-format)
 command -v dpkg-shlibdeps >/dev/null || need+=(dpkg-dev)
 # The package test checks the package against Debian's policy.
 command -v lintian >/dev/null || need+=(lintian)
