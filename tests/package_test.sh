@@ -31,7 +31,12 @@ if grep -Ev "$allowed" "$scratch/lintian.log" | grep -q .; then
   cat "$scratch/lintian.log"
   fail "lintian has more to say than it may"
 fi
-[ "$(dpkg-deb -f "$deb" Description | awk 'NR > 1 && length > 80' | wc -l)" = 0 ] || fail "a description line is too long"
+description=$(dpkg-deb -f "$deb" Description)
+[ "$(awk 'NR > 1 && length > 80' <<<"$description" | wc -l)" = 0 ] || fail "a description line is too long"
+# The description tells of every command the package ships.
+for command in $(dpkg-deb -c "$deb" | awk '$6 ~ /^\.\/usr\/bin\/./ {sub(".*/", "", $6); print $6}'); do
+  grep -qw -- "$command" <<<"$description" || fail "the description does not name $command"
+done
 
 dpkg -x "$deb" "$scratch/root"
 cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
