@@ -263,6 +263,7 @@ struct RedirectedCase {
   const char* name;
   const char* command;  // run in the scratch directory, with the keys below
   const char* request;  // DVPARM.DAT afterwards
+  const char* output;   // what standard output holds
 };
 
 class FrontEndRedirected : public ::testing::TestWithParam<RedirectedCase> {};
@@ -293,19 +294,23 @@ TEST_P(FrontEndRedirected, FormIsOnTheTerminalAndTheRequestAsTyped) {
   const std::string out = dir.read("OUT");
   EXPECT_EQ(out.find("DIVIDE A FILE"), std::string::npos) << out;
   EXPECT_EQ(out.find("\x1b"), std::string::npos) << out;
-  if (std::string(c.command).find("divide-job") != std::string::npos) {
-    EXPECT_NE(out.find("Insert diskette 1 of 1 in drive A: and press Enter"), std::string::npos) << out;
+  EXPECT_NE(out.find(c.output), std::string::npos) << out;
+  if (std::string(c.command).find("divide-job") != std::string::npos)
     EXPECT_EQ(dir.read("A/FILSEC1.DAT").substr(0, 1000), std::string(1000, 'b'));
-  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Outputs, FrontEndRedirected,
     ::testing::Values(
         RedirectedCase{"divide_prompt_to_a_file", "divide-prompt > OUT",
-                       "BIG.DAT     C:\\DATA" "                  4           1\r"},
+                       "BIG.DAT     C:\\DATA" "                  4           1\r", "\r\n"},
+        // A command file assigned to CON is written to standard output.
+        RedirectedCase{"command_file_on_con", "divide-prompt DIV2=CON > OUT",
+                       "BIG.DAT     C:\\DATA" "                  4           1\r",
+                       "\r\nECHO OFF\rSYSDV5 INFILE1=BIG.DAT     .\r"},
         RedirectedCase{"divide_job_through_tee", "divide-job | tee OUT",
-                       "BIG.DAT     C:\\DATA" "                  4           1\r"}),
+                       "BIG.DAT     C:\\DATA" "                  4           1\r",
+                       "Insert diskette 1 of 1 in drive A: and press Enter"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // TERM=dumb (an editor's shell buffer) or no TERM: the terminal cannot be
