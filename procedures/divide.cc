@@ -126,9 +126,12 @@ class Divide {
 Status Divide::hold(const char* dos_folder, const std::string& held_by, std::unique_ptr<FolderHold>* hold) {
   fw::FsStatus status = host_.hold_folder(dos_folder, hold);
   if (status.ok()) return {};
-  std::string where;
-  (void)host_.host_path(dos_folder, &where);
-  if (status.error == fw::dos::kSharingViolation) return Status::failure(held_by + " (" + where + ")");
+  // The current directory is named as the operator knows it; drive A: by its folder.
+  std::string where = "the current directory";
+  if (std::string folder; std::string_view(dos_folder) != "." && host_.host_path(dos_folder, &folder).ok())
+    where = folder;
+  if (status.error == fw::dos::kSharingViolation)
+    return Status::failure(held_by + (std::string_view(dos_folder) == "." ? "" : " (" + where + ")"));
   return Status::host_failure("cannot hold " + where + " against another divide", status);
 }
 
@@ -396,7 +399,7 @@ int Divide::run() {
                   "); map it to the diskette's folder, or divide from another folder; nothing was divided");
   // The work files are this run's alone until it ends: a second divide here
   // would rewrite the sections that this one puts on diskettes.
-  if (Status held = hold(".", "another divide is at work in this folder; nothing was changed", &work_hold_);
+  if (Status held = hold(".", "another divide is at work in the current directory; nothing was changed", &work_hold_);
       !held.ok())
     return refuse(held.why());
   int64_t size = 0;

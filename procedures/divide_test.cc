@@ -140,7 +140,7 @@ TEST(Divide, SaysWhyEachDisketteFailsAndNeverCallsItVerified) {
       {"no such file", [](DivideHost& h) { h.memory.files.erase("BIG.DAT"); }, "", kRefused,
        "SYSDV3: BIG.DAT is not there (no such file)", false},
       {"another divide in this folder", [](DivideHost& h) { h.work_folder_held = true; }, "\n\n", kRefused,
-       "SYSDV3: another divide is at work in this folder; nothing was changed", false},
+       "SYSDV3: another divide is at work in the current directory; nothing was changed", false},
       {"a full diskette", [](DivideHost& h) { h.drive_a.free_bytes = 1000000; }, "\n", kStopped,
        "FILSEC1.DAT was not written: the diskette in drive A: has 1000000 bytes free, 1107968 are needed", false},
       {"a write-protected diskette", [](DivideHost& h) { h.drive_a.read_only = true; }, "\n", kStopped,
