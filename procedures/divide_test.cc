@@ -151,7 +151,7 @@ TEST(Divide, SaysWhyEachDisketteFailsAndNeverCallsItVerified) {
        "\n", kStopped, "drive A: (/media/floppy) cannot be examined: Input/output error", false},
       {"a medium that reports no size",
        [](DivideHost& h) { h.drive_a.total_bytes = h.drive_a.free_bytes = 0; }, "\n\n", kDone,
-       "note: the medium in drive A: tells no size; written without the free-space check", true, "never"},
+       "note: the medium in drive A: tells no size; written without the free-space check", true, "holds 0 bytes"},
       {"a medium of another drive type", [](DivideHost& h) { h.drive_a.total_bytes = 1474560; }, "\n\n", kDone,
        "note: the medium in drive A: holds 1474560 bytes; drive type 1 is a 5.25-inch drive", true, "never"},
       {"ENOSPC at the section, then another diskette",
