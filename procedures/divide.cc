@@ -407,18 +407,24 @@ int Divide::run() {
   if (Status fits = check_sections_fit(size); !fits.ok()) return refuse(fits.why());
   job_.file_name = file_.file_name;
   job_.size = size;
-  if (Status read = files_.checksum(file_.dos_path, &job_.checksum, &job_.size, progress("Reading " + file_.file_name, size));
-      !read.ok())
-    return stop(read.why());
-
   input_ = file_.dos_path;
-  if (size % kRecordBytes != 0) {
+  if (size % kRecordBytes == 0) {
+    if (Status read = files_.checksum(file_.dos_path, &job_.checksum, &job_.size, progress("Reading " + file_.file_name, size));
+        !read.ok())
+      return stop(read.why());
+  } else {
+    // The file's checksum is taken in the read that makes the padded copy.
+    // The copy is read by section-split alone and removed after it: never
+    // synced.
     int64_t padded = (size / kRecordBytes + 1) * kRecordBytes;
-    // Read by section-split alone and removed after it: never synced.
-    if (Status copied = files_.copy(file_.dos_path, kPaddedCopy, padded, {}, Sync::kLater); !copied.ok()) {
+    Sha256 sum;
+    if (Status copied = files_.copy(file_.dos_path, kPaddedCopy, padded, progress("Reading " + file_.file_name, size),
+                                    Sync::kLater, &sum);
+        !copied.ok()) {
       files_.remove(kPaddedCopy);
       return stop(copied.why());
     }
+    job_.checksum = sum.hex();
     input_ = kPaddedCopy;
     op_.output.say(file_.file_name + " is not a whole number of 512-byte records: dividing a copy padded with " +
                    std::to_string(padded - size) + " zero bytes (" + kPaddedCopy + ")");

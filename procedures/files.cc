@@ -133,7 +133,7 @@ Status Files::checksum_adding(const std::string& dos_path, int64_t length, Sha25
 }
 
 Status Files::copy(const std::string& from, const std::string& to, int64_t padded_size, const Progress& progress,
-                   Sync sync) {
+                   Sync sync, Sha256* read_sum) {
   fw::FileSystem& fs = host_.file_system();
   Handle out(&fs);
   if (fw::FsStatus status = fs.create(to, fw::CreateMode::kEmpty, out.out()); !status.ok())
@@ -147,7 +147,11 @@ Status Files::copy(const std::string& from, const std::string& to, int64_t padde
     done += static_cast<int64_t>(written);
     if (progress) progress(done);
   };
-  if (Status read = read_blocks(from, 0, -1, put); !read.ok()) return read;
+  auto take = [&](const char* data, size_t size) {
+    if (read_sum) read_sum->add(data, size);
+    put(data, size);
+  };
+  if (Status read = read_blocks(from, 0, -1, take); !read.ok()) return read;
   std::vector<char> zeros(kBlock, '\0');
   while (write_status.ok() && done < padded_size) {
     int64_t left = padded_size - done;
