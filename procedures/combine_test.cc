@@ -181,6 +181,12 @@ TEST(Join, JoinsOnlyAWholeSectionInItsPlaceAndUndoesAFailedJoin) {
            return testing::join_section(t, arguments);
          }; },
        {{1, kDone}, {2, kStopped}}, "SYSCB2: interrupted: nothing was joined", ""},
+      {"interrupted at the final comparison",
+       [](JoinHost& h) { h.section_join = [](TestHost& t, const std::vector<std::string>& arguments) {
+           if (!t.memory.files["BIG.DAT"].empty()) t.interrupt_at_open = "BIG.DAT";
+           return testing::join_section(t, arguments);
+         }; },
+       {{1, kDone}, {2, kStopped}}, "SYSCB2: interrupted while BIG.DAT was read", big()},
       {"no request", [](JoinHost& h) { h.memory.files.erase("DVPARM.DAT"); }, {{1, kRefused}},
        "DVPARM.DAT (the request of combine-prompt) cannot be read: cannot open DVPARM.DAT: file not found",
        "<missing>"},
