@@ -32,7 +32,8 @@ struct DisketteFile {
 };
 constexpr DisketteFile kDisketteFiles[] = {{"DAT", "TMD"}, {"SUM", "TMS"}, {"JOB", "TMJ"}};
 
-// A job record larger than this is none of ours (six sections take 600 bytes).
+// A job record or checksum file larger than this is none of ours (a job
+// record of six sections takes under 1,024 bytes).
 constexpr int64_t kLargestJobRecord = 4096;
 
 std::string on_a(int n, const char* extension) { return "A:\\" + section_file(n, extension); }
@@ -121,6 +122,7 @@ class Divide {
   std::unique_ptr<FolderHold> work_hold_;
   std::string input_;  // what section-split divides: the file or its padded copy
   std::string step_;  // the step at work on a diskette, for an interruption: "writing FILSEC2.DAT to A:"
+  bool diskette_changed_ = false;  // by the step at work
 };
 
 Status Divide::hold(const char* dos_folder, const std::string& held_by, std::unique_ptr<FolderHold>* hold) {
@@ -215,6 +217,7 @@ Status Divide::read_sections() {
   job_.sections = sections;
   return {};
 }
+
 bool Divide::ask_overwrite(const std::string& dos_path, int64_t size, bool* overwrite) {
   for (;;) {
     op_.output.ask(dos_path + " is already on this diskette (" + std::to_string(size) +
@@ -309,6 +312,7 @@ Status Divide::write_and_verify(int n) {
 
   // The old job record goes first: from then on the diskette holds no
   // section of its old job, whatever happens before the new one is in place.
+  diskette_changed_ = true;
   for (const char* extension : {"JOB", "SUM", "DAT"}) {
     int64_t old = 0;
     if (!files_.size_of(on_a(n, extension), &old)) continue;
@@ -352,6 +356,8 @@ Divide::Outcome Divide::put_on_diskette(int n) {
       continue;
     }
     int other = 0;
+    step_ = "checking what the diskette in drive A: holds";
+    diskette_changed_ = false;
     Found found = examine_diskette(n, &other);
     if (host_.interrupted()) return Outcome::kInterrupted;
     if (found == Found::kThisSection) {
@@ -452,7 +458,9 @@ int Divide::run() {
                                 : sections_named(1, n - 1) + " are on their diskettes";
     std::string left = sections_named(n, count) + (n == count ? " is" : " are");
     std::string why = outcome == Outcome::kInterrupted
-                          ? "interrupted while " + step_ + " (nothing of " + section_file(n) + " is kept on the diskette)"
+                          ? "interrupted while " + step_ +
+                                (diskette_changed_ ? " (nothing of " + section_file(n) + " is kept on the diskette)"
+                                                   : " (the diskette was not changed)")
                           : "stopped";
     return stop(why + ": " + done + "; " + left + " not written (the sections stay in the current directory)");
   }

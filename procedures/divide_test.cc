@@ -108,7 +108,7 @@ void expect_no_false_section(const std::map<std::string, std::string>& files, co
     auto job_file = files.find("A:\\" + section_file(n, "JOB"));
     if (job_file == files.end()) continue;
     JobRecord job;
-    ASSERT_TRUE(parse_job_record(job_file->second, &job));
+    if (!parse_job_record(job_file->second, &job)) continue;  // no job's record: no section
     auto section = files.find("A:\\" + section_file(n));
     ASSERT_NE(section, files.end()) << "a job record without its section";
     std::string expected = big.substr(static_cast<size_t>((n - 1) * kSectionBytes), static_cast<size_t>(kSectionBytes));
@@ -223,6 +223,13 @@ TEST(Divide, SaysWhyEachDisketteFailsAndNeverCallsItVerified) {
        "SYSDV3: interrupted while writing FILSEC1.DAT to A: (nothing of FILSEC1.DAT is kept on the diskette): no "
        "section is on a diskette",
        false},
+      {"interrupted checking what a diskette holds",
+       [](DivideHost& h) {
+         h.memory.files["A:\\FILSEC1.JOB"] = "DISKETTE SECTIONS JOB 1\n";
+         h.interrupt_at_open = "A:\\FILSEC1.JOB";
+       },
+       "\n", kStopped,
+       "SYSDV3: interrupted while checking what the diskette in drive A: holds (the diskette was not changed)", false},
       {"interrupted at the job record", [](DivideHost& h) { h.interrupt_at_open = "A:\\FILSEC1.TMJ"; }, "\n",
        kStopped, "SYSDV3: interrupted while reading back FILSEC1.JOB from A:", false},
       {"stopped at the first diskette", [](DivideHost&) {}, "", kStopped,
