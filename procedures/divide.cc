@@ -59,15 +59,19 @@ std::vector<int64_t> planned_sections(int64_t size) {
   return sizes;
 }
 
-// "FILSEC1.DAT to FILSEC5.DAT of 1106944 bytes each, FILSEC6.DAT of 4465152 bytes"
+// "sections 1 to 5 of 1106944 bytes each, section 6 of 4465152 bytes": one
+// line of an 80-column terminal after "6 diskettes: ".
 std::string section_sizes(const std::vector<int64_t>& sizes) {
   std::string text;
   for (size_t first = 0; first < sizes.size();) {
     size_t last = first;
     while (last + 1 < sizes.size() && sizes[last + 1] == sizes[first]) ++last;
     if (!text.empty()) text += ", ";
-    text += sections_named(static_cast<int>(first + 1), static_cast<int>(last + 1)) + " of " + bytes(sizes[first]) +
-            (last > first ? " each" : "");
+    if (last == first)
+      text += "section " + std::to_string(first + 1);
+    else
+      text += "sections " + std::to_string(first + 1) + (last == first + 1 ? " and " : " to ") + std::to_string(last + 1);
+    text += " of " + bytes(sizes[first]) + (last > first ? " each" : "");
     first = last + 1;
   }
   return text;

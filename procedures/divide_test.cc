@@ -449,15 +449,23 @@ TEST(Divide, RefusesASectionLargerThanTheMediumBeforeAnythingIsWritten) {
 // Before diskette 1 the divide says how many diskettes the file needs and
 // the size of each section.
 TEST(Divide, SaysTheDisketteCountAndSectionSizesFirst) {
-  DivideHost host(kLargestDivided);
-  host.drive_a.total_bytes = host.drive_a.free_bytes = 64 << 20;
-  host.changes_diskettes = false;
-  ScriptedOperator op("");
-  EXPECT_EQ(sysdv3(host, op.op(), kArgument), kStopped);
-  EXPECT_NE(op.out().find("6 diskettes: FILSEC1.DAT to FILSEC5.DAT of 1106944 bytes each, FILSEC6.DAT of 4465152 "
-                          "bytes\nInsert diskette 1 of 6"),
-            std::string::npos)
-      << op.out();
+  struct {
+    int64_t size;
+    const char* says;
+  } cases[] = {
+      {kLargestDivided, "\n6 diskettes: sections 1 to 5 of 1106944 bytes each, section 6 of 4465152 bytes\n"},
+      {2 * kSectionBytes + 1, "\n3 diskettes: sections 1 and 2 of 1106944 bytes each, section 3 of 512 bytes\n"},
+      {kBigSize, "\n2 diskettes: section 1 of 1106944 bytes, section 2 of 1024 bytes\n"},
+      {0, "\n1 diskette: section 1 of 0 bytes\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    DivideHost host(c.size);
+    host.drive_a.total_bytes = host.drive_a.free_bytes = 64 << 20;
+    ScriptedOperator op("");
+    EXPECT_EQ(sysdv3(host, op.op(), kArgument), kStopped);
+    EXPECT_NE(op.out().find(std::string(c.says) + "Insert diskette 1 of"), std::string::npos) << op.out();
+  }
 }
 
 // The file to divide is never one that a diskette gets in its place.
