@@ -60,10 +60,6 @@ class Files {
   // Reads the whole file as text (small files only: checksum files, job records).
   Status read_text(const std::string& dos_path, std::string* text);
 
-  // Succeeds when `copy` holds exactly the bytes of `original`. The copy is
-  // read from its medium, not from the host's cache of what was written.
-  Status verify(const std::string& original, const std::string& copy, const Progress& progress = {});
-
   // The checksum (and size) of a file, and the text of a small one, as its
   // medium holds them: what was written reaches the medium and the host's
   // cached copy is dropped before the read. A sync or a drop that fails is
