@@ -241,9 +241,7 @@ bool Divide::ask_overwrite(const std::string& dos_path, int64_t size, bool* over
 
 Divide::Found Divide::examine_diskette(int n, int* other) {
   const int count = static_cast<int>(job_.sections.size());
-  // A medium larger than a diskette of the drive type (a stick, a folder on
-  // a disk) takes the sections side by side; a diskette takes one.
-  const bool side_by_side = section_room(host_, type_).medium;
+  const bool side_by_side = section_room(host_, type_).side_by_side;
   for (int m = 1; m <= count; ++m) {
     if (side_by_side && m != n) continue;
     int64_t size = 0;

@@ -352,11 +352,16 @@ TEST(Divide, KeepsADisketteThatHoldsItsSectionAndRefusesOneThatHoldsAnother) {
     const char* answers;
     int status;
     const char* says;
+    int64_t medium = 1228800;  // total bytes of the medium in drive A:
   } cases[] = {
       {"diskette 1 again", diskette_1, nullptr, "\n\n", kDone,
        "diskette 1 already holds FILSEC1.DAT of this job, checked; kept\nInsert diskette 2 of 2"},
       {"diskette 2 first", diskette_2, nullptr, "\n", kStopped,
        "this is diskette 2 of this job; insert diskette 1\n"},
+      {"diskette 2 first, on a diskette larger than the drive type's", diskette_2, nullptr, "\n", kStopped,
+       "this is diskette 2 of this job; insert diskette 1\n", 2949120},
+      {"diskette 2 first, on a stick", diskette_2, nullptr, "\n\n", kDone,
+       "diskette 2 already holds FILSEC2.DAT of this job, checked; kept", 64 << 20},
       {"a damaged section", diskette_1, [](auto& files) { flip_first_byte(files["A:\\FILSEC1.DAT"]); }, "\nY\n\n",
        kDone, "A:\\FILSEC1.DAT is already on this diskette (1106944 bytes). Overwrite it?"},
       {"a damaged checksum file", diskette_1, [](auto& files) { files["A:\\FILSEC1.SUM"] += "x"; }, "\nN\n", kStopped,
@@ -365,11 +370,14 @@ TEST(Divide, KeepsADisketteThatHoldsItsSectionAndRefusesOneThatHoldsAnother) {
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
     DivideHost host;
+    host.drive_a.total_bytes = host.drive_a.free_bytes = c.medium;
+    host.changes_diskettes = c.medium <= (8 << 20);
     for (auto& [name, bytes] : c.in_drive) host.memory.files[name] = bytes;
     if (c.damage) c.damage(host.memory.files);
-    // The operator then puts in an empty diskette.
+    // The operator then puts in an empty diskette; a stick stays.
     host.at_enter = [](DivideHost& h) {
-      if (h.diskettes_inserted == 2) h.memory.files.erase(h.memory.files.lower_bound("A:"), h.memory.files.lower_bound("A;"));
+      if (h.diskettes_inserted == 2 && h.changes_diskettes)
+        h.memory.files.erase(h.memory.files.lower_bound("A:"), h.memory.files.lower_bound("A;"));
     };
     ScriptedOperator op(c.answers);
     EXPECT_EQ(sysdv3(host, op.op(), kArgument), c.status) << op.out() << op.err();
