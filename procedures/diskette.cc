@@ -73,8 +73,11 @@ SectionRoom section_room(Host& host, const DriveType& type) {
   int64_t block = type.cluster;
   MediumFacts medium;
   if (host.medium(kDriveA, &medium).ok() && medium.total_bytes > type.capacity) {
+    // What the host tells of a mounted diskette is already its room for
+    // files (a FAT file system counts its clusters).
     room.holds = medium.total_bytes;
     room.medium = true;
+    room.side_by_side = medium.total_bytes > kLargestDiskette;
     block = medium.block_bytes;
   }
   // Section files are whole records.

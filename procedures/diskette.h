@@ -43,6 +43,9 @@ struct SectionRoom {
   int64_t holds = 0;            // bytes for files
   bool medium = false;          // the medium's own size, not the drive type's
   int64_t largest_section = 0;  // the largest section file that fits beside its companions
+  // A medium larger than any diskette (a stick, a folder on a disk) takes
+  // the sections side by side; a diskette takes one.
+  bool side_by_side = false;
 };
 SectionRoom section_room(Host& host, const DriveType& type);
 

@@ -32,7 +32,8 @@ struct DisketteFile {
 };
 constexpr DisketteFile kDisketteFiles[] = {{"DAT", "TMD"}, {"SUM", "TMS"}, {"JOB", "TMJ"}};
 
-// A job record larger than this is none of ours (six sections take 600 bytes).
+// A job record or checksum file larger than this is none of ours (a job
+// record of six sections takes under 1,024 bytes).
 constexpr int64_t kLargestJobRecord = 4096;
 
 std::string on_a(int n, const char* extension) { return "A:\\" + section_file(n, extension); }
@@ -58,15 +59,19 @@ std::vector<int64_t> planned_sections(int64_t size) {
   return sizes;
 }
 
-// "FILSEC1.DAT to FILSEC5.DAT of 1106944 bytes each, FILSEC6.DAT of 4465152 bytes"
+// "sections 1 to 5 of 1106944 bytes each, section 6 of 4465152 bytes": one
+// line of an 80-column terminal after "6 diskettes: ".
 std::string section_sizes(const std::vector<int64_t>& sizes) {
   std::string text;
   for (size_t first = 0; first < sizes.size();) {
     size_t last = first;
     while (last + 1 < sizes.size() && sizes[last + 1] == sizes[first]) ++last;
     if (!text.empty()) text += ", ";
-    text += sections_named(static_cast<int>(first + 1), static_cast<int>(last + 1)) + " of " + bytes(sizes[first]) +
-            (last > first ? " each" : "");
+    if (last == first)
+      text += "section " + std::to_string(first + 1);
+    else
+      text += "sections " + std::to_string(first + 1) + (last == first + 1 ? " and " : " to ") + std::to_string(last + 1);
+    text += " of " + bytes(sizes[first]) + (last > first ? " each" : "");
     first = last + 1;
   }
   return text;
@@ -121,14 +126,18 @@ class Divide {
   std::unique_ptr<FolderHold> work_hold_;
   std::string input_;  // what section-split divides: the file or its padded copy
   std::string step_;  // the step at work on a diskette, for an interruption: "writing FILSEC2.DAT to A:"
+  bool diskette_changed_ = false;  // by the step at work
 };
 
 Status Divide::hold(const char* dos_folder, const std::string& held_by, std::unique_ptr<FolderHold>* hold) {
   fw::FsStatus status = host_.hold_folder(dos_folder, hold);
   if (status.ok()) return {};
-  std::string where;
-  (void)host_.host_path(dos_folder, &where);
-  if (status.error == fw::dos::kSharingViolation) return Status::failure(held_by + " (" + where + ")");
+  // The current directory is named as the operator knows it; drive A: by its folder.
+  std::string where = "the current directory";
+  if (std::string folder; std::string_view(dos_folder) != "." && host_.host_path(dos_folder, &folder).ok())
+    where = folder;
+  if (status.error == fw::dos::kSharingViolation)
+    return Status::failure(held_by + (std::string_view(dos_folder) == "." ? "" : " (" + where + ")"));
   return Status::host_failure("cannot hold " + where + " against another divide", status);
 }
 
@@ -212,6 +221,7 @@ Status Divide::read_sections() {
   job_.sections = sections;
   return {};
 }
+
 bool Divide::ask_overwrite(const std::string& dos_path, int64_t size, bool* overwrite) {
   for (;;) {
     op_.output.ask(dos_path + " is already on this diskette (" + std::to_string(size) +
@@ -231,9 +241,7 @@ bool Divide::ask_overwrite(const std::string& dos_path, int64_t size, bool* over
 
 Divide::Found Divide::examine_diskette(int n, int* other) {
   const int count = static_cast<int>(job_.sections.size());
-  // A medium larger than a diskette of the drive type (a stick, a folder on
-  // a disk) takes the sections side by side; a diskette takes one.
-  const bool side_by_side = section_room(host_, type_).medium;
+  const bool side_by_side = section_room(host_, type_).side_by_side;
   for (int m = 1; m <= count; ++m) {
     if (side_by_side && m != n) continue;
     int64_t size = 0;
@@ -306,6 +314,7 @@ Status Divide::write_and_verify(int n) {
 
   // The old job record goes first: from then on the diskette holds no
   // section of its old job, whatever happens before the new one is in place.
+  diskette_changed_ = true;
   for (const char* extension : {"JOB", "SUM", "DAT"}) {
     int64_t old = 0;
     if (!files_.size_of(on_a(n, extension), &old)) continue;
@@ -349,6 +358,8 @@ Divide::Outcome Divide::put_on_diskette(int n) {
       continue;
     }
     int other = 0;
+    step_ = "checking what the diskette in drive A: holds";
+    diskette_changed_ = false;
     Found found = examine_diskette(n, &other);
     if (host_.interrupted()) return Outcome::kInterrupted;
     if (found == Found::kThisSection) {
@@ -396,7 +407,7 @@ int Divide::run() {
                   "); map it to the diskette's folder, or divide from another folder; nothing was divided");
   // The work files are this run's alone until it ends: a second divide here
   // would rewrite the sections that this one puts on diskettes.
-  if (Status held = hold(".", "another divide is at work in this folder; nothing was changed", &work_hold_);
+  if (Status held = hold(".", "another divide is at work in the current directory; nothing was changed", &work_hold_);
       !held.ok())
     return refuse(held.why());
   int64_t size = 0;
@@ -404,18 +415,24 @@ int Divide::run() {
   if (Status fits = check_sections_fit(size); !fits.ok()) return refuse(fits.why());
   job_.file_name = file_.file_name;
   job_.size = size;
-  if (Status read = files_.checksum(file_.dos_path, &job_.checksum, &job_.size, progress("Reading " + file_.file_name, size));
-      !read.ok())
-    return stop(read.why());
-
   input_ = file_.dos_path;
-  if (size % kRecordBytes != 0) {
+  if (size % kRecordBytes == 0) {
+    if (Status read = files_.checksum(file_.dos_path, &job_.checksum, &job_.size, progress("Reading " + file_.file_name, size));
+        !read.ok())
+      return stop(read.why());
+  } else {
+    // The file's checksum is taken in the read that makes the padded copy.
+    // The copy is read by section-split alone and removed after it: never
+    // synced.
     int64_t padded = (size / kRecordBytes + 1) * kRecordBytes;
-    // Read by section-split alone and removed after it: never synced.
-    if (Status copied = files_.copy(file_.dos_path, kPaddedCopy, padded, {}, Sync::kLater); !copied.ok()) {
+    Sha256 sum;
+    if (Status copied = files_.copy(file_.dos_path, kPaddedCopy, padded, progress("Reading " + file_.file_name, size),
+                                    Sync::kLater, &sum);
+        !copied.ok()) {
       files_.remove(kPaddedCopy);
       return stop(copied.why());
     }
+    job_.checksum = sum.hex();
     input_ = kPaddedCopy;
     op_.output.say(file_.file_name + " is not a whole number of 512-byte records: dividing a copy padded with " +
                    std::to_string(padded - size) + " zero bytes (" + kPaddedCopy + ")");
@@ -447,7 +464,9 @@ int Divide::run() {
                                 : sections_named(1, n - 1) + " are on their diskettes";
     std::string left = sections_named(n, count) + (n == count ? " is" : " are");
     std::string why = outcome == Outcome::kInterrupted
-                          ? "interrupted while " + step_ + " (nothing of " + section_file(n) + " is kept on the diskette)"
+                          ? "interrupted while " + step_ +
+                                (diskette_changed_ ? " (nothing of " + section_file(n) + " is kept on the diskette)"
+                                                   : " (the diskette was not changed)")
                           : "stopped";
     return stop(why + ": " + done + "; " + left + " not written" +
                 (file_.private_work ? "" : " (the sections stay in the current directory)"));

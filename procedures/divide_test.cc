@@ -108,7 +108,7 @@ void expect_no_false_section(const std::map<std::string, std::string>& files, co
     auto job_file = files.find("A:\\" + section_file(n, "JOB"));
     if (job_file == files.end()) continue;
     JobRecord job;
-    ASSERT_TRUE(parse_job_record(job_file->second, &job));
+    if (!parse_job_record(job_file->second, &job)) continue;  // no job's record: no section
     auto section = files.find("A:\\" + section_file(n));
     ASSERT_NE(section, files.end()) << "a job record without its section";
     std::string expected = big.substr(static_cast<size_t>((n - 1) * kSectionBytes), static_cast<size_t>(kSectionBytes));
@@ -140,7 +140,7 @@ TEST(Divide, SaysWhyEachDisketteFailsAndNeverCallsItVerified) {
       {"no such file", [](DivideHost& h) { h.memory.files.erase("BIG.DAT"); }, "", kRefused,
        "SYSDV3: BIG.DAT is not there (no such file)", false},
       {"another divide in this folder", [](DivideHost& h) { h.work_folder_held = true; }, "\n\n", kRefused,
-       "SYSDV3: another divide is at work in this folder; nothing was changed", false},
+       "SYSDV3: another divide is at work in the current directory; nothing was changed", false},
       {"a full diskette", [](DivideHost& h) { h.drive_a.free_bytes = 1000000; }, "\n", kStopped,
        "FILSEC1.DAT was not written: the diskette in drive A: has 1000000 bytes free, 1107968 are needed", false},
       {"a write-protected diskette", [](DivideHost& h) { h.drive_a.read_only = true; }, "\n", kStopped,
@@ -151,7 +151,7 @@ TEST(Divide, SaysWhyEachDisketteFailsAndNeverCallsItVerified) {
        "\n", kStopped, "drive A: (/media/floppy) cannot be examined: Input/output error", false},
       {"a medium that reports no size",
        [](DivideHost& h) { h.drive_a.total_bytes = h.drive_a.free_bytes = 0; }, "\n\n", kDone,
-       "note: the medium in drive A: tells no size; written without the free-space check", true, "never"},
+       "note: the medium in drive A: tells no size; written without the free-space check", true, "holds 0 bytes"},
       {"a medium of another drive type", [](DivideHost& h) { h.drive_a.total_bytes = 1474560; }, "\n\n", kDone,
        "note: the medium in drive A: holds 1474560 bytes; drive type 1 is a 5.25-inch drive", true, "never"},
       {"ENOSPC at the section, then another diskette",
@@ -223,6 +223,13 @@ TEST(Divide, SaysWhyEachDisketteFailsAndNeverCallsItVerified) {
        "SYSDV3: interrupted while writing FILSEC1.DAT to A: (nothing of FILSEC1.DAT is kept on the diskette): no "
        "section is on a diskette",
        false},
+      {"interrupted checking what a diskette holds",
+       [](DivideHost& h) {
+         h.memory.files["A:\\FILSEC1.JOB"] = "DISKETTE SECTIONS JOB 1\n";
+         h.interrupt_at_open = "A:\\FILSEC1.JOB";
+       },
+       "\n", kStopped,
+       "SYSDV3: interrupted while checking what the diskette in drive A: holds (the diskette was not changed)", false},
       {"interrupted at the job record", [](DivideHost& h) { h.interrupt_at_open = "A:\\FILSEC1.TMJ"; }, "\n",
        kStopped, "SYSDV3: interrupted while reading back FILSEC1.JOB from A:", false},
       {"stopped at the first diskette", [](DivideHost&) {}, "", kStopped,
@@ -345,11 +352,16 @@ TEST(Divide, KeepsADisketteThatHoldsItsSectionAndRefusesOneThatHoldsAnother) {
     const char* answers;
     int status;
     const char* says;
+    int64_t medium = 1228800;  // total bytes of the medium in drive A:
   } cases[] = {
       {"diskette 1 again", diskette_1, nullptr, "\n\n", kDone,
        "diskette 1 already holds FILSEC1.DAT of this job, checked; kept\nInsert diskette 2 of 2"},
       {"diskette 2 first", diskette_2, nullptr, "\n", kStopped,
        "this is diskette 2 of this job; insert diskette 1\n"},
+      {"diskette 2 first, on a diskette larger than the drive type's", diskette_2, nullptr, "\n", kStopped,
+       "this is diskette 2 of this job; insert diskette 1\n", 2949120},
+      {"diskette 2 first, on a stick", diskette_2, nullptr, "\n\n", kDone,
+       "diskette 2 already holds FILSEC2.DAT of this job, checked; kept", 64 << 20},
       {"a damaged section", diskette_1, [](auto& files) { flip_first_byte(files["A:\\FILSEC1.DAT"]); }, "\nY\n\n",
        kDone, "A:\\FILSEC1.DAT is already on this diskette (1106944 bytes). Overwrite it?"},
       {"a damaged checksum file", diskette_1, [](auto& files) { files["A:\\FILSEC1.SUM"] += "x"; }, "\nN\n", kStopped,
@@ -358,11 +370,14 @@ TEST(Divide, KeepsADisketteThatHoldsItsSectionAndRefusesOneThatHoldsAnother) {
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
     DivideHost host;
+    host.drive_a.total_bytes = host.drive_a.free_bytes = c.medium;
+    host.changes_diskettes = c.medium <= (8 << 20);
     for (auto& [name, bytes] : c.in_drive) host.memory.files[name] = bytes;
     if (c.damage) c.damage(host.memory.files);
-    // The operator then puts in an empty diskette.
+    // The operator then puts in an empty diskette; a stick stays.
     host.at_enter = [](DivideHost& h) {
-      if (h.diskettes_inserted == 2) h.memory.files.erase(h.memory.files.lower_bound("A:"), h.memory.files.lower_bound("A;"));
+      if (h.diskettes_inserted == 2 && h.changes_diskettes)
+        h.memory.files.erase(h.memory.files.lower_bound("A:"), h.memory.files.lower_bound("A;"));
     };
     ScriptedOperator op(c.answers);
     EXPECT_EQ(sysdv3(host, op.op(), kArgument), c.status) << op.out() << op.err();
@@ -442,15 +457,23 @@ TEST(Divide, RefusesASectionLargerThanTheMediumBeforeAnythingIsWritten) {
 // Before diskette 1 the divide says how many diskettes the file needs and
 // the size of each section.
 TEST(Divide, SaysTheDisketteCountAndSectionSizesFirst) {
-  DivideHost host(kLargestDivided);
-  host.drive_a.total_bytes = host.drive_a.free_bytes = 64 << 20;
-  host.changes_diskettes = false;
-  ScriptedOperator op("");
-  EXPECT_EQ(sysdv3(host, op.op(), kArgument), kStopped);
-  EXPECT_NE(op.out().find("6 diskettes: FILSEC1.DAT to FILSEC5.DAT of 1106944 bytes each, FILSEC6.DAT of 4465152 "
-                          "bytes\nInsert diskette 1 of 6"),
-            std::string::npos)
-      << op.out();
+  struct {
+    int64_t size;
+    const char* says;
+  } cases[] = {
+      {kLargestDivided, "\n6 diskettes: sections 1 to 5 of 1106944 bytes each, section 6 of 4465152 bytes\n"},
+      {2 * kSectionBytes + 1, "\n3 diskettes: sections 1 and 2 of 1106944 bytes each, section 3 of 512 bytes\n"},
+      {kBigSize, "\n2 diskettes: section 1 of 1106944 bytes, section 2 of 1024 bytes\n"},
+      {0, "\n1 diskette: section 1 of 0 bytes\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    DivideHost host(c.size);
+    host.drive_a.total_bytes = host.drive_a.free_bytes = 64 << 20;
+    ScriptedOperator op("");
+    EXPECT_EQ(sysdv3(host, op.op(), kArgument), kStopped);
+    EXPECT_NE(op.out().find(std::string(c.says) + "Insert diskette 1 of"), std::string::npos) << op.out();
+  }
 }
 
 // The file to divide is never one that a diskette gets in its place.

@@ -49,19 +49,16 @@ class Files {
   Status checksum_range(const std::string& dos_path, int64_t offset, int64_t length, std::string* hex);
 
   // Creates `to` (emptied when it exists) with the bytes of `from`, padded
-  // with zero bytes up to `padded_size`; synced to its medium.
+  // with zero bytes up to `padded_size`; synced to its medium. The bytes
+  // read are added to `read_sum` where one is given.
   Status copy(const std::string& from, const std::string& to, int64_t padded_size, const Progress& progress = {},
-              Sync sync = Sync::kOnClose);
+              Sync sync = Sync::kOnClose, Sha256* read_sum = nullptr);
   // Creates the file with `text` as its content, synced to its medium.
   Status write_text(const std::string& dos_path, const std::string& text, Sync sync = Sync::kOnClose);
   // The last byte of a file that is not empty.
   bool last_byte(const std::string& dos_path, char* byte);
   // Reads the whole file as text (small files only: checksum files, job records).
   Status read_text(const std::string& dos_path, std::string* text);
-
-  // Succeeds when `copy` holds exactly the bytes of `original`. The copy is
-  // read from its medium, not from the host's cache of what was written.
-  Status verify(const std::string& original, const std::string& copy, const Progress& progress = {});
 
   // The checksum (and size) of a file, and the text of a small one, as its
   // medium holds them: what was written reaches the medium and the host's

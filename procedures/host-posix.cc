@@ -110,6 +110,12 @@ class PosixHost : public Host {
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
       int error = errno;
       close(fd);
+      // A file system without locks holds nothing, as the contract allows:
+      // its medium is still written, only without the guard.
+      if (error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS || error == EINVAL) {
+        hold->reset();
+        return fw::FsStatus::success();
+      }
       return error == EWOULDBLOCK ? fw::FsStatus::failure(fw::dos::kSharingViolation, error)
                                   : fw::status_from_errno(error);
     }
