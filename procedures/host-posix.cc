@@ -1,6 +1,7 @@
 // The host of the tools on a POSIX system.
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -18,6 +19,28 @@ namespace procedures {
 namespace {
 
 fw::FsStatus from_errno() { return fw::status_from_errno(errno); }
+
+FileFacts facts_of(const struct stat& info) {
+  FileFacts facts;
+  facts.link = S_ISLNK(info.st_mode);
+  facts.regular = S_ISREG(info.st_mode);
+  facts.folder = S_ISDIR(info.st_mode);
+  facts.size = info.st_size;
+  facts.modified = info.st_mtime;
+  facts.device = info.st_dev;
+  facts.inode = info.st_ino;
+  return facts;
+}
+
+// A lock on an open folder, released with the descriptor.
+class FolderLock : public RunLock {
+ public:
+  explicit FolderLock(int fd) : fd_(fd) {}
+  ~FolderLock() override { close(fd_); }
+
+ private:
+  int fd_;
+};
 
 class PosixHost : public Host {
  public:
@@ -38,12 +61,34 @@ class PosixHost : public Host {
     struct stat info;
     fw::FsStatus status = stat_of(dos_path, &info);
     if (!status.ok()) return status;
-    facts->regular = S_ISREG(info.st_mode);
-    facts->folder = S_ISDIR(info.st_mode);
-    facts->size = info.st_size;
-    facts->modified = info.st_mtime;
-    facts->device = info.st_dev;
-    facts->inode = info.st_ino;
+    *facts = facts_of(info);
+    return fw::FsStatus::success();
+  }
+
+  fw::FsStatus entry(std::string_view dos_path, FileFacts* facts) override {
+    std::string path;
+    struct stat info;
+    if (fw::FsStatus status = host_path(dos_path, &path); !status.ok()) return status;
+    if (lstat(path.c_str(), &info) != 0) return from_errno();
+    *facts = facts_of(info);
+    return fw::FsStatus::success();
+  }
+
+  fw::FsStatus lock_folder_of(std::string_view dos_path, std::unique_ptr<RunLock>* lock) override {
+    std::string path;
+    if (fw::FsStatus status = host_path(dos_path, &path); !status.ok()) return status;
+    size_t slash = path.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    // The folder itself is locked, not a file in it: nothing is left behind,
+    // and section-join's own lock of the to-file is another lock.
+    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return from_errno();
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      int error = errno;
+      close(fd);
+      return fw::FsStatus::failure(error == EWOULDBLOCK ? fw::dos::kLockViolation : fw::dos::kAccessDenied, error);
+    }
+    *lock = std::make_unique<FolderLock>(fd);
     return fw::FsStatus::success();
   }
 

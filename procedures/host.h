@@ -41,6 +41,7 @@ struct FileFacts {
   int64_t modified = 0;  // seconds since 1970
   uint64_t device = 0;   // device and inode: the file's identity on the host
   uint64_t inode = 0;
+  bool link = false;     // from entry(): the name is a symbolic link (regular and folder then false)
   bool same_file(const FileFacts& other) const { return device == other.device && inode == other.inode; }
 };
 
@@ -66,6 +67,12 @@ struct ChildInput {
   int stdout_fd = -1;  // -1: inherited
 };
 
+// Held until it goes: a run's exclusive lock, against a second run.
+class RunLock {
+ public:
+  virtual ~RunLock() = default;
+};
+
 // Called while a program runs: on a timer, when the host draws progress.
 using Tick = std::function<void()>;
 
@@ -87,6 +94,21 @@ class Host {
   // with 2 (3 for a missing folder on the way) when there is none, 15 for a
   // drive that is not mapped.
   virtual fw::FsStatus facts(std::string_view dos_path, FileFacts* facts) = 0;
+
+  // The facts of the name itself, a link not followed (FileFacts::link):
+  // what a diskette holds under a name, before anything of it is opened.
+  // Fails as facts(). Hosts without links give the facts.
+  virtual fw::FsStatus entry(std::string_view dos_path, FileFacts* facts) { return this->facts(dos_path, facts); }
+
+  // Takes this run's exclusive lock of the folder that holds `dos_path`,
+  // without waiting: it lasts while *lock lives (and ends with the
+  // process). Fails with 33 (lock violation) while another run holds it.
+  // Hosts that run one tool at a time always give it.
+  virtual fw::FsStatus lock_folder_of(std::string_view dos_path, std::unique_ptr<RunLock>* lock) {
+    (void)dos_path;
+    *lock = std::make_unique<RunLock>();
+    return fw::FsStatus::success();
+  }
 
   // The facts of the medium under a folder ("A:"). Fails with the folder's
   // error when it cannot be examined; a folder that is not one fails with 3.
