@@ -7,9 +7,6 @@
 // joins that copy, so that the bytes joined are the bytes checked. A join
 // that does not give exactly the expected to-file is undone to the bytes
 // the to-file had.
-#include <unistd.h>
-
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +27,8 @@ namespace procedures {
 namespace {
 
 constexpr char kProcedure[] = "SYSCB2";
+// The private copy of the section, beside the to-file.
+constexpr char kPrivateCopy[] = "SYSCB2.$$$";
 
 // The file name with another extension: FILSEC1.DAT -> FILSEC1.SUM.
 std::string companion(const std::string& dos_path, const char* extension) {
@@ -89,8 +88,8 @@ class Join {
   bool agreed_without_job_record();
   Status read_to_file_before();
   Status copy_and_check_section();
-  // How many of the job's first sections the to-file holds exactly, and
-  // where they end; -1 when it does not start with section 1.
+  // How many of the job's first sections the to-file starts with, and
+  // where they end.
   int sections_held(int64_t size, int64_t* end);
   Status check_order(bool* repaired);
   int finish_rebuilt(const std::string& note);
@@ -178,13 +177,13 @@ Status Join::read_to_file_before() {
 }
 
 Status Join::copy_and_check_section() {
-  char name[16];
-  std::snprintf(name, sizeof name, "CB%06X.TMP", static_cast<unsigned>(getpid()) & 0xFFFFFFu);
-  copy_ = folder_of(names_.to) + name;
-  bool taken = false;
+  // One name, under the folder's lock: a copy that a killed join left is
+  // overwritten by the next one and removed at its end.
+  copy_ = folder_of(names_.to) + kPrivateCopy;
+  bool there = false;
   int64_t ignored = 0;
-  if (Status examined = examine_foreign(host_, copy_, 0, &taken, &ignored); taken || !examined.ok())
-    return Status::failure(copy_ + " is there already; it is not this join's to remove. Nothing was joined.");
+  if (Status examined = examine_foreign(host_, copy_, kLargestSection, &there, &ignored); !examined.ok())
+    return Status::failure(examined.why() + "; it is where the join copies the section. Nothing was joined.");
   private_copy_.made(copy_);
   Sha256 joined;
   std::vector<Files::Tap> taps = {{&joined, (records_.first - 1) * kRecordBytes, records_.count * kRecordBytes}};
@@ -219,7 +218,7 @@ int Join::sections_held(int64_t size, int64_t* end) {
     ++held;
   }
   *end = offset;
-  return held == 0 && size > 0 ? -1 : held;
+  return held;
 }
 
 Status Join::check_order(bool* repaired) {
@@ -257,9 +256,9 @@ Status Join::check_order(bool* repaired) {
       return {};
     }
   }
-  if (held < 0 || end != size) {
-    std::string start = held <= 0 ? "" : " after " + std::string(held == 1 ? "section 1" : "sections 1 to " + std::to_string(held));
-    return Status::failure(which + to + " holds " + std::to_string(size - std::max<int64_t>(end, 0)) +
+  if (end != size) {
+    std::string start = held == 0 ? "" : " after " + std::string(held == 1 ? "section 1" : "sections 1 to " + std::to_string(held));
+    return Status::failure(which + to + " holds " + std::to_string(size - end) +
                            " bytes" + start + " that are not the first sections of this job (" +
                            visible(job_.file_name) + ", " + std::to_string(job_.size) + " bytes). Nothing was joined.");
   }

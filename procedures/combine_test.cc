@@ -251,7 +251,7 @@ TEST(Join, JoinsOnlyWhatItCheckedAndUndoesEveryFailedJoinExactly) {
     if (c.after == ToFile::kAsSaid) EXPECT_TRUE(host.memory.files["BIG.DAT"].starts_with(before));
     if (c.after == ToFile::kRebuilt) EXPECT_TRUE(host.memory.files["BIG.DAT"] == host.big);
     for (const auto& [name, bytes] : host.memory.files)
-      EXPECT_FALSE(name.ends_with(".TMP")) << name << " stays behind";
+      EXPECT_FALSE(name.ends_with(".$$$")) << name << " stays behind";
   }
 }
 
@@ -266,7 +266,7 @@ TEST(Join, APartialRangeJoinsTheRecordsOfTheCheckedCopy) {
   EXPECT_TRUE(host.memory.files["BIG.DAT"] == host.sections[0].substr(512, 1536));
   EXPECT_NE(op.out().find("covers only part of FILSEC1.DAT"), std::string::npos) << op.out();
   EXPECT_EQ(host.started.size(), 1u);
-  EXPECT_TRUE(host.started[0].starts_with("section-join INFILE1=CB")) << host.started[0];
+  EXPECT_EQ(host.started[0], "section-join INFILE1=SYSCB2.$$$ INFILE2=BIG.DAT");
 }
 
 }  // namespace
