@@ -75,6 +75,7 @@ TEST(Checksum, IsSha256InTheFormOfSha256sum) {
   EXPECT_EQ(name, "X");
   EXPECT_FALSE(parse_checksum_line(hex + " FILSEC1.DAT\n", &back, &name));
   EXPECT_FALSE(parse_checksum_line(hex.substr(1) + "  FILSEC1.DAT\n", &back, &name));
+  EXPECT_FALSE(parse_checksum_line(hex + "  FILSEC1.DAT\r\r\n", &back, &name));
 }
 
 }  // namespace
