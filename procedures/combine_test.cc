@@ -2,14 +2,16 @@
 
 #include <cerrno>
 #include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "procedures/checksum.h"
 #include "procedures/job_record.h"
 #include "procedures/join_request.h"
 #include "procedures/procedures.h"
+#include "procedures/testing/batch_programs.h"
 #include "procedures/testing/scripted_operator.h"
-#include "procedures/testing/test_bytes.h"
 #include "procedures/testing/test_host.h"
 
 namespace procedures {
@@ -19,27 +21,268 @@ using fw::FsStatus;
 using fw::testing::Call;
 using testing::ScriptedOperator;
 using testing::TestHost;
-using testing::bytes_of;
-using testing::hex_of;
 
-// Two sections, the second one short of a whole record: 24 bytes of
-// padding.
+using Diskettes = std::map<std::string, std::string>;  // A:\FILSECn.DAT, .SUM and .JOB of every section
+
+// The diskettes of a divide of `bytes` as `name` (two sections and a short
+// tail, as the divide makes them).
+Diskettes divided(const std::string& name, const std::string& bytes) {
+  TestHost host;
+  host.memory.files[name] = bytes;
+  host.programs = [&host](const std::string&, const std::vector<std::string>& arguments) {
+    return testing::split_into_sections(host, arguments);
+  };
+  ScriptedOperator op("\n\n");
+  std::string field = name + std::string(12 - name.size(), ' ');
+  EXPECT_EQ(sysdv3(host, op.op(), "INFILE1=" + field + "."), kDone) << op.err();
+  Diskettes diskettes;
+  for (const auto& [path, content] : host.memory.files)
+    if (path.rfind("A:\\", 0) == 0) diskettes[path] = content;
+  return diskettes;
+}
+
+const std::string& big() {
+  static const std::string bytes = testing::bytes_of(kSectionBytes + 1000);
+  return bytes;
+}
+const Diskettes& big_diskettes() {
+  static const Diskettes diskettes = divided("BIG.DAT", big());
+  return diskettes;
+}
+const Diskettes& other_diskettes() {
+  static const Diskettes diskettes = divided("OTHER.DAT", testing::bytes_of(kSectionBytes + 1000, 99));
+  return diskettes;
+}
+
+// The combine request: bounds in positions 12-29.
+std::string request(int64_t lower = 1, int64_t upper = 999999999) {
+  char bounds[32];
+  std::snprintf(bounds, sizeof bounds, "%09lld%09lld", static_cast<long long>(lower), static_cast<long long>(upper));
+  return std::string("FILSEC1 DAT") + bounds + "BIG     DAT" + std::string(10, '0') + "1\r\n";
+}
+
+struct JoinHost : TestHost {
+  JoinHost() {
+    memory.files = big_diskettes();
+    memory.files["DVPARM.DAT"] = request();
+    programs = [this](const std::string& program, const std::vector<std::string>& arguments) {
+      EXPECT_EQ(program, "section-join");
+      return section_join(*this, arguments);
+    };
+  }
+  std::function<int(TestHost&, const std::vector<std::string>&)> section_join = testing::join_section;
+};
+
+std::string join_argument(int n) { return "INFILE1=FILSEC" + std::to_string(n) + " .DAT,INFILE2=BIG     .DAT"; }
+
+struct Step {
+  int section;
+  int status;
+};
+
+struct JoinCase {
+  const char* name;
+  std::function<void(JoinHost&)> setup;
+  std::vector<Step> steps;
+  const char* says;        // by the last step, on standard output or standard error
+  std::string to_file;     // what BIG.DAT then holds; "<missing>" none
+};
+
+void flip_byte(std::string& bytes) { bytes[100] = static_cast<char>(bytes[100] ^ 0x5A); }
+
+// Each join checks its section and its place before it touches the to-file,
+// and a join that goes wrong leaves the to-file as it was.
+TEST(Join, JoinsOnlyAWholeSectionInItsPlaceAndUndoesAFailedJoin) {
+  const std::string first = big().substr(0, kSectionBytes);
+  const JoinCase cases[] = {
+      {"both in order", [](JoinHost&) {}, {{1, kDone}, {2, kDone}}, "BIG.DAT rebuilt: 1107944 bytes, checksum matches",
+       big()},
+      {"the first", [](JoinHost&) {}, {{1, kDone}}, "FILSEC1.DAT joined onto BIG.DAT, 1106944 bytes (section 1 of 2)",
+       first},
+      {"out of order", [](JoinHost&) {}, {{2, kRefused}},
+       "BIG.DAT holds nothing of this job yet, so section 1 (FILSEC1.DAT) comes next. Nothing was joined.",
+       "<missing>"},
+      {"twice", [](JoinHost&) {}, {{1, kDone}, {1, kRefused}},
+       "BIG.DAT holds section 1 of this job (1106944 bytes), so section 2 (FILSEC2.DAT) comes next.", first},
+      {"after the whole file", [](JoinHost&) {}, {{1, kDone}, {2, kDone}, {2, kRefused}},
+       "BIG.DAT already holds the whole rebuilt file; nothing comes next", big()},
+      {"a section of another job",
+       [](JoinHost& h) {
+         for (const char* extension : {"DAT", "SUM", "JOB"})
+           h.memory.files["A:\\" + section_file(2, extension)] = other_diskettes().at("A:\\" + section_file(2, extension));
+       },
+       {{1, kDone}, {2, kRefused}},
+       "BIG.DAT holds 1106944 bytes that are not the first sections of this job (OTHER.DAT, 1107944 bytes)", first},
+      {"a damaged section", [](JoinHost& h) { flip_byte(h.memory.files["A:\\FILSEC1.DAT"]); }, {{1, kRefused}},
+       "A:\\FILSEC1.DAT is damaged or of another job: its checksum differs from the one in A:\\FILSEC1.JOB; BIG.DAT "
+       "is untouched",
+       "<missing>"},
+      {"a damaged section without its checksum file, caught by its job record",
+       [](JoinHost& h) {
+         flip_byte(h.memory.files["A:\\FILSEC1.DAT"]);
+         h.memory.files.erase("A:\\FILSEC1.SUM");
+       },
+       {{1, kRefused}}, "A:\\FILSEC1.DAT is damaged or of another job", "<missing>"},
+      {"a damaged last section without its checksum file",
+       [](JoinHost& h) {
+         flip_byte(h.memory.files["A:\\FILSEC2.DAT"]);
+         h.memory.files.erase("A:\\FILSEC2.SUM");
+       },
+       {{1, kDone}, {2, kRefused}}, "A:\\FILSEC2.DAT is damaged or of another job", first},
+      {"a section whose size is not its job record's",
+       [](JoinHost& h) {
+         h.memory.files["A:\\FILSEC1.DAT"].resize(kSectionBytes - 512);
+         h.memory.files.erase("A:\\FILSEC1.SUM");
+       },
+       {{1, kRefused}}, "A:\\FILSEC1.DAT is 1106432 bytes, its job record says 1106944", "<missing>"},
+      {"without a job record, the input ends at the question",
+       [](JoinHost& h) { h.memory.files.erase("A:\\FILSEC1.JOB"); }, {{1, kStopped}}, "stopped: nothing was joined",
+       "<missing>"},
+      {"a job record that is not one", [](JoinHost& h) { h.memory.files["A:\\FILSEC1.JOB"] = "JOB\n"; }, {{1, kRefused}},
+       "A:\\FILSEC1.JOB is not a job record", "<missing>"},
+      {"a checksum file that is not one, without a job record",
+       [](JoinHost& h) {
+         h.memory.files["A:\\FILSEC1.SUM"] = "x\n";
+         h.memory.files.erase("A:\\FILSEC1.JOB");
+       },
+       {{1, kRefused}},
+       "A:\\FILSEC1.SUM is not a checksum file", "<missing>"},
+      {"EIO reading the section",
+       [](JoinHost& h) { h.faults.add({Call::kRead, "A:\\FILSEC1.DAT", 0, FsStatus::critical_error(EIO)}); },
+       {{1, kRefused}}, "cannot read A:\\FILSEC1.DAT (/media/floppy/FILSEC1.DAT): Input/output error", "<missing>"},
+      {"EIO reading the checksum file, without a job record",
+       [](JoinHost& h) {
+         h.faults.add({Call::kRead, "A:\\FILSEC1.SUM", 0, FsStatus::critical_error(EIO)});
+         h.memory.files.erase("A:\\FILSEC1.JOB");
+       },
+       {{1, kRefused}}, "cannot read A:\\FILSEC1.SUM (/media/floppy/FILSEC1.SUM): Input/output error", "<missing>"},
+      {"EIO reading the job record",
+       [](JoinHost& h) { h.faults.add({Call::kRead, "A:\\FILSEC1.JOB", 0, FsStatus::critical_error(EIO)}); },
+       {{1, kRefused}}, "cannot read A:\\FILSEC1.JOB (/media/floppy/FILSEC1.JOB): Input/output error", "<missing>"},
+      {"section-join fails half way",
+       [](JoinHost& h) {
+         h.section_join = [](TestHost& t, const std::vector<std::string>& arguments) {
+           const bool second = !t.memory.files["BIG.DAT"].empty();
+           testing::join_section(t, arguments);
+           if (!second) return 0;
+           t.memory.files["BIG.DAT"].resize(kSectionBytes + 4096);
+           return 1;
+         };
+       },
+       {{1, kDone}, {2, kStopped}}, "section-join ended with exit status 1; BIG.DAT is as it was before", first},
+      {"section-join adds too little",
+       [](JoinHost& h) {
+         h.section_join = [](TestHost& t, const std::vector<std::string>& arguments) {
+           testing::join_section(t, arguments);
+           t.memory.files["BIG.DAT"].resize(kSectionBytes - 512);
+           return 0;
+         };
+       },
+       {{1, kStopped}}, "section-join added 1106432 bytes, not 1106944; BIG.DAT is not there, as before", "<missing>"},
+      {"section-join cannot start", [](JoinHost& h) { h.programs = nullptr; }, {{1, kStopped}},
+       "section-join could not be started: No such file or directory; BIG.DAT is not there, as before", "<missing>"},
+      {"the cut after the last fails",
+       [](JoinHost& h) { h.faults.add({Call::kTruncate, "BIG.DAT", 0, FsStatus::failure(31, ENOSPC)}); },
+       {{1, kDone}, {2, kStopped}}, "SYSCB2: cannot cut BIG.DAT: No space left on device",
+       big() + std::string(24, '\0')},
+      {"interrupted checking the section", [](JoinHost& h) { h.interrupt_at_open = "A:\\FILSEC1.DAT"; },
+       {{1, kStopped}}, "SYSCB2: interrupted: nothing was joined", "<missing>"},
+      {"interrupted once the to-file is looked at",
+       [](JoinHost& h) {
+         h.memory.files["BIG.DAT"] = big().substr(0, kSectionBytes);
+         h.interrupt_at_open = "BIG.DAT";
+       },
+       {{2, kStopped}}, "SYSCB2: interrupted: nothing was joined", big().substr(0, kSectionBytes)},
+      {"interrupted reading the joined records back",
+       [](JoinHost& h) { h.section_join = [](TestHost& t, const std::vector<std::string>& arguments) {
+           t.interrupt_at_open = "BIG.DAT";
+           return testing::join_section(t, arguments);
+         }; },
+       {{1, kStopped}},
+       "the joined records cannot be read back: interrupted while BIG.DAT was read; BIG.DAT is not there, as before",
+       "<missing>"},
+      {"interrupted at the final comparison",
+       [](JoinHost& h) { h.section_join = [](TestHost& t, const std::vector<std::string>& arguments) {
+           if (!t.memory.files["BIG.DAT"].empty()) t.interrupt_at_open = "BIG.DAT";
+           return testing::join_section(t, arguments);
+         }; },
+       {{1, kDone}, {2, kStopped}},
+       "the joined records cannot be read back: interrupted while BIG.DAT was read; BIG.DAT is as it was before",
+       first},
+      {"no request", [](JoinHost& h) { h.memory.files.erase("DVPARM.DAT"); }, {{1, kRefused}},
+       "DVPARM.DAT (the request of combine-prompt) cannot be read: cannot open DVPARM.DAT: file not found",
+       "<missing>"},
+      {"the section not on the diskette", [](JoinHost& h) { h.memory.files.erase("A:\\FILSEC1.DAT"); },
+       {{1, kStopped}}, "A:\\FILSEC1.DAT is not on the diskette in drive A:", "<missing>"},
+  };
+  for (const JoinCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    JoinHost host;
+    c.setup(host);
+    std::string said;
+    for (const Step& step : c.steps) {
+      ScriptedOperator op("\n");
+      EXPECT_EQ(syscb2(host, op.op(), join_argument(step.section)), step.status) << op.out() << op.err();
+      said = op.out() + op.err();
+    }
+    EXPECT_NE(said.find(c.says), std::string::npos) << said;
+    const auto to = host.memory.files.find("BIG.DAT");
+    const std::string held = to == host.memory.files.end() ? "<missing>" : to->second;
+    if (!c.to_file.empty()) EXPECT_TRUE(held == c.to_file) << held.size() << " bytes, not " << c.to_file.size();
+  }
+}
+
+// A to-file that ends in the end-of-file mark loses the mark to the first
+// record, and gets it back when the join is undone.
+TEST(Join, PutsBackTheEndMarkThatAFailedJoinWroteOver) {
+  JoinHost host;
+  host.memory.files.erase("A:\\FILSEC1.JOB");
+  host.memory.files["BIG.DAT"] = "TEXT\x1A";
+  host.section_join = [](TestHost& t, const std::vector<std::string>& arguments) {
+    testing::join_section(t, arguments);
+    return 1;
+  };
+  ScriptedOperator op("\nY\n");
+  EXPECT_EQ(syscb2(host, op.op(), join_argument(1)), kStopped);
+  EXPECT_NE(op.err().find("section-join ended with exit status 1; BIG.DAT is as it was before"), std::string::npos)
+      << op.err();
+  EXPECT_EQ(host.memory.files["BIG.DAT"], "TEXT\x1A");
+}
+
+// Only part of a section: joined, said so, without the checks that need
+// the whole of it.
+TEST(Join, SaysThatAPartialRangeHasNoOrderCheck) {
+  JoinHost host;
+  host.memory.files["DVPARM.DAT"] = request(513, 1024);
+  ScriptedOperator op("\n");
+  host.section_join = [](TestHost& t, const std::vector<std::string>& arguments) {
+    t.memory.files["BIG.DAT"] += t.memory.files[testing::argument_value(arguments, "INFILE1")].substr(512, 512);
+    return 0;
+  };
+  EXPECT_EQ(syscb2(host, op.op(), join_argument(2)), kDone) << op.err();
+  EXPECT_NE(op.out().find("The range 513 to 1024 covers only part of FILSEC2.DAT: no order check"), std::string::npos)
+      << op.out();
+}
+
+// ---- The checks of a join against its job record, on a fixture that puts
+// the second diskette of BIG.DAT in drive A: with section 1 already joined.
+
 constexpr int64_t kBigSize = kSectionBytes + 1000;
 constexpr char kJoinSecond[] = "INFILE1=FILSEC2 .DAT,INFILE2=BIG     .DAT";
 constexpr char kJoinFirst[] = "INFILE1=FILSEC1 .DAT,INFILE2=BIG     .DAT";
 
-std::string request(int64_t lower, int64_t upper) {
-  char bounds[32];
-  std::snprintf(bounds, sizeof bounds, "%09lld%09lld", static_cast<long long>(lower), static_cast<long long>(upper));
-  return "FILSEC2 DAT" + std::string(bounds) + "BIG     DAT";
+std::string hex_of(const std::string& bytes) {
+  Sha256 sum;
+  sum.add(bytes);
+  return sum.hex();
 }
 
 // A divide job of BIG.DAT on two diskettes, the second in drive A:, and the
 // to-file holding section 1; section-join played as it joins: the records
 // of the request's bounds appended.
-struct JoinHost : TestHost {
-  explicit JoinHost(unsigned seed = 7) {
-    big = bytes_of(kBigSize, seed);
+struct SecondDisketteHost : TestHost {
+  explicit SecondDisketteHost(unsigned seed = 7) {
+    big = testing::bytes_of(kBigSize, seed);
     sections = {big.substr(0, kSectionBytes), big.substr(kSectionBytes) + std::string(24, '\0')};
     job.file_name = "BIG.DAT";
     job.size = kBigSize;
@@ -91,9 +334,9 @@ enum class ToFile {
   kAsSaid,  // what the message says it holds
 };
 
-struct JoinCase {
+struct CheckCase {
   const char* name;
-  std::function<void(JoinHost&)> setup;
+  std::function<void(SecondDisketteHost&)> setup;
   const char* answers;
   int status;
   const char* says;  // on standard output or standard error
@@ -104,32 +347,32 @@ struct JoinCase {
 // Every way a join can go: the to-file is the rebuilt file, or exactly
 // what it was, and the message says which.
 TEST(Join, JoinsOnlyWhatItCheckedAndUndoesEveryFailedJoinExactly) {
-  auto damage = [](JoinHost& h) { h.memory.files["A:\\FILSEC2.DAT"][100] ^= 1; };
-  auto no_job = [](JoinHost& h) { h.memory.files.erase("A:\\FILSEC2.JOB"); };
-  auto half_join = [](JoinHost& h) {
+  auto damage = [](SecondDisketteHost& h) { h.memory.files["A:\\FILSEC2.DAT"][100] ^= 1; };
+  auto no_job = [](SecondDisketteHost& h) { h.memory.files.erase("A:\\FILSEC2.JOB"); };
+  auto half_join = [](SecondDisketteHost& h) {
     h.join_changes = [&h](const std::string& added) {
       h.memory.files["BIG.DAT"] += added.substr(0, 512);
       return 1;
     };
   };
-  const JoinCase cases[] = {
-      {"the last section", [](JoinHost&) {}, "\n", kDone, "BIG.DAT rebuilt: 1107944 bytes, checksum matches",
+  const CheckCase cases[] = {
+      {"the last section", [](SecondDisketteHost&) {}, "\n", kDone, "BIG.DAT rebuilt: 1107944 bytes, checksum matches",
        ToFile::kRebuilt},
       {"a damaged section", damage, "\n", kRefused,
        "A:\\FILSEC2.DAT is damaged or of another job: its checksum differs from the one in A:\\FILSEC2.JOB; BIG.DAT "
        "is untouched",
        ToFile::kUnchanged},
       {"a damaged section without its checksum file",
-       [&](JoinHost& h) {
+       [&](SecondDisketteHost& h) {
          damage(h);
          h.memory.files.erase("A:\\FILSEC2.SUM");
        },
        "\n", kRefused, "A:\\FILSEC2.DAT is damaged or of another job", ToFile::kUnchanged},
       {"an older job's section beside this job's record",
-       [](JoinHost& h) { h.memory.files["A:\\FILSEC2.DAT"] = JoinHost(9).sections[1]; }, "\n", kRefused,
+       [](SecondDisketteHost& h) { h.memory.files["A:\\FILSEC2.DAT"] = SecondDisketteHost(9).sections[1]; }, "\n", kRefused,
        "is damaged or of another job", ToFile::kUnchanged},
       {"a section of another size than its record's",
-       [](JoinHost& h) { h.memory.files["A:\\FILSEC2.DAT"] += std::string(512, 'x'); }, "\n", kRefused,
+       [](SecondDisketteHost& h) { h.memory.files["A:\\FILSEC2.DAT"] += std::string(512, 'x'); }, "\n", kRefused,
        "A:\\FILSEC2.DAT is 1536 bytes, its job record says 1024 (this diskette holds section 2 of 2 of BIG.DAT)",
        ToFile::kUnchanged},
       {"no job record, agreed", no_job, "\nY\n", kDone, "FILSEC2.DAT joined onto BIG.DAT, 1024 bytes", ToFile::kUnchanged},
@@ -139,20 +382,20 @@ TEST(Join, JoinsOnlyWhatItCheckedAndUndoesEveryFailedJoinExactly) {
        "of the rebuilt file; only the section's checksum (A:\\FILSEC2.SUM) is checked.",
        ToFile::kUnchanged},
       {"no job record, damaged against its checksum file",
-       [&](JoinHost& h) {
+       [&](SecondDisketteHost& h) {
          no_job(h);
          damage(h);
        },
        "\nY\n", kRefused, "A:\\FILSEC2.DAT is damaged: its checksum differs from the one in A:\\FILSEC2.SUM",
        ToFile::kUnchanged},
       {"no job record and no checksum file",
-       [&](JoinHost& h) {
+       [&](SecondDisketteHost& h) {
          no_job(h);
          h.memory.files.erase("A:\\FILSEC2.SUM");
        },
        "\n", kStopped, "and without A:\\FILSEC2.SUM not even the section's checksum", ToFile::kUnchanged},
       {"a job record whose name holds control bytes",
-       [](JoinHost& h) {
+       [](SecondDisketteHost& h) {
          h.job.file_name = "BIG\x1b]0;owned\x07\x01.DAT";
          h.insert(2);
          h.memory.files["BIG.DAT"] = "";
@@ -160,40 +403,40 @@ TEST(Join, JoinsOnlyWhatItCheckedAndUndoesEveryFailedJoinExactly) {
        "\n", kRefused, "FILSEC2.DAT is section 2 of 2 of BIG^[]0;owned^G^A.DAT, but BIG.DAT holds nothing of this job",
        ToFile::kUnchanged},
       {"a job record whose size overflows",
-       [](JoinHost& h) {
+       [](SecondDisketteHost& h) {
          std::string& text = h.memory.files["A:\\FILSEC2.JOB"];
          text.replace(text.find("SECTION 2 1024"), 14, "SECTION 2 9223372036854775807");
        },
        "\n", kRefused, "A:\\FILSEC2.JOB is not a job record", ToFile::kUnchanged},
       {"a checksum file too large to be one",
-       [&](JoinHost& h) {
+       [&](SecondDisketteHost& h) {
          no_job(h);
          h.memory.files["A:\\FILSEC2.SUM"] = std::string(5000, 'a');
        },
        "\n", kRefused, "A:\\FILSEC2.SUM is 5000 bytes, more than such a file can be (4096): refused unread",
        ToFile::kUnchanged},
       {"the wrong diskette, then S",
-       [](JoinHost& h) { h.insert(1); }, "\nS\n", kStopped,
+       [](SecondDisketteHost& h) { h.insert(1); }, "\nS\n", kStopped,
        "A:\\FILSEC2.DAT is not on the diskette in drive A: (this diskette holds section 1 of 2 of BIG.DAT)",
        ToFile::kUnchanged},
-      {"a range that selects no record", [](JoinHost& h) { h.memory.files["DVPARM.DAT"] = request(999, 512); }, "",
+      {"a range that selects no record", [](SecondDisketteHost& h) { h.memory.files["DVPARM.DAT"] = request(999, 512); }, "",
        kRefused, "the range 999 to 512 selects no record; nothing was joined, BIG.DAT is untouched",
        ToFile::kUnchanged},
-      {"a second join into the folder", [](JoinHost& h) { h.folder_locked = true; }, "\n", kRefused,
+      {"a second join into the folder", [](SecondDisketteHost& h) { h.folder_locked = true; }, "\n", kRefused,
        "another join into the folder of BIG.DAT is running; nothing was joined, BIG.DAT is untouched",
        ToFile::kUnchanged},
       {"the to-file cannot be examined",
-       [](JoinHost& h) { h.faults.add({Call::kOpen, "BIG.DAT", 0, FsStatus::critical_error(EIO)}); }, "\n", kRefused,
+       [](SecondDisketteHost& h) { h.faults.add({Call::kOpen, "BIG.DAT", 0, FsStatus::critical_error(EIO)}); }, "\n", kRefused,
        "cannot examine BIG.DAT: Input/output error; nothing was joined", ToFile::kUnchanged},
       {"EIO reading the section",
-       [](JoinHost& h) { h.faults.add({Call::kRead, "A:\\FILSEC2.DAT", 0, FsStatus::critical_error(EIO)}); }, "\n",
+       [](SecondDisketteHost& h) { h.faults.add({Call::kRead, "A:\\FILSEC2.DAT", 0, FsStatus::critical_error(EIO)}); }, "\n",
        kRefused, "cannot read A:\\FILSEC2.DAT (/media/floppy/FILSEC2.DAT): Input/output error", ToFile::kUnchanged},
-      {"interrupted reading the section", [](JoinHost& h) { h.interrupt_at_open = "A:\\FILSEC2.DAT"; }, "\n",
+      {"interrupted reading the section", [](SecondDisketteHost& h) { h.interrupt_at_open = "A:\\FILSEC2.DAT"; }, "\n",
        kStopped, "interrupted: nothing was joined", ToFile::kUnchanged},
       {"section-join fails halfway", half_join, "\n", kStopped,
        "section-join ended with exit status 1; BIG.DAT is as it was before", ToFile::kUnchanged},
       {"section-join joins other bytes",
-       [](JoinHost& h) {
+       [](SecondDisketteHost& h) {
          h.join_changes = [&h](std::string added) {
            added[0] ^= 1;
            h.memory.files["BIG.DAT"] += added;
@@ -202,11 +445,11 @@ TEST(Join, JoinsOnlyWhatItCheckedAndUndoesEveryFailedJoinExactly) {
        },
        "\n", kStopped, "the joined records read back differ from the section's; BIG.DAT is as it was before",
        ToFile::kUnchanged},
-      {"section-join cannot start", [](JoinHost& h) { h.programs = nullptr; }, "\n", kStopped,
+      {"section-join cannot start", [](SecondDisketteHost& h) { h.programs = nullptr; }, "\n", kStopped,
        "section-join could not be started: No such file or directory; BIG.DAT is as it was before",
        ToFile::kUnchanged},
       {"the undo fails",
-       [&](JoinHost& h) {
+       [&](SecondDisketteHost& h) {
          half_join(h);
          h.faults.add({Call::kTruncate, "BIG.DAT", 0, FsStatus::critical_error(EIO)});
        },
@@ -215,7 +458,7 @@ TEST(Join, JoinsOnlyWhatItCheckedAndUndoesEveryFailedJoinExactly) {
        "1106944 bytes are the ones it had",
        ToFile::kAsSaid},
       {"a failed first join onto no file",
-       [&](JoinHost& h) {
+       [&](SecondDisketteHost& h) {
          h.insert(1);
          h.memory.files.erase("BIG.DAT");
          half_join(h);
@@ -223,21 +466,21 @@ TEST(Join, JoinsOnlyWhatItCheckedAndUndoesEveryFailedJoinExactly) {
        "\n", kStopped, "section-join ended with exit status 1; BIG.DAT is not there, as before", ToFile::kAbsent,
        kJoinFirst},
       {"every section and the padding: a crash before the cut",
-       [](JoinHost& h) { h.memory.files["BIG.DAT"] = h.sections[0] + h.sections[1]; }, "\n", kDone,
+       [](SecondDisketteHost& h) { h.memory.files["BIG.DAT"] = h.sections[0] + h.sections[1]; }, "\n", kDone,
        "BIG.DAT held every section of BIG.DAT and the padding of the last, from a join that ended before its cut: cut "
        "back to 1107944 bytes",
        ToFile::kRebuilt},
       {"the first bytes of this section: a join that did not end",
-       [](JoinHost& h) { h.memory.files["BIG.DAT"] = h.sections[0] + h.sections[1].substr(0, 512); }, "\n", kDone,
+       [](SecondDisketteHost& h) { h.memory.files["BIG.DAT"] = h.sections[0] + h.sections[1].substr(0, 512); }, "\n", kDone,
        "BIG.DAT held the first 512 bytes of FILSEC2.DAT after the sections before it, from a join that did not end: "
        "cut back to 1106944 bytes",
        ToFile::kRebuilt},
-      {"the whole rebuilt file", [](JoinHost& h) { h.memory.files["BIG.DAT"] = h.big; }, "\n", kRefused,
+      {"the whole rebuilt file", [](SecondDisketteHost& h) { h.memory.files["BIG.DAT"] = h.big; }, "\n", kRefused,
        "BIG.DAT already holds the whole rebuilt file; nothing comes next", ToFile::kRebuilt},
   };
-  for (const JoinCase& c : cases) {
+  for (const CheckCase& c : cases) {
     SCOPED_TRACE(c.name);
-    JoinHost host;
+    SecondDisketteHost host;
     c.setup(host);
     const bool had = host.memory.files.count("BIG.DAT") != 0;
     const std::string before = had ? host.memory.files["BIG.DAT"] : "";
@@ -257,7 +500,7 @@ TEST(Join, JoinsOnlyWhatItCheckedAndUndoesEveryFailedJoinExactly) {
 
 // A range over part of a section joins those records of the copy checked.
 TEST(Join, APartialRangeJoinsTheRecordsOfTheCheckedCopy) {
-  JoinHost host;
+  SecondDisketteHost host;
   host.insert(1);
   host.memory.files.erase("BIG.DAT");
   host.memory.files["DVPARM.DAT"] = request(1024, 2048);

@@ -6,6 +6,7 @@
 
 #include "procedures/job_record.h"
 #include "procedures/procedures.h"
+#include "procedures/testing/batch_programs.h"
 #include "procedures/testing/scripted_operator.h"
 #include "procedures/testing/test_host.h"
 
@@ -16,29 +17,13 @@ using fw::FsStatus;
 using fw::testing::Call;
 using testing::ScriptedOperator;
 using testing::TestHost;
+using testing::bytes_of;
+using testing::split_into_sections;
 
 // Two sections, the second one short of a whole record: 24 bytes of
 // padding.
 constexpr int64_t kBigSize = kSectionBytes + 1000;
 constexpr char kArgument[] = "INFILE1=BIG.DAT     .";
-
-std::string bytes_of(int64_t size, unsigned seed = 7) {
-  std::string bytes(static_cast<size_t>(size), '\0');
-  for (char& c : bytes) c = static_cast<char>((seed = seed * 1103515245 + 12345) >> 16);
-  return bytes;
-}
-
-// section-split as the procedures meet it: FILSEC1..6.DAT of the file named
-// by INFILE1, whole sections and the rest in the last, the others empty.
-int split_into_sections(TestHost& host, const std::vector<std::string>& arguments) {
-  const std::string bytes = host.memory.files[arguments.at(0).substr(8)];
-  for (int n = 1; n <= kMostSections; ++n) {
-    size_t start = std::min(bytes.size(), static_cast<size_t>((n - 1) * kSectionBytes));
-    size_t length = n == kMostSections ? std::string::npos : static_cast<size_t>(kSectionBytes);
-    host.memory.files[section_file(n)] = bytes.substr(start, length);
-  }
-  return 0;
-}
 
 struct DivideHost : TestHost {
   explicit DivideHost(int64_t size = kBigSize) {

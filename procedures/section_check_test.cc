@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "procedures/checksum.h"
-#include "procedures/testing/test_bytes.h"
+#include "procedures/testing/batch_programs.h"
 #include "procedures/testing/test_host.h"
 #include "procedures/visible.h"
 
@@ -12,12 +12,18 @@ namespace {
 
 using testing::TestHost;
 
+std::string hex_of(const std::string& bytes) {
+  Sha256 sum;
+  sum.add(bytes);
+  return sum.hex();
+}
+
 JobRecord job_of(const std::string& name, unsigned seed) {
   JobRecord job;
   job.file_name = name;
   job.size = 1100;
-  job.checksum = testing::hex_of(testing::bytes_of(1000, seed));
-  job.sections = {{1024, testing::hex_of(testing::bytes_of(1024, seed))}, {512, std::string(64, 'a')}};
+  job.checksum = hex_of(testing::bytes_of(1000, seed));
+  job.sections = {{1024, hex_of(testing::bytes_of(1024, seed))}, {512, std::string(64, 'a')}};
   return job;
 }
 

@@ -35,6 +35,8 @@ class TestHost : public Host {
   // What the medium gives back once the host's cache of a file is dropped,
   // when not what was written: the file's bytes changed in place.
   std::map<std::string, std::function<void(std::string&)>> medium_changes;
+  // Sizes that facts() tells in place of the bytes held: a huge file without its bytes.
+  std::map<std::string, int64_t> told_sizes;
   std::string own_folder;  // own_procedures()
   std::map<std::string, std::vector<FolderEntry>> folders;
   // Plays the program (its path or a batch program's name) with its
@@ -69,7 +71,8 @@ class TestHost : public Host {
     auto file = memory.files.find(std::string(dos_path));
     if (file == memory.files.end()) return fw::FsStatus::failure(fw::dos::kFileNotFound, ENOENT);
     facts->regular = true;
-    facts->size = static_cast<int64_t>(file->second.size());
+    auto told = told_sizes.find(file->first);
+    facts->size = told != told_sizes.end() ? told->second : static_cast<int64_t>(file->second.size());
     return fw::FsStatus::success();
   }
 
