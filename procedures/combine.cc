@@ -346,6 +346,10 @@ int Join::run() {
   if (mapped.ok()) mapped = files_.host_path(names_.to, &to_host);
   if (!mapped.ok()) return refuse(mapped.why());
   if (files_.same_file(from_, names_.to)) return refuse(from_ + " cannot be joined onto itself");
+  for (const std::string& name : {names_.from, names_.to})
+    if (same_name(name.substr(name.find_last_of("\\:") + 1), kPrivateCopy))
+      return refuse(std::string(kPrivateCopy) + " is the name of the join's private copy of the section; give " +
+                    shown_name(name) + " another name. Nothing was joined.");
   if (Status read = read_companions(); !read.ok()) return refuse_unless_interrupted(read);
 
   records_ = records_in(bounds_, section_size_);

@@ -431,6 +431,12 @@ TEST(Join, JoinsOnlyWhatItCheckedAndUndoesEveryFailedJoinExactly) {
       {"EIO reading the section",
        [](SecondDisketteHost& h) { h.faults.add({Call::kRead, "A:\\FILSEC2.DAT", 0, FsStatus::critical_error(EIO)}); }, "\n",
        kRefused, "cannot read A:\\FILSEC2.DAT (/media/floppy/FILSEC2.DAT): Input/output error", ToFile::kUnchanged},
+      {"a to-file of the private copy's name", [](SecondDisketteHost& h) { h.memory.files["SYSCB2.$$$"] = "mine"; },
+       "\n", kRefused, "SYSCB2.$$$ is the name of the join's private copy of the section; give SYSCB2.$$$ another name",
+       ToFile::kUnchanged, "INFILE1=FILSEC2 .DAT,INFILE2=SYSCB2  .$$$"},
+      {"no room for the private copy",
+       [](SecondDisketteHost& h) { h.faults.add({Call::kWrite, "SYSCB2.$$$", 0, FsStatus::failure(31, ENOSPC)}); },
+       "\n", kRefused, "cannot write SYSCB2.$$$: No space left on device", ToFile::kUnchanged},
       {"interrupted reading the section", [](SecondDisketteHost& h) { h.interrupt_at_open = "A:\\FILSEC2.DAT"; }, "\n",
        kStopped, "interrupted: nothing was joined", ToFile::kUnchanged},
       {"section-join fails halfway", half_join, "\n", kStopped,
@@ -483,6 +489,7 @@ TEST(Join, JoinsOnlyWhatItCheckedAndUndoesEveryFailedJoinExactly) {
     SecondDisketteHost host;
     c.setup(host);
     const bool had = host.memory.files.count("BIG.DAT") != 0;
+    const std::string operators_copy = host.memory.files.count("SYSCB2.$$$") ? host.memory.files["SYSCB2.$$$"] : "";
     const std::string before = had ? host.memory.files["BIG.DAT"] : "";
     ScriptedOperator op(c.answers);
     EXPECT_EQ(syscb2(host, op.op(), c.argument), c.status) << op.out() << op.err();
@@ -493,8 +500,8 @@ TEST(Join, JoinsOnlyWhatItCheckedAndUndoesEveryFailedJoinExactly) {
     if (c.after == ToFile::kUnchanged && c.status != kDone) EXPECT_TRUE(host.memory.files["BIG.DAT"] == before);
     if (c.after == ToFile::kAsSaid) EXPECT_TRUE(host.memory.files["BIG.DAT"].starts_with(before));
     if (c.after == ToFile::kRebuilt) EXPECT_TRUE(host.memory.files["BIG.DAT"] == host.big);
-    for (const auto& [name, bytes] : host.memory.files)
-      EXPECT_FALSE(name.ends_with(".$$$")) << name << " stays behind";
+    if (operators_copy.empty()) EXPECT_EQ(host.memory.files.count("SYSCB2.$$$"), 0u) << "the private copy stays behind";
+    else EXPECT_EQ(host.memory.files["SYSCB2.$$$"], operators_copy) << "a file of the operator's changed";
   }
 }
 
