@@ -156,6 +156,10 @@ bool Join::agreed_without_job_record() {
 }
 
 Status Join::read_to_file_before() {
+  // A folder, FIFO or device is no file to join onto (and a FIFO's open
+  // would wait for a writer).
+  if (FileFacts facts; host_.facts(names_.to, &facts).ok() && !facts.regular)
+    return Status::failure(shown_name(names_.to) + " is not a file; nothing was joined");
   fw::FileSystem& fs = host_.file_system();
   int handle = -1;
   fw::FsStatus status = fs.open_input(names_.to, fw::Share::kDenyNone, &handle);

@@ -140,6 +140,15 @@ TEST(JoinHostileDiskettes, AreRefusedOrAskedAboutAndTheToFileIsUntouched) {
   }
 }
 
+// A to-file that is a FIFO is refused before anything opens it.
+TEST(JoinToFile, ThatIsAFifoIsRefusedWithoutWaitingForAWriter) {
+  Joins j;
+  ASSERT_EQ(mkfifo(j.s.path("join/BIG.DAT").c_str(), 0600), 0);
+  e2e::Result join = j.join(1);
+  EXPECT_EQ(join.status, 1) << join.out << join.err;
+  EXPECT_TRUE(contains(join.err, "SYSCB2: BIG.DAT is not a file; nothing was joined")) << join.err;
+}
+
 TEST(JoinHostileDiskettes, AJobRecordMissingStillJoinsWhenTheOperatorSaysY) {
   Joins j;
   ASSERT_EQ(j.join(1).status, 0);
