@@ -228,7 +228,9 @@ TEST(Join, JoinsOnlyAWholeSectionInItsPlaceAndUndoesAFailedJoin) {
     EXPECT_NE(said.find(c.says), std::string::npos) << said;
     const auto to = host.memory.files.find("BIG.DAT");
     const std::string held = to == host.memory.files.end() ? "<missing>" : to->second;
-    if (!c.to_file.empty()) EXPECT_TRUE(held == c.to_file) << held.size() << " bytes, not " << c.to_file.size();
+    if (!c.to_file.empty()) {
+      EXPECT_TRUE(held == c.to_file) << held.size() << " bytes, not " << c.to_file.size();
+    }
   }
 }
 
@@ -496,12 +498,23 @@ TEST(Join, JoinsOnlyWhatItCheckedAndUndoesEveryFailedJoinExactly) {
     EXPECT_NE((op.out() + op.err()).find(c.says), std::string::npos) << op.out() << op.err();
     EXPECT_EQ((op.out() + op.err()).find('\x1b'), std::string::npos) << "a control byte reached the terminal";
     host.faults.clear();
-    if (c.after == ToFile::kAbsent) EXPECT_EQ(host.memory.files.count("BIG.DAT"), 0u);
-    if (c.after == ToFile::kUnchanged && c.status != kDone) EXPECT_TRUE(host.memory.files["BIG.DAT"] == before);
-    if (c.after == ToFile::kAsSaid) EXPECT_TRUE(host.memory.files["BIG.DAT"].starts_with(before));
-    if (c.after == ToFile::kRebuilt) EXPECT_TRUE(host.memory.files["BIG.DAT"] == host.big);
-    if (operators_copy.empty()) EXPECT_EQ(host.memory.files.count("SYSCB2.$$$"), 0u) << "the private copy stays behind";
-    else EXPECT_EQ(host.memory.files["SYSCB2.$$$"], operators_copy) << "a file of the operator's changed";
+    if (c.after == ToFile::kAbsent) {
+      EXPECT_EQ(host.memory.files.count("BIG.DAT"), 0u);
+    }
+    if (c.after == ToFile::kUnchanged && c.status != kDone) {
+      EXPECT_TRUE(host.memory.files["BIG.DAT"] == before);
+    }
+    if (c.after == ToFile::kAsSaid) {
+      EXPECT_TRUE(host.memory.files["BIG.DAT"].starts_with(before));
+    }
+    if (c.after == ToFile::kRebuilt) {
+      EXPECT_TRUE(host.memory.files["BIG.DAT"] == host.big);
+    }
+    if (operators_copy.empty()) {
+      EXPECT_EQ(host.memory.files.count("SYSCB2.$$$"), 0u) << "the private copy stays behind";
+    } else {
+      EXPECT_EQ(host.memory.files["SYSCB2.$$$"], operators_copy) << "a file of the operator's changed";
+    }
   }
 }
 

@@ -183,15 +183,21 @@ TEST(JoinCrash, ARerunAfterASigkillAtEachStepRepairsOrRefusesAndNeverLosesTheFil
       fs::copy_file(e2e::bin_dir() + "/section-join", j.s.path("bin/real-section-join"));
       j.s.write("bin/section-join", std::string("#!/bin/sh\n") + step.script);
       fs::permissions(j.s.path("bin/section-join"), fs::perms::owner_all);
-      if (n == 2) ASSERT_EQ(j.join(1).status, 0);
+      if (n == 2) {
+        ASSERT_EQ(j.join(1).status, 0);
+      }
       e2e::Result killed = j.join(n, "\n", runner);
       EXPECT_EQ(killed.status, 128 + 9) << killed.out << killed.err;
 
       e2e::Result again = j.join(n);
       const std::string said = again.out + again.err;
       EXPECT_TRUE(again.status == 0 || contains(said, "so section 2 (FILSEC2.DAT) comes next")) << said;
-      if (n == 1 && again.status != 0) EXPECT_EQ(j.joined_file().size(), kSection);
-      if (n == 1) ASSERT_EQ(j.join(2).status, 0);
+      if (n == 1 && again.status != 0) {
+        EXPECT_EQ(j.joined_file().size(), kSection);
+      }
+      if (n == 1) {
+        ASSERT_EQ(j.join(2).status, 0);
+      }
       EXPECT_TRUE(j.joined_file() == j.original) << said;
       EXPECT_FALSE(j.s.exists("join/SYSCB2.$$$")) << "the private copy stays behind";
     }
