@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "framework/files/record_reader.h"
+#include "layouts/join_range.h"
 #include "procedures/arguments.h"
 #include "procedures/checksum.h"
 #include "procedures/diskette.h"
 #include "procedures/files.h"
 #include "procedures/job_record.h"
-#include "procedures/join_request.h"
 #include "procedures/procedures.h"
 #include "procedures/section_check.h"
 #include "procedures/visible.h"
@@ -102,8 +102,9 @@ class Join {
   std::string from_;  // where the section is read: A:\FILSEC1.DAT, or FILSEC1.DAT here
   std::string copy_;  // the private copy that section-join joins
   PrivateCopy private_copy_;
-  JoinBounds bounds_;
-  RecordRange records_;
+  join_range::Bounds bounds_;
+  int64_t first_record_ = 1;  // of the section, counting from 1: the first that the join copies
+  int64_t records_ = 0;       // that the join copies
   int64_t section_size_ = 0;
   bool has_job_ = false;
   JobRecord job_;
@@ -175,8 +176,8 @@ Status Join::read_to_file_before() {
   // section-join takes a final 1A byte for the DOS end-of-file mark and
   // writes over it, unless the file is a whole number of records.
   char last = 0;
-  before_.mark_overwritten = records_.count > 0 && before_.size % kRecordBytes != 0 &&
-                             files_.last_byte(names_.to, &last) && last == fw::kDosEndOfFile;
+  before_.mark_overwritten = before_.size > 0 && files_.last_byte(names_.to, &last) &&
+                             join_range::overwrites_last_byte(before_.size, last, records_);
   return {};
 }
 
@@ -190,7 +191,7 @@ Status Join::copy_and_check_section() {
     return Status::failure(examined.why() + "; it is where the join copies the section. Nothing was joined.");
   private_copy_.made(copy_);
   Sha256 joined;
-  std::vector<Files::Tap> taps = {{&joined, (records_.first - 1) * kRecordBytes, records_.count * kRecordBytes}};
+  std::vector<Files::Tap> taps = {{&joined, (first_record_ - 1) * kRecordBytes, records_ * kRecordBytes}};
   int64_t size = 0;
   Status copied = files_.copy_tapped(from_, copy_, taps, &section_hex_, &size, [this](int64_t done) {
     op_.output.progress("Checking " + shown_name(names_.from), done, section_size_);
@@ -319,11 +320,11 @@ int Join::run() {
   std::string request;
   if (Status read = files_.read_at_most(kRequestFile, 4096, &request); !read.ok())
     return refuse(std::string(kRequestFile) + " (the request of combine-prompt) cannot be read: " + read.why());
-  if (!parse_join_bounds(request, &bounds_))
+  if (!join_range::read_bounds(request, &bounds_))
     return refuse(std::string(kRequestFile) + " does not hold combine parameters (bounds in positions 12-29)");
   const std::string to = shown_name(names_.to);
   const std::string range = "the range " + std::to_string(bounds_.lower) + " to " + std::to_string(bounds_.upper);
-  if (records_of(bounds_).count == 0)
+  if (join_range::records_copied(bounds_, join_range::kTotalLimit) == 0)
     return refuse(range + " selects no record; nothing was joined, " + to + " is untouched");
 
   // One run per to-file: a second one is refused before it changes anything.
@@ -356,11 +357,12 @@ int Join::run() {
                     shown_name(name) + " another name. Nothing was joined.");
   if (Status read = read_companions(); !read.ok()) return refuse_unless_interrupted(read);
 
-  records_ = records_in(bounds_, section_size_);
-  if (records_.count == 0 && section_size_ > 0)
+  first_record_ = join_range::first_record_copied(bounds_);
+  records_ = join_range::records_copied(bounds_, section_size_);
+  if (records_ == 0 && section_size_ > 0)
     return refuse(range + " selects no record of " + shown_name(names_.from) + " (" + std::to_string(section_size_) +
                   " bytes); nothing was joined, " + to + " is untouched");
-  const bool whole = records_.first == 1 && records_.count * kRecordBytes == section_size_;
+  const bool whole = first_record_ == 1 && records_ * kRecordBytes == section_size_;
   const bool checked = has_job_ && whole;
   if (whole && !has_job_) {
     if (!agreed_without_job_record()) return stop("stopped: nothing was joined");
@@ -383,7 +385,7 @@ int Join::run() {
                             std::to_string(job_.size) + " bytes");
   }
 
-  const int64_t adding = records_.count * kRecordBytes;
+  const int64_t adding = records_ * kRecordBytes;
   const int64_t before = before_.size - (before_.mark_overwritten ? 1 : 0);
   const std::string what = "Joining " + shown_name(names_.from) + " onto " + to;
   // Progress is drawn on a timer only where someone sees it.

@@ -8,7 +8,7 @@
 
 #include "procedures/checksum.h"
 #include "procedures/job_record.h"
-#include "procedures/join_request.h"
+#include "layouts/join_range.h"
 #include "procedures/procedures.h"
 #include "procedures/testing/batch_programs.h"
 #include "procedures/testing/scripted_operator.h"
@@ -297,11 +297,11 @@ struct SecondDisketteHost : TestHost {
     programs = [this](const std::string& program, const std::vector<std::string>& arguments) {
       EXPECT_EQ(program, "section-join");
       const std::string from = memory.files[arguments.at(0).substr(8)];
-      JoinBounds bounds;
-      EXPECT_TRUE(parse_join_bounds(memory.files["DVPARM.DAT"], &bounds));
-      RecordRange records = records_in(bounds, static_cast<int64_t>(from.size()));
-      std::string added = from.substr(static_cast<size_t>((records.first - 1) * kRecordBytes),
-                                      static_cast<size_t>(records.count * kRecordBytes));
+      join_range::Bounds bounds;
+      EXPECT_TRUE(join_range::read_bounds(memory.files["DVPARM.DAT"], &bounds));
+      const int64_t records = join_range::records_copied(bounds, static_cast<int64_t>(from.size()));
+      std::string added = from.substr(static_cast<size_t>((join_range::first_record_copied(bounds) - 1) * kRecordBytes),
+                                      static_cast<size_t>(records * kRecordBytes));
       if (join_changes) return join_changes(added);
       memory.files[arguments.at(1).substr(8)] += added;
       return 0;

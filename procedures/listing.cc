@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "divide-prompt/parameter_record.h"
+#include "layouts/parameter_record.h"
 #include "procedures/arguments.h"
 #include "procedures/files.h"
 #include "procedures/procedures.h"
