@@ -1,4 +1,5 @@
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,49 @@ TEST(PosixHost, LeadsADosPathToTheFileTheFileServicesOpenAndNeverGuesses) {
   EXPECT_EQ(facts.size, 5);
   ASSERT_TRUE(host->facts("A:", &facts).ok());
   EXPECT_TRUE(facts.folder);
+}
+
+// What a name itself is, a link not followed: what a diskette holds under
+// it before anything of it is opened.
+TEST(PosixHost, TellsWhatANameIsWithoutFollowingALink) {
+  fw::testing::TempDir dir;
+  dir.write("FILE.DAT", "abc");
+  ASSERT_EQ(symlink(dir.path("FILE.DAT").c_str(), dir.path("LINK.DAT").c_str()), 0);
+  ASSERT_EQ(mkfifo(dir.path("FIFO.JOB").c_str(), 0600), 0);
+  auto host = host_on(dir);
+  struct {
+    const char* dos_path;
+    bool link, regular, folder;
+  } cases[] = {
+      {"A:\\FILE.DAT", false, true, false},
+      {"A:\\LINK.DAT", true, false, false},
+      {"A:\\FIFO.JOB", false, false, false},
+      {"A:", false, false, true},
+  };
+  for (const auto& c : cases) {
+    FileFacts facts;
+    ASSERT_TRUE(host->entry(c.dos_path, &facts).ok()) << c.dos_path;
+    EXPECT_EQ(facts.link, c.link) << c.dos_path;
+    EXPECT_EQ(facts.regular, c.regular) << c.dos_path;
+    EXPECT_EQ(facts.folder, c.folder) << c.dos_path;
+  }
+  FileFacts facts;
+  EXPECT_EQ(host->entry("A:\\NONE.DAT", &facts).error, fw::dos::kFileNotFound);
+}
+
+// One run's lock of a folder: a second is refused while it lasts, and
+// taken once it has gone.
+TEST(PosixHost, LocksAFolderForOneRunAtATime) {
+  fw::testing::TempDir dir;
+  auto host = host_on(dir);
+  std::unique_ptr<RunLock> first, second;
+  ASSERT_TRUE(host->lock_folder_of("A:\\BIG.DAT", &first).ok());
+  fw::FsStatus refused = host->lock_folder_of("A:\\OTHER.DAT", &second);
+  EXPECT_EQ(refused.error, fw::dos::kLockViolation);
+  EXPECT_EQ(refused.host_error, EWOULDBLOCK);
+  first.reset();
+  EXPECT_TRUE(host->lock_folder_of("A:\\BIG.DAT", &second).ok());
+  EXPECT_EQ(host->lock_folder_of("B:\\BIG.DAT", &first).error, fw::dos::kInvalidDrive);
 }
 
 TEST(PosixHost, RemovesRenamesAndTellsTheMediumWithTheHostsErrors) {
