@@ -101,6 +101,9 @@ class Join {
   Files files_;
   std::string from_;  // where the section is read: A:\FILSEC1.DAT, or FILSEC1.DAT here
   std::string copy_;  // the private copy that section-join joins
+  // The folder's lock outlives the private copy: no second join can make
+  // its own copy before this one's is gone.
+  std::unique_ptr<RunLock> lock_;
   PrivateCopy private_copy_;
   join_range::Bounds bounds_;
   int64_t first_record_ = 1;  // of the section, counting from 1: the first that the join copies
@@ -332,8 +335,7 @@ int Join::run() {
     return refuse(range + " selects no record; nothing was joined, " + to + " is untouched");
 
   // One run per to-file: a second one is refused before it changes anything.
-  std::unique_ptr<RunLock> lock;
-  if (fw::FsStatus locked = host_.lock_folder_of(names_.to, &lock); !locked.ok()) {
+  if (fw::FsStatus locked = host_.lock_folder_of(names_.to, &lock_); !locked.ok()) {
     if (locked.error == fw::dos::kLockViolation)
       return refuse("another join into the folder of " + to + " is running; nothing was joined, " + to +
                     " is untouched");
@@ -356,7 +358,7 @@ int Join::run() {
   if (!mapped.ok()) return refuse(mapped.why());
   if (files_.same_file(from_, names_.to)) return refuse(from_ + " cannot be joined onto itself");
   for (const std::string& name : {names_.from, names_.to})
-    if (same_name(name.substr(name.find_last_of("\\:") + 1), kPrivateCopy))
+    if (same_name(name.substr(folder_of(name).size()), kPrivateCopy))
       return refuse(std::string(kPrivateCopy) + " is the name of the join's private copy of the section; give " +
                     shown_name(name) + " another name. Nothing was joined.");
   if (Status read = read_companions(); !read.ok()) return refuse_unless_interrupted(read);
