@@ -193,19 +193,19 @@ Status Join::copy_and_check_section() {
   if (Status examined = examine_foreign(host_, copy_, kLargestSection, &there, &ignored); !examined.ok())
     return Status::failure(examined.why() + "; it is where the join copies the section. Nothing was joined.");
   private_copy_.made(copy_);
-  // The records joined are the whole section, or a part of it that is
-  // hashed in the same read.
-  const bool whole = first_record_ == 1 && records_ * kRecordBytes == section_size_;
+  // The records joined are all the section's bytes, or a part of them
+  // that is hashed in the same read.
+  const bool all_bytes = first_record_ == 1 && records_ * kRecordBytes == section_size_;
   Sha256 joined;
   std::vector<Files::Tap> taps;
-  if (!whole) taps.push_back({&joined, (first_record_ - 1) * kRecordBytes, records_ * kRecordBytes});
+  if (!all_bytes) taps.push_back({&joined, (first_record_ - 1) * kRecordBytes, records_ * kRecordBytes});
   int64_t size = 0;
   Status copied = files_.copy_tapped(from_, copy_, taps, &section_hex_, &size, [this](int64_t done) {
     op_.output.progress("Checking " + shown_name(names_.from), done, section_size_);
   });
   op_.output.end_progress();
   if (!copied.ok()) return copied;
-  joined_hex_ = whole ? section_hex_ : joined.hex();
+  joined_hex_ = all_bytes ? section_hex_ : joined.hex();
   const std::string untouched = "; " + shown_name(names_.to) + " is untouched";
   if (size != section_size_)
     return Status::failure(from_ + " changed while it was read (" + std::to_string(size) + " bytes, not " +
@@ -368,7 +368,9 @@ int Join::run() {
   if (records_ == 0 && section_size_ > 0)
     return refuse(range + " selects no record of " + shown_name(names_.from) + " (" + std::to_string(section_size_) +
                   " bytes); nothing was joined, " + to + " is untouched");
-  const bool whole = first_record_ == 1 && records_ * kRecordBytes == section_size_;
+  // The range covers the section when it copies every whole record of it
+  // (a piece shorter than a record is never joined).
+  const bool whole = first_record_ == 1 && records_ == section_size_ / kRecordBytes;
   const bool checked = has_job_ && whole;
   if (whole && !has_job_) {
     if (!agreed_without_job_record()) return stop("stopped: nothing was joined");

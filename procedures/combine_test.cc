@@ -383,6 +383,13 @@ TEST(Join, JoinsOnlyWhatItCheckedAndUndoesEveryFailedJoinExactly) {
        "No job record A:\\FILSEC2.JOB beside A:\\FILSEC2.DAT: nothing can check the order of the sections or the size "
        "of the rebuilt file; only the section's checksum (A:\\FILSEC2.SUM) is checked.",
        ToFile::kUnchanged},
+      {"no job record, a section that is not whole records",
+       [&](SecondDisketteHost& h) {
+         no_job(h);
+         h.memory.files.erase("A:\\FILSEC2.SUM");
+         h.memory.files["A:\\FILSEC2.DAT"].resize(1000);
+       },
+       "\n", kStopped, "No job record A:\\FILSEC2.JOB beside A:\\FILSEC2.DAT", ToFile::kUnchanged},
       {"no job record, damaged against its checksum file",
        [&](SecondDisketteHost& h) {
          no_job(h);
