@@ -43,6 +43,15 @@ std::string folder_of(const std::string& dos_path) {
   return end == std::string::npos ? "" : dos_path.substr(0, end + 1);
 }
 
+// The folder that holds a DOS path, as a folder is named: "." for a bare
+// name, "C:\DATA" for C:\DATA\BIG.DAT.
+std::string folder_to_hold(const std::string& dos_path) {
+  std::string folder = folder_of(dos_path);
+  if (folder.empty()) return ".";
+  if (folder.size() > 3 && folder.back() == '\\') folder.pop_back();
+  return folder;
+}
+
 // Removes the private copy of the section on every way out.
 class PrivateCopy {
  public:
@@ -101,9 +110,9 @@ class Join {
   Files files_;
   std::string from_;  // where the section is read: A:\FILSEC1.DAT, or FILSEC1.DAT here
   std::string copy_;  // the private copy that section-join joins
-  // The folder's lock outlives the private copy: no second join can make
-  // its own copy before this one's is gone.
-  std::unique_ptr<RunLock> lock_;
+  // The hold of the to-file's folder outlives the private copy: no second
+  // join can make its own copy before this one's is gone.
+  std::unique_ptr<FolderHold> hold_;
   PrivateCopy private_copy_;
   join_range::Bounds bounds_;
   int64_t first_record_ = 1;  // of the section, counting from 1: the first that the join copies
@@ -335,11 +344,12 @@ int Join::run() {
     return refuse(range + " selects no record; nothing was joined, " + to + " is untouched");
 
   // One run per to-file: a second one is refused before it changes anything.
-  if (fw::FsStatus locked = host_.lock_folder_of(names_.to, &lock_); !locked.ok()) {
-    if (locked.error == fw::dos::kLockViolation)
-      return refuse("another join into the folder of " + to + " is running; nothing was joined, " + to +
+  // The folder is held, not the to-file, which section-join locks itself.
+  if (fw::FsStatus held = host_.hold_folder(folder_to_hold(names_.to), &hold_); !held.ok()) {
+    if (held.error == fw::dos::kSharingViolation)
+      return refuse("another join or divide is running in the folder of " + to + "; nothing was joined, " + to +
                     " is untouched");
-    return refuse("cannot lock the folder of " + to + ": " + describe(locked) + "; nothing was joined");
+    return refuse("cannot hold the folder of " + to + ": " + describe(held) + "; nothing was joined");
   }
 
   const bool from_drive_a = !drive_a_folder(host_).empty();

@@ -29,6 +29,7 @@ using Diskettes = std::map<std::string, std::string>;  // A:\FILSECn.DAT, .SUM a
 Diskettes divided(const std::string& name, const std::string& bytes) {
   TestHost host;
   host.memory.files[name] = bytes;
+  host.drive_a.total_bytes = host.drive_a.free_bytes = 64 << 20;  // a stick: every section side by side
   host.programs = [&host](const std::string&, const std::vector<std::string>& arguments) {
     return testing::split_into_sections(host, arguments);
   };
@@ -316,9 +317,10 @@ struct SecondDisketteHost : TestHost {
     memory.files["A:\\" + section_file(n, "SUM")] = checksum_line(job.sections[n - 1].checksum, section_file(n));
     memory.files["A:\\" + section_file(n, "JOB")] = format_job_record(record);
   }
-  fw::FsStatus lock_folder_of(std::string_view dos_path, std::unique_ptr<RunLock>* lock) override {
-    if (folder_locked) return FsStatus::failure(fw::dos::kLockViolation, EWOULDBLOCK);
-    return TestHost::lock_folder_of(dos_path, lock);
+  fw::FsStatus hold_folder(std::string_view dos_folder, std::unique_ptr<FolderHold>* hold) override {
+    EXPECT_EQ(dos_folder, ".");
+    if (folder_locked) return FsStatus::failure(fw::dos::kSharingViolation, EWOULDBLOCK);
+    return TestHost::hold_folder(dos_folder, hold);
   }
 
   std::string big;
@@ -432,7 +434,7 @@ TEST(Join, JoinsOnlyWhatItCheckedAndUndoesEveryFailedJoinExactly) {
        kRefused, "the range 999 to 512 selects no record; nothing was joined, BIG.DAT is untouched",
        ToFile::kUnchanged},
       {"a second join into the folder", [](SecondDisketteHost& h) { h.folder_locked = true; }, "\n", kRefused,
-       "another join into the folder of BIG.DAT is running; nothing was joined, BIG.DAT is untouched",
+       "another join or divide is running in the folder of BIG.DAT; nothing was joined, BIG.DAT is untouched",
        ToFile::kUnchanged},
       {"the to-file cannot be examined",
        [](SecondDisketteHost& h) { h.faults.add({Call::kOpen, "BIG.DAT", 0, FsStatus::critical_error(EIO)}); }, "\n", kRefused,

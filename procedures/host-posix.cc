@@ -32,11 +32,10 @@ FileFacts facts_of(const struct stat& info) {
   return facts;
 }
 
-// A lock on an open folder, released with the descriptor.
-class FolderLock : public RunLock {
+class DescriptorHold : public FolderHold {
  public:
-  explicit FolderLock(int fd) : fd_(fd) {}
-  ~FolderLock() override { close(fd_); }
+  explicit DescriptorHold(int fd) : fd_(fd) {}
+  ~DescriptorHold() override { close(fd_); }
 
  private:
   int fd_;
@@ -71,24 +70,6 @@ class PosixHost : public Host {
     if (fw::FsStatus status = host_path(dos_path, &path); !status.ok()) return status;
     if (lstat(path.c_str(), &info) != 0) return from_errno();
     *facts = facts_of(info);
-    return fw::FsStatus::success();
-  }
-
-  fw::FsStatus lock_folder_of(std::string_view dos_path, std::unique_ptr<RunLock>* lock) override {
-    std::string path;
-    if (fw::FsStatus status = host_path(dos_path, &path); !status.ok()) return status;
-    size_t slash = path.rfind('/');
-    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    // The folder itself is locked, not a file in it: nothing is left behind,
-    // and section-join's own lock of the to-file is another lock.
-    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return from_errno();
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-      int error = errno;
-      close(fd);
-      return fw::FsStatus::failure(error == EWOULDBLOCK ? fw::dos::kLockViolation : fw::dos::kAccessDenied, error);
-    }
-    *lock = std::make_unique<FolderLock>(fd);
     return fw::FsStatus::success();
   }
 
@@ -134,6 +115,40 @@ class PosixHost : public Host {
     int error = fdatasync(fd) != 0 ? errno : 0;
     if (error == 0) error = posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
     close(fd);
+    return error == 0 ? fw::FsStatus::success() : fw::status_from_errno(error);
+  }
+
+  fw::FsStatus hold_folder(std::string_view dos_folder, std::unique_ptr<FolderHold>* hold) override {
+    std::string path;
+    if (fw::FsStatus status = host_path(dos_folder, &path); !status.ok()) return status;
+    int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return from_errno();
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      int error = errno;
+      close(fd);
+      // A file system without locks holds nothing, as the contract allows:
+      // its medium is still written, only without the guard.
+      if (error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS || error == EINVAL) {
+        hold->reset();
+        return fw::FsStatus::success();
+      }
+      return error == EWOULDBLOCK ? fw::FsStatus::failure(fw::dos::kSharingViolation, error)
+                                  : fw::status_from_errno(error);
+    }
+    *hold = std::make_unique<DescriptorHold>(fd);
+    return fw::FsStatus::success();
+  }
+
+  fw::FsStatus sync_folder(std::string_view dos_folder) override {
+    std::string path;
+    if (fw::FsStatus status = host_path(dos_folder, &path); !status.ok()) return status;
+    int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return from_errno();
+    int error = fsync(fd) != 0 ? errno : 0;
+    close(fd);
+    // Some file systems cannot sync a folder at all; their renames are then
+    // as durable as the host makes them.
+    if (error == EINVAL) error = 0;
     return error == 0 ? fw::FsStatus::success() : fw::status_from_errno(error);
   }
 

@@ -67,10 +67,10 @@ struct ChildInput {
   int stdout_fd = -1;  // -1: inherited
 };
 
-// Held until it goes: a run's exclusive lock, against a second run.
-class RunLock {
+// A folder held against other runs of the tools until it goes.
+class FolderHold {
  public:
-  virtual ~RunLock() = default;
+  virtual ~FolderHold() = default;
 };
 
 // Called while a program runs: on a timer, when the host draws progress.
@@ -100,16 +100,6 @@ class Host {
   // Fails as facts(). Hosts without links give the facts.
   virtual fw::FsStatus entry(std::string_view dos_path, FileFacts* facts) { return this->facts(dos_path, facts); }
 
-  // Takes this run's exclusive lock of the folder that holds `dos_path`,
-  // without waiting: it lasts while *lock lives (and ends with the
-  // process). Fails with 33 (lock violation) while another run holds it.
-  // Hosts that run one tool at a time always give it.
-  virtual fw::FsStatus lock_folder_of(std::string_view dos_path, std::unique_ptr<RunLock>* lock) {
-    (void)dos_path;
-    *lock = std::make_unique<RunLock>();
-    return fw::FsStatus::success();
-  }
-
   // The facts of the medium under a folder ("A:"). Fails with the folder's
   // error when it cannot be examined; a folder that is not one fails with 3.
   virtual fw::FsStatus medium(std::string_view dos_folder, MediumFacts* medium) = 0;
@@ -124,6 +114,23 @@ class Host {
   // Makes what was written to the file reach its medium and forgets the
   // host's cached copy of it, so that the next read comes from the medium.
   virtual fw::FsStatus drop_cached(std::string_view dos_path) = 0;
+
+  // Holds a folder ("." or "A:") for this run alone: an exclusive lock on
+  // the folder itself, never on a file in it, so that the batch programs'
+  // own locks on the files they write are never in its way. Fails with the
+  // sharing violation (32) when another run holds it. A host without such
+  // locks holds nothing and succeeds.
+  virtual fw::FsStatus hold_folder(std::string_view dos_folder, std::unique_ptr<FolderHold>* hold) {
+    (void)dos_folder;
+    hold->reset();
+    return fw::FsStatus::success();
+  }
+
+  // Makes the names in a folder (a rename into place) reach its medium.
+  virtual fw::FsStatus sync_folder(std::string_view dos_folder) {
+    (void)dos_folder;
+    return fw::FsStatus::success();
+  }
 
   // The folder of the operator's own procedures (DOS_PROCEDURES), a host
   // path; "" when there is none.

@@ -214,7 +214,7 @@ TEST(JoinTwoRuns, TheSecondJoinOntoOneToFileIsRefusedWhileTheFirstRuns) {
   ASSERT_TRUE(first.wait_for("Insert the diskette holding FILSEC1.DAT")) << first.output();
   e2e::Result second = e2e::run("run-command-file", {"CMB2"}, j.s.path("join"), "\n", j.env());
   EXPECT_EQ(second.status, 1) << second.out << second.err;
-  EXPECT_TRUE(contains(second.err, "SYSCB2: another join into the folder of BIG.DAT is running; nothing was joined, "
+  EXPECT_TRUE(contains(second.err, "SYSCB2: another join or divide is running in the folder of BIG.DAT; nothing was joined, "
                                    "BIG.DAT is untouched"))
       << second.err;
   EXPECT_FALSE(j.s.exists("join/BIG.DAT"));
