@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -462,6 +463,71 @@ TEST(LinuxJobsTerminal, LinesBreakBetweenWordsAtTheTerminalsWidth) {
   }
   EXPECT_TRUE(contains(screen, "Next: take the diskette to the other\n")) << screen;
   EXPECT_TRUE(contains(screen, "\nmachine and run: combine-job --rebuild")) << screen;
+}
+
+// ---- The journey on real FAT12 diskette images (mkfs.fat -C IMG 1440),
+// mounted with fusefat as an operator would, one image in drive A: at a
+// time. A FUSE medium that tells no size is written without the free-space
+// check, and read back all the same.
+
+// Drive A: as a mount point that takes one image at a time.
+class ImageDrive {
+ public:
+  explicit ImageDrive(std::string mount_point) : mount_point_(std::move(mount_point)) {}
+  ~ImageDrive() { take_out(); }
+  static bool available() {
+    return std::system("{ command -v fusefat && command -v fusermount && command -v mkfs.fat; } >/dev/null && "
+                       "test -e /dev/fuse") == 0;
+  }
+  static bool format(const std::string& image) {
+    return std::system(("mkfs.fat -C " + e2e::shell_quote(image) + " 1440 >/dev/null").c_str()) == 0;
+  }
+  bool put_in(const std::string& image) {
+    take_out();
+    inserted_ = std::system(("fusefat -o rw+ " + e2e::shell_quote(image) + " " + e2e::shell_quote(mount_point_) +
+                             " >/dev/null 2>&1").c_str()) == 0;
+    return inserted_;
+  }
+  void take_out() {
+    if (inserted_) (void)!std::system(("fusermount -u " + e2e::shell_quote(mount_point_)).c_str());
+    inserted_ = false;
+  }
+
+ private:
+  std::string mount_point_;
+  bool inserted_ = false;
+};
+
+TEST(LinuxJobsFat12, TheJourneyOnRealDisketteImages) {
+  if (!ImageDrive::available()) GTEST_SKIP() << "fusefat, fusermount or mkfs.fat is missing";
+  Desk d;
+  const std::string original = e2e::pattern(kSection + 300000, 11);
+  d.s.write("here/field notes.bin", original);
+  ImageDrive drive(d.a());
+  for (int n = 1; n <= 2; ++n) ASSERT_TRUE(ImageDrive::format(d.s.path("IMG" + std::to_string(n))));
+  if (!drive.put_in(d.s.path("IMG1"))) GTEST_SKIP() << "FUSE cannot mount here";
+  drive.take_out();
+
+  Session divide("divide-job", {"field notes.bin"}, d.s.path("here"), d.env());
+  for (int n = 1; n <= 2; ++n) {
+    ASSERT_TRUE(divide.wait_for("Insert diskette " + std::to_string(n) + " of 2 in drive A:")) << divide.output();
+    ASSERT_TRUE(drive.put_in(d.s.path("IMG" + std::to_string(n))));
+    divide.send("\n");
+    ASSERT_TRUE(divide.wait_for("FILSEC" + std::to_string(n) + ".DAT written to A: and verified")) << divide.output();
+  }
+  ASSERT_EQ(divide.finish(), 0) << divide.output();
+  drive.take_out();
+
+  Session rebuild("combine-job", {"--rebuild"}, d.s.path("there"), d.env());
+  ASSERT_TRUE(rebuild.wait_for("Insert diskette 1 in drive A:")) << rebuild.output();
+  ASSERT_TRUE(drive.put_in(d.s.path("IMG1")));
+  rebuild.send("\n");
+  ASSERT_TRUE(rebuild.wait_for("Insert diskette 2 of 2 (FILSEC2.DAT of field notes.bin)")) << rebuild.output();
+  ASSERT_TRUE(drive.put_in(d.s.path("IMG2")));
+  rebuild.send("\n");
+  EXPECT_EQ(rebuild.finish(), 0) << rebuild.output();
+  EXPECT_TRUE(d.s.read("there/field notes.bin") == original);
+  EXPECT_TRUE(d.no_private_folder_left());
 }
 
 }  // namespace
