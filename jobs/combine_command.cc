@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -110,7 +111,7 @@ std::string replaced(std::string line, const std::string& from, const std::strin
 
 class DisketteRound {
  public:
-  DisketteRound(JobSession& session) : session_(session) {}
+  explicit DisketteRound(JobSession& session) : session_(session) {}
 
   // Asks for a first diskette until one holds a section of a job.
   bool first_diskette() {
@@ -398,7 +399,8 @@ int rebuild(JobSession& session, const std::string& to) {
     return procedures::kRefused;
   }
   std::unique_ptr<WorkFolder> folder;
-  const int64_t largest = round.job().sections.back().size;
+  int64_t largest = 0;
+  for (const procedures::SectionEntry& section : round.job().sections) largest = std::max(largest, section.size);
   if (Status made = WorkFolder::make({temporary_folder(), folder_of(to_path)}, largest + (1 << 20), &folder); !made.ok()) {
     session.complain(made.why() + "; nothing was joined");
     return procedures::kRefused;
@@ -409,8 +411,9 @@ int rebuild(JobSession& session, const std::string& to) {
   }
   // The request of every join: the whole section, as combine-prompt writes it.
   FILE* request = std::fopen(procedures::kRequestFile, "wb");
-  if (request == nullptr || std::fputs("FILSEC1 DAT000000001999999999REBUILD DAT0000000001\r", request) < 0 ||
-      std::fclose(request) != 0) {
+  bool written = request != nullptr && std::fputs("FILSEC1 DAT000000001999999999REBUILD DAT0000000001\r", request) >= 0;
+  if (request != nullptr && std::fclose(request) != 0) written = false;
+  if (!written) {
     session.complain(std::string("cannot write the join request: ") + std::strerror(errno));
     return procedures::kStopped;
   }
