@@ -10,6 +10,7 @@
 
 #include "command-runner/command_file.h"
 #include "framework/console/process_signals-posix.h"
+#include "framework/main/standard_descriptors.h"
 #include "framework/main/standard_options.h"
 
 namespace {
@@ -27,6 +28,10 @@ std::string usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (!fw::open_closed_standard_descriptors()) {
+    std::perror("run-command-file: /dev/null");
+    return 1;
+  }
   if (std::optional<int> status = fw::answer_standard_option(argc, argv, usage)) return *status;
   if (argc != 2) {
     std::fprintf(stderr, "usage: run-command-file FILE\n");

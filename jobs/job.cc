@@ -1,10 +1,13 @@
 #include "jobs/job.h"
 
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <string>
 
 #include "framework/files/command_line.h"
 #include "framework/files/dos_path.h"
+#include "framework/main/standard_descriptors.h"
 #include "framework/main/standard_options.h"
 #include "jobs/job_input.h"
 #include "procedures/files.h"
@@ -27,6 +30,10 @@ std::string usage(const Job& job) {
 }  // namespace
 
 int run_job(const Job& job, int argc, char** argv) {
+  if (!fw::open_closed_standard_descriptors()) {
+    job_says(job.name, std::string("/dev/null could not be opened: ") + std::strerror(errno));
+    return 1;
+  }
   if (std::optional<int> status = fw::answer_standard_option(argc, argv, [&] { return usage(job); }))
     return *status;
   std::vector<std::string> arguments(argv + 1, argv + argc);

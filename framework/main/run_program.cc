@@ -13,6 +13,7 @@
 #include "framework/files/command_line.h"
 #include "framework/files/file_system.h"
 #include "framework/main/installation.h"
+#include "framework/main/standard_descriptors.h"
 #include "framework/main/standard_options.h"
 
 namespace fw {
@@ -39,6 +40,10 @@ int bind_and_drive(Program& program, Console& console, const std::string& tail) 
 }  // namespace
 
 int run_program(Program& program, int argc, char** argv) {
+  if (!open_closed_standard_descriptors()) {
+    std::perror("/dev/null");
+    return kFailureStatus;
+  }
   // Before the console, so that nothing else is written or watched.
   if (std::optional<int> status = answer_standard_option(
           argc, argv, [&] { return program_usage(command_name(argc, argv), program.files()); }))
