@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "framework/console/visible_text.h"
 #include "framework/files/dos_path.h"
 #include "framework/files/record_reader.h"
 #include "procedures/files.h"
@@ -24,6 +25,9 @@ bool is(std::string_view word, const char* name) {
   return word.size() == std::strlen(name) && strncasecmp(word.data(), name, word.size()) == 0;
 }
 
+// Empty, or blanks only: a line with nothing to run.
+bool is_blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
+
 }  // namespace
 
 std::vector<CommandLine> split_lines(std::string_view bytes) {
@@ -39,14 +43,14 @@ std::vector<CommandLine> split_lines(std::string_view bytes) {
     }
     after_cr = c == '\r';
     if (c == '\r' || c == '\n') {
-      if (!text.empty()) lines.push_back({number, text});
+      if (!is_blank(text)) lines.push_back({number, text});
       text.clear();
       ++number;
       continue;
     }
     text += c;
   }
-  if (!text.empty()) lines.push_back({number, text});
+  if (!is_blank(text)) lines.push_back({number, text});
   return lines;
 }
 
@@ -63,7 +67,9 @@ Runner::Runner(procedures::Operator& op, std::string own_procedures)
     : op_(op), own_procedures_(std::move(own_procedures)) {}
 
 std::string Runner::own_procedure(const std::string& word, std::string* problem) const {
-  if (own_procedures_.empty()) return "";
+  // No file name holds a NUL byte: such a word names no procedure (and a
+  // comparison up to the NUL would find one).
+  if (own_procedures_.empty() || word.find('\0') != std::string::npos) return "";
   DIR* dir = opendir(own_procedures_.c_str());
   if (!dir) return "";
   std::vector<std::string> names;
@@ -82,7 +88,7 @@ std::string Runner::own_procedure(const std::string& word, std::string* problem)
   if (names.size() == 1) return own_procedures_ + "/" + names.front();
   if (names.size() > 1) {
     std::sort(names.begin(), names.end());
-    *problem = "the folder of DOS_PROCEDURES holds more than one procedure named \"" + word + "\":";
+    *problem = "the folder of DOS_PROCEDURES holds more than one procedure named \"" + fw::visible_text(word) + "\":";
     for (const std::string& name : names) *problem += " " + name;
   }
   return "";
@@ -138,11 +144,11 @@ int Runner::run_line(const CommandLine& line, const std::string& file) {
   } else if (procedures::Procedure built_in = procedures::find_built_in(command.word)) {
     status = built_in(op_, command.argument);
   } else {
-    op_.output.complain(std::string(kProgram) + ": unknown command \"" + command.word + "\"" + where);
+    op_.output.complain(std::string(kProgram) + ": unknown command \"" + fw::visible_text(command.word) + "\"" + where);
     return 1;
   }
   if (status == 0) return -1;
-  op_.output.complain(std::string(kProgram) + ": " + command.word + " ended with exit status " +
+  op_.output.complain(std::string(kProgram) + ": " + fw::visible_text(command.word) + " ended with exit status " +
                       std::to_string(status) + where + "; the lines after it were not run");
   return status;
 }

@@ -23,6 +23,8 @@ TEST(CommandFile, LinesEndInCrCrLfOrLfAndStopAtTheEndMark) {
       {"\x1A", ""},
       {"", ""},
       {"  ECHO  x  \r", "1:  ECHO  x  |"},
+      {"   \rA\r \r\n  ", "2:A|"},  // blanks only: nothing to run, as an empty line
+      {" \tB\r", "1: \tB|"},       // a tab is not a blank
   };
   for (const auto& c : cases) EXPECT_EQ(lines_of(c.bytes), c.lines) << c.bytes;
 }

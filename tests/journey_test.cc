@@ -442,6 +442,35 @@ TEST(JourneyFaults, AnUnknownCommandOrAFailingProcedureStopsTheFile) {
   EXPECT_TRUE(contains(missing.err, "NONE.DAT")) << missing.err;
 }
 
+// A word or an argument of a command file in a message: its control bytes
+// made visible and a long one cut, never the terminal acted on or flooded.
+// A NUL byte does not end the word: "SYSCB2", NUL, "XYZ" is no procedure.
+TEST(JourneyFaults, WordsAndArgumentsInMessagesShowTheirControlBytesAndAreCut) {
+  Journey j;
+  j.s.make_dir("own");
+  j.s.write("own/SYSDV2", "#!/bin/sh\ntouch " + e2e::shell_quote(j.s.path("RAN")) + "\n");
+  chmod(j.s.path("own/SYSDV2").c_str(), 0755);
+  const std::string megabyte(1000000, 'A');  // a command file holds at most 1 MiB
+  struct {
+    std::string line;
+    std::string said;
+  } cases[] = {
+      {std::string("SYSCB2\0XYZ", 10), "unknown command \"SYSCB2<00>XYZ\""},
+      {std::string("SYSDV2\0", 7), "unknown command \"SYSDV2<00>\""},
+      {"\x1b]0;title\x07\x1b[2J", "unknown command \"<1B>]0;title<07><1B>[2J\""},
+      {megabyte, "unknown command \"" + megabyte.substr(0, 64) + "... (1000000 bytes)\""},
+      {"SYSDV3 INFILE1=" + megabyte + " .", "the argument \"INFILE1=" + megabyte.substr(0, 56) + "... (1000010 bytes)\""},
+  };
+  for (const auto& c : cases) {
+    j.command_file("work", "RUN.BAT", {"ECHO OFF", c.line});
+    e2e::Result run = j.run_file("work", "RUN.BAT", "", {"DOS_PROCEDURES=" + j.s.path("own")});
+    EXPECT_EQ(run.status, 1) << c.said;
+    EXPECT_TRUE(contains(run.err, c.said)) << run.err.substr(0, 300);
+    EXPECT_LT(run.err.size(), 400u) << c.said;
+  }
+  EXPECT_FALSE(j.s.exists("RAN")) << "a word with a NUL ran the procedure before it";
+}
+
 // Nothing in a line is ever interpreted: a file named with characters that
 // a shell would act on is divided and joined as a name, and a procedure of
 // the operator's gets the argument text exactly.
