@@ -1,4 +1,5 @@
 #include "command-runner/command_file.h"
+#include "command-runner/trusted_folder.h"
 
 #include <dirent.h>
 #include <strings.h>
@@ -27,6 +28,22 @@ bool is(std::string_view word, const char* name) {
 
 // Empty, or blanks only: a line with nothing to run.
 bool is_blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
+
+// The names of the executable files in `folder` that are `word` blind to
+// case; false when the folder cannot be read (there are none then).
+bool executables_named(const std::string& folder, const std::string& word, std::vector<std::string>* names) {
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return false;
+  while (dirent* entry = readdir(dir)) {
+    if (strcasecmp(entry->d_name, word.c_str()) != 0) continue;
+    const std::string path = folder + "/" + entry->d_name;
+    struct stat info;
+    if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0)
+      names->push_back(entry->d_name);
+  }
+  closedir(dir);
+  return true;
+}
 
 }  // namespace
 
@@ -70,28 +87,31 @@ std::string Runner::own_procedure(const std::string& word, std::string* problem)
   // No file name holds a NUL byte: such a word names no procedure (and a
   // comparison up to the NUL would find one).
   if (own_procedures_.empty() || word.find('\0') != std::string::npos) return "";
-  DIR* dir = opendir(own_procedures_.c_str());
-  if (!dir) return "";
+  const std::string folder = "the folder of DOS_PROCEDURES, " + own_procedures_ + ",";
   std::vector<std::string> names;
-  while (dirent* entry = readdir(dir)) {
-    if (strcasecmp(entry->d_name, word.c_str()) != 0) continue;
-    const std::string path = own_procedures_ + "/" + entry->d_name;
-    struct stat info;
-    if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0)
-      names.push_back(entry->d_name);
+  if (!executables_named(own_procedures_, word, &names)) return "";
+  if (std::string why = why_not_trusted(own_procedures_); !why.empty()) {
+    *problem = folder + " " + why + ": none of its procedures is run";
+    return "";
   }
-  closedir(dir);
   // The name as written wins; otherwise only a single match may stand for
   // it, as with the files: which of two case variants runs is never guessed.
+  std::string chosen;
   for (const std::string& name : names)
-    if (name == word) return own_procedures_ + "/" + name;
-  if (names.size() == 1) return own_procedures_ + "/" + names.front();
-  if (names.size() > 1) {
+    if (name == word) chosen = name;
+  if (chosen.empty() && names.size() == 1) chosen = names.front();
+  if (chosen.empty() && names.size() > 1) {
     std::sort(names.begin(), names.end());
     *problem = "the folder of DOS_PROCEDURES holds more than one procedure named \"" + fw::visible_text(word) + "\":";
-    for (const std::string& name : names) *problem += " " + name;
+    for (const std::string& name : names) *problem += " " + fw::visible_text(name);
   }
-  return "";
+  if (chosen.empty()) return "";
+  const std::string path = own_procedures_ + "/" + chosen;
+  if (std::string why = why_not_trusted(path); !why.empty()) {
+    *problem = "the procedure " + fw::visible_text(chosen) + " in " + folder + " " + why + ": it is not run";
+    return "";
+  }
+  return path;
 }
 
 int Runner::call_own_procedure(const std::string& path, const Command& command) {
@@ -133,10 +153,10 @@ int Runner::run_line(const CommandLine& line, const std::string& file) {
   }
 
   int status;
-  std::string ambiguity;
-  const std::string path = own_procedure(command.word, &ambiguity);
-  if (!ambiguity.empty()) {
-    op_.output.complain(std::string(kProgram) + ": " + ambiguity + where);
+  std::string refusal;
+  const std::string path = own_procedure(command.word, &refusal);
+  if (!refusal.empty()) {
+    op_.output.complain(std::string(kProgram) + ": " + refusal + where);
     return 1;
   }
   if (!path.empty()) {
