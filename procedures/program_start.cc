@@ -17,12 +17,19 @@ extern char** environ;
 namespace procedures {
 
 std::string suite_program(const std::string& name) {
+  // Never the current folder in its place: whoever can write there (a
+  // folder of downloads, a diskette) would choose what runs.
   const std::string folder = fw::program_directory();
-  return (folder.empty() ? "." : folder) + "/" + name;
+  return folder.empty() ? "" : folder + "/" + name;
 }
 
 pid_t start_program(const std::string& path, const std::vector<std::string>& arguments,
                     const ChildInput& input, std::string* problem) {
+  if (path.empty()) {
+    *problem = "the folder of the suite's own programs is not known (/proc/self/exe cannot be read; is /proc "
+               "mounted?), and no program is taken from anywhere else";
+    return -1;
+  }
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(path.c_str()));
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));

@@ -11,7 +11,8 @@
 namespace procedures {
 
 // The suite's program `name`, beside the running executable (the suite's
-// programs lie side by side, in build/bin as in an installed bin/).
+// programs lie side by side, in build/bin as in an installed bin/); "" when
+// that folder cannot be found, which start_program refuses to start.
 std::string suite_program(const std::string& name);
 
 struct ChildInput {
@@ -20,7 +21,8 @@ struct ChildInput {
 };
 
 // Starts `path` with argv[0] = path and `arguments` after it. Returns the
-// process id, or -1 with `problem` saying why it could not start.
+// process id, or -1 with `problem` saying why it could not start (an empty
+// `path` among the reasons).
 pid_t start_program(const std::string& path, const std::vector<std::string>& arguments,
                     const ChildInput& input, std::string* problem);
 
