@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "divide-prompt/parameter_record.h"
+#include "layouts/join_range.h"
 #include "framework/files/record_reader.h"
 #include "procedures/arguments.h"
 #include "procedures/checksum.h"
@@ -21,28 +21,14 @@ namespace {
 
 constexpr char kProcedure[] = "SYSCB2";
 
-struct Bounds {
-  int64_t lower = 0;
-  int64_t upper = 0;
-};
+using join_range::Bounds;
 
 // The bounds of the combine parameters: "" or why they cannot be read.
 std::string read_bounds(Files& files, Bounds* bounds) {
   std::string text, problem;
   if (!files.read_text(kRequestFile, &text, &problem))
     return std::string(kRequestFile) + " (the request of combine-prompt) cannot be read: " + problem;
-  auto number = [&text](parameter_record::Span span, int64_t* value) {
-    if (static_cast<int>(text.size()) < span.position - 1 + span.length) return false;
-    *value = 0;
-    for (int i = 0; i < span.length; ++i) {
-      char c = text[span.position - 1 + i];
-      if (c < '0' || c > '9') return false;
-      *value = *value * 10 + (c - '0');
-    }
-    return true;
-  };
-  if (!number(parameter_record::combine::kLowerBound, &bounds->lower) ||
-      !number(parameter_record::combine::kUpperBound, &bounds->upper))
+  if (!join_range::read_bounds(text, bounds))
     return std::string(kRequestFile) + " does not hold combine parameters (bounds in positions 12-29)";
   return "";
 }
@@ -74,7 +60,7 @@ class Join {
   // it is not such a run of sections.
   int sections_held(int64_t size);
   int64_t records_in_range(int64_t section_size) const;
-  bool ends_in_mark_that_goes();
+  bool ends_in_mark_that_goes(int64_t records);
   void undo_join();
 
   Operator& op_;
@@ -169,18 +155,13 @@ std::string Join::check_order() {
 }
 
 int64_t Join::records_in_range(int64_t section_size) const {
-  int64_t records = section_size / kRecordBytes;
-  int64_t first = bounds_.lower <= kRecordBytes ? 1 : (bounds_.lower + kRecordBytes - 1) / kRecordBytes;
-  int64_t last = std::min(records, bounds_.upper / kRecordBytes);
-  return last >= first ? last - first + 1 : 0;
+  return join_range::records_copied(bounds_, section_size);
 }
 
-bool Join::ends_in_mark_that_goes() {
-  // section-join takes a final 1A byte for the DOS end-of-file mark and
-  // writes over it, unless the file is a whole number of records.
-  if (to_size_before_ <= 0 || to_size_before_ % kRecordBytes == 0) return false;
+bool Join::ends_in_mark_that_goes(int64_t records) {
   char last = 0;
-  return files_.last_byte(names_.to, &last) && last == fw::kDosEndOfFile;
+  return to_size_before_ > 0 && files_.last_byte(names_.to, &last) &&
+         join_range::overwrites_last_byte(to_size_before_, last, records);
 }
 
 void Join::undo_join() {
@@ -225,7 +206,7 @@ int Join::run() {
 
   if (int64_t size = 0; files_.size_of(names_.to, &size)) to_size_before_ = size;
   const int64_t adding = records_in_range(section_size_) * kRecordBytes;
-  mark_overwritten_ = adding > 0 && ends_in_mark_that_goes();
+  mark_overwritten_ = ends_in_mark_that_goes(adding / kRecordBytes);
   const int64_t before = std::max<int64_t>(to_size_before_, 0) - (mark_overwritten_ ? 1 : 0);
   const std::string what = "Joining " + shown_name(names_.from) + " onto " + shown_name(names_.to);
   int status = run_batch_program(
