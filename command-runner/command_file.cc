@@ -159,6 +159,13 @@ int Runner::run_line(const CommandLine& line, const std::string& file) {
     op_.output.complain(std::string(kProgram) + ": " + refusal + where);
     return 1;
   }
+  if (!path.empty() && command.argument.find('\0') != std::string::npos) {
+    // A program's argument ends at its first NUL: it would run on less than the line says.
+    op_.output.complain(std::string(kProgram) + ": the argument \"" + fw::visible_text(command.argument) +
+                        "\" holds a NUL byte, which no program can be given; " + fw::visible_text(command.word) +
+                        " is not run" + where);
+    return 1;
+  }
   if (!path.empty()) {
     status = call_own_procedure(path, command);
   } else if (procedures::Procedure built_in = procedures::find_built_in(command.word)) {

@@ -449,7 +449,8 @@ TEST(JourneyFaults, AnUnknownCommandOrAFailingProcedureStopsTheFile) {
 
 // A word or an argument of a command file in a message: its control bytes
 // made visible and a long one cut, never the terminal acted on or flooded.
-// A NUL byte does not end the word: "SYSCB2", NUL, "XYZ" is no procedure.
+// A NUL byte ends neither the word ("SYSCB2", NUL, "XYZ" is no procedure)
+// nor the argument (an own procedure is not run on the part before it).
 TEST(JourneyFaults, WordsAndArgumentsInMessagesShowTheirControlBytesAndAreCut) {
   Journey j;
   j.s.make_dir("own");
@@ -462,6 +463,8 @@ TEST(JourneyFaults, WordsAndArgumentsInMessagesShowTheirControlBytesAndAreCut) {
   } cases[] = {
       {std::string("SYSCB2\0XYZ", 10), "unknown command \"SYSCB2<00>XYZ\""},
       {std::string("SYSDV2\0", 7), "unknown command \"SYSDV2<00>\""},
+      {std::string("SYSDV2 A\0B", 10), "the argument \"A<00>B\" holds a NUL byte, which no program can be given; "
+                                         "SYSDV2 is not run in RUN.BAT, line 2"},
       {"\x1b]0;title\x07\x1b[2J", "unknown command \"<1B>]0;title<07><1B>[2J\""},
       {megabyte, "unknown command \"" + megabyte.substr(0, 64) + "... (1000000 bytes)\""},
       {"SYSDV3 INFILE1=" + megabyte + " .", "the argument \"INFILE1=" + megabyte.substr(0, 56) + "... (1000010 bytes)\""},
