@@ -78,7 +78,7 @@ TEST(ByteWait, StreamKeysTakeNoByteAfterTheKeysTaken) {
       {"a\r\n", 2, "\n"},            // the LF of CR LF is the next reader's
   };
   for (const auto& c : cases) {
-    HeldPipe input(c.bytes, false);
+    HeldPipe input(c.bytes, true);  // a reader that took more finds the input ended
     StreamKeys keys(input.ends[0]);
     Key key;
     for (int i = 0; i < c.keys; ++i) ASSERT_EQ(keys.wait(&key), KeySource::Event::kKey) << c.bytes;
