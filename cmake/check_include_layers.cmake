@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The folders are layers (docs/architecture.md): the framework includes only
 # itself, each of its folders only itself and the folders below it in the
 # order of `framework_layers`; the layouts that cross a process boundary

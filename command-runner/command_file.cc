@@ -1,10 +1,6 @@
 #include "command-runner/command_file.h"
-#include "command-runner/trusted_folder.h"
 
-#include <dirent.h>
 #include <strings.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <vector>
@@ -14,7 +10,6 @@
 #include "framework/files/record_reader.h"
 #include "procedures/files.h"
 #include "procedures/procedures.h"
-#include "procedures/program_start.h"
 
 namespace command_runner {
 
@@ -28,22 +23,6 @@ bool is(std::string_view word, const char* name) {
 
 // Empty, or blanks only: a line with nothing to run.
 bool is_blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
-
-// The names of the executable files in `folder` that are `word` blind to
-// case; false when the folder cannot be read (there are none then).
-bool executables_named(const std::string& folder, const std::string& word, std::vector<std::string>* names) {
-  DIR* dir = opendir(folder.c_str());
-  if (!dir) return false;
-  while (dirent* entry = readdir(dir)) {
-    if (strcasecmp(entry->d_name, word.c_str()) != 0) continue;
-    const std::string path = folder + "/" + entry->d_name;
-    struct stat info;
-    if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0)
-      names->push_back(entry->d_name);
-  }
-  closedir(dir);
-  return true;
-}
 
 }  // namespace
 
@@ -80,20 +59,23 @@ Command parse_command(std::string_view line) {
   return {std::string(line.substr(0, blank)), std::string(line.substr(blank + 1))};
 }
 
-Runner::Runner(procedures::Operator& op, std::string own_procedures)
-    : op_(op), own_procedures_(std::move(own_procedures)) {}
+Runner::Runner(procedures::Host& host, procedures::Operator& op) : host_(host), op_(op) {}
 
 std::string Runner::own_procedure(const std::string& word, std::string* problem) const {
+  const std::string& folder = host_.own_procedures();
   // No file name holds a NUL byte: such a word names no procedure (and a
   // comparison up to the NUL would find one).
-  if (own_procedures_.empty() || word.find('\0') != std::string::npos) return "";
-  const std::string folder = "the folder of DOS_PROCEDURES, " + own_procedures_ + ",";
-  std::vector<std::string> names;
-  if (!executables_named(own_procedures_, word, &names)) return "";
-  if (std::string why = why_not_trusted(own_procedures_); !why.empty()) {
-    *problem = folder + " " + why + ": none of its procedures is run";
+  if (folder.empty() || word.find('\0') != std::string::npos) return "";
+  std::vector<procedures::FolderEntry> entries;
+  if (!host_.list_folder(folder, &entries).ok()) return "";
+  const std::string named = "the folder of DOS_PROCEDURES, " + folder + ",";
+  if (std::string why = host_.why_not_trusted(folder); !why.empty()) {
+    *problem = named + " " + why + ": none of its procedures is run";
     return "";
   }
+  std::vector<std::string> names;
+  for (const procedures::FolderEntry& entry : entries)
+    if (entry.executable && strcasecmp(entry.name.c_str(), word.c_str()) == 0) names.push_back(entry.name);
   // The name as written wins; otherwise only a single match may stand for
   // it, as with the files: which of two case variants runs is never guessed.
   std::string chosen;
@@ -106,9 +88,9 @@ std::string Runner::own_procedure(const std::string& word, std::string* problem)
     for (const std::string& name : names) *problem += " " + fw::visible_text(name);
   }
   if (chosen.empty()) return "";
-  const std::string path = own_procedures_ + "/" + chosen;
-  if (std::string why = why_not_trusted(path); !why.empty()) {
-    *problem = "the procedure " + fw::visible_text(chosen) + " in " + folder + " " + why + ": it is not run";
+  const std::string path = folder + "/" + chosen;
+  if (std::string why = host_.why_not_trusted(path); !why.empty()) {
+    *problem = "the procedure " + fw::visible_text(chosen) + " in " + named + " " + why + ": it is not run";
     return "";
   }
   return path;
@@ -117,13 +99,12 @@ std::string Runner::own_procedure(const std::string& word, std::string* problem)
 int Runner::call_own_procedure(const std::string& path, const Command& command) {
   std::vector<std::string> arguments;
   if (!command.argument.empty()) arguments.push_back(command.argument);
-  std::string problem;
-  pid_t child = procedures::start_program(path, arguments, {}, &problem);
-  if (child < 0) {
-    op_.output.complain(std::string(kProgram) + ": " + problem);
+  int status = 0;
+  if (fw::FsStatus started = host_.run_program(path, arguments, {}, {}, &status); !started.ok()) {
+    op_.output.complain(std::string(kProgram) + ": " + path + " could not be started: " + started.text());
     return procedures::kStopped;
   }
-  return procedures::wait_program(child);
+  return status;
 }
 
 int Runner::run_line(const CommandLine& line, const std::string& file) {
@@ -169,7 +150,7 @@ int Runner::run_line(const CommandLine& line, const std::string& file) {
   if (!path.empty()) {
     status = call_own_procedure(path, command);
   } else if (procedures::Procedure built_in = procedures::find_built_in(command.word)) {
-    status = built_in(op_, command.argument);
+    status = built_in(host_, op_, command.argument);
   } else {
     op_.output.complain(std::string(kProgram) + ": unknown command \"" + fw::visible_text(command.word) + "\"" + where);
     return 1;
@@ -182,15 +163,15 @@ int Runner::run_line(const CommandLine& line, const std::string& file) {
 
 int Runner::run_file(const std::string& dos_path) {
   const std::string file = fw::file_path(dos_path);
-  procedures::Files files;
-  std::string bytes, problem;
-  if (!files.read_text(file, &bytes, &problem)) {
-    op_.output.complain(std::string(kProgram) + ": " + problem);
+  procedures::Files files(host_);
+  std::string bytes;
+  if (procedures::Status read = files.read_text(file, &bytes); !read.ok()) {
+    op_.output.complain(std::string(kProgram) + ": " + read.why());
     return 1;
   }
   for (const CommandLine& line : split_lines(bytes)) {
     // Ctrl-C between two lines: the lines after it are not run.
-    if (procedures::interruption_pending()) {
+    if (host_.interrupted()) {
       op_.output.complain(std::string(kProgram) + ": interrupted before line " + std::to_string(line.number) + " of " +
                           file + "; it and the lines after it were not run");
       return procedures::kStopped;

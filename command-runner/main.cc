@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -12,6 +12,7 @@
 #include "framework/console/process_signals-posix.h"
 #include "framework/main/standard_descriptors.h"
 #include "framework/main/standard_options.h"
+#include "procedures/host.h"
 
 namespace {
 
@@ -28,11 +29,12 @@ std::string usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (std::optional<int> status = fw::answer_standard_option(argc, argv, usage)) return *status;
+  // Before any file or pipe (the signals' wake-up pipe among them) is opened.
   if (!fw::open_closed_standard_descriptors()) {
     std::perror("run-command-file: /dev/null");
     return 1;
   }
-  if (std::optional<int> status = fw::answer_standard_option(argc, argv, usage)) return *status;
   if (argc != 2) {
     std::fprintf(stderr, "usage: run-command-file FILE\n");
     return 1;
@@ -44,7 +46,7 @@ int main(int argc, char** argv) {
   procedures::OperatorInput input(STDIN_FILENO);
   procedures::OperatorOutput output;
   procedures::Operator op{input, output};
-  const char* own = std::getenv(command_runner::kProceduresVariable);
-  command_runner::Runner runner(op, own ? own : "");
+  std::unique_ptr<procedures::Host> host = procedures::make_process_host();
+  command_runner::Runner runner(*host, op);
   return runner.run_file(argv[1]);
 }

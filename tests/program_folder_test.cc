@@ -38,10 +38,11 @@ TEST(ProgramFolder, WithoutProcNoProgramIsTakenFromTheCurrentFolder) {
     const char* tool;
     std::vector<std::string> args;
     int status;
+    const char* said;
   } cases[] = {
-      {"divide-job", {}, 4},
-      {"combine-job", {}, 4},
-      {"run-command-file", {"DIV2"}, 4},  // SYSDV3 starts section-split
+      {"divide-job", {}, 4, "the folder of the suite's own programs is not known"},
+      {"combine-job", {}, 4, "the folder of the suite's own programs is not known"},
+      {"run-command-file", {"DIV2"}, 4, "section-split could not be started"},  // by SYSDV3
   };
   for (const auto& c : cases) {
     e2e::Scratch s;
@@ -56,7 +57,7 @@ TEST(ProgramFolder, WithoutProcNoProgramIsTakenFromTheCurrentFolder) {
     if (status == -1) GTEST_SKIP() << "/proc cannot be taken away here";
     EXPECT_EQ(status, c.status) << c.tool;
     EXPECT_FALSE(s.exists("RAN")) << c.tool << " ran a program of the current folder";
-    EXPECT_NE(s.read("err.txt").find("the folder of the suite's own programs is not known"), std::string::npos)
+    EXPECT_NE(s.read("err.txt").find(c.said), std::string::npos)
         << c.tool << ": " << s.read("err.txt");
   }
 }

@@ -40,14 +40,16 @@ int bind_and_drive(Program& program, Console& console, const std::string& tail) 
 }  // namespace
 
 int run_program(Program& program, int argc, char** argv) {
-  if (!open_closed_standard_descriptors()) {
-    std::perror("/dev/null");
-    return kFailureStatus;
-  }
   // Before the console, so that nothing else is written or watched.
   if (std::optional<int> status = answer_standard_option(
           argc, argv, [&] { return program_usage(command_name(argc, argv), program.files()); }))
     return *status;
+  // Before any file or pipe is opened; after the answer to --help, which
+  // opens none and reports a closed output as the write error it is.
+  if (!open_closed_standard_descriptors()) {
+    std::perror("/dev/null");
+    return kFailureStatus;
+  }
   const std::string tail = command_tail(argc, argv);
   bool failed = false;
   std::string failure;

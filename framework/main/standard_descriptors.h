@@ -9,7 +9,8 @@ namespace fw {
 
 // Opens /dev/null on each of the three that is closed, so that a closed
 // input reads as ended and a closed output takes what is written. Call it
-// first thing in main, before any other file or pipe is opened. False when
+// in main before any file or pipe is opened (the answer to --help opens
+// none and may come first: a closed output is then its write error). False when
 // /dev/null cannot be opened: the process cannot run safely and ends.
 bool open_closed_standard_descriptors();
 

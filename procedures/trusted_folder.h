@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace command_runner {
+namespace procedures {
 
 // "" when `path` (a folder or a file; a symlink counts as what it points
 // to) is owned by the effective user or root and writable by neither its
@@ -16,4 +16,4 @@ namespace command_runner {
 // examined: No such file or directory".
 std::string why_not_trusted(const std::string& path);
 
-}  // namespace command_runner
+}  // namespace procedures

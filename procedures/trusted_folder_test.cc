@@ -1,4 +1,4 @@
-#include "command-runner/trusted_folder.h"
+#include "procedures/trusted_folder.h"
 
 #include <gtest/gtest.h>
 #include <pwd.h>
@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
-namespace command_runner {
+namespace procedures {
 namespace {
 
 struct Folder {
@@ -69,4 +69,4 @@ TEST(TrustedFolder, AnotherUsersIsNotTrusted) {
 }
 
 }  // namespace
-}  // namespace command_runner
+}  // namespace procedures

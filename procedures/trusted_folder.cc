@@ -1,4 +1,4 @@
-#include "command-runner/trusted_folder.h"
+#include "procedures/trusted_folder.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace command_runner {
+namespace procedures {
 
 std::string why_not_trusted(const std::string& path) {
   struct stat info;
@@ -18,4 +18,4 @@ std::string why_not_trusted(const std::string& path) {
   return "";
 }
 
-}  // namespace command_runner
+}  // namespace procedures
