@@ -69,6 +69,9 @@ int run_steps(const Job& job, const std::vector<std::string>& arguments, const s
       job_says(job.name, "interrupted; " + file + " was not run");
       return 4;
     }
+    // An empty command file (DIV3 when no listing is asked for) has nothing
+    // to run: no process is started for it.
+    if (procedures::FileFacts facts; host.facts(file, &facts).ok() && facts.regular && facts.size == 0) continue;
     StepEnd step = steps.run(host.suite_program("run-command-file"), {file});
     if (step.status != 0) return step.status;
   }

@@ -27,6 +27,7 @@ using Diskettes = std::map<std::string, std::string>;  // A:\FILSECn.DAT, .SUM a
 Diskettes divided(const std::string& name, const std::string& bytes) {
   TestHost host;
   host.memory.files[name] = bytes;
+  host.drive_a.total_bytes = host.drive_a.free_bytes = 64 << 20;  // a stick: every section side by side
   host.programs = [&host](const std::string&, const std::vector<std::string>& arguments) {
     return testing::split_into_sections(host, arguments);
   };

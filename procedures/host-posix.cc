@@ -1,6 +1,7 @@
 // The host of the tools on a POSIX system.
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -19,6 +20,15 @@ namespace procedures {
 namespace {
 
 fw::FsStatus from_errno() { return fw::status_from_errno(errno); }
+
+class DescriptorHold : public FolderHold {
+ public:
+  explicit DescriptorHold(int fd) : fd_(fd) {}
+  ~DescriptorHold() override { close(fd_); }
+
+ private:
+  int fd_;
+};
 
 class PosixHost : public Host {
  public:
@@ -90,6 +100,40 @@ class PosixHost : public Host {
     int error = fdatasync(fd) != 0 ? errno : 0;
     if (error == 0) error = posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
     close(fd);
+    return error == 0 ? fw::FsStatus::success() : fw::status_from_errno(error);
+  }
+
+  fw::FsStatus hold_folder(std::string_view dos_folder, std::unique_ptr<FolderHold>* hold) override {
+    std::string path;
+    if (fw::FsStatus status = host_path(dos_folder, &path); !status.ok()) return status;
+    int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return from_errno();
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      int error = errno;
+      close(fd);
+      // A file system without locks holds nothing, as the contract allows:
+      // its medium is still written, only without the guard.
+      if (error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS || error == EINVAL) {
+        hold->reset();
+        return fw::FsStatus::success();
+      }
+      return error == EWOULDBLOCK ? fw::FsStatus::failure(fw::dos::kSharingViolation, error)
+                                  : fw::status_from_errno(error);
+    }
+    *hold = std::make_unique<DescriptorHold>(fd);
+    return fw::FsStatus::success();
+  }
+
+  fw::FsStatus sync_folder(std::string_view dos_folder) override {
+    std::string path;
+    if (fw::FsStatus status = host_path(dos_folder, &path); !status.ok()) return status;
+    int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return from_errno();
+    int error = fsync(fd) != 0 ? errno : 0;
+    close(fd);
+    // Some file systems cannot sync a folder at all; their renames are then
+    // as durable as the host makes them.
+    if (error == EINVAL) error = 0;
     return error == 0 ? fw::FsStatus::success() : fw::status_from_errno(error);
   }
 

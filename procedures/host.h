@@ -66,6 +66,12 @@ struct ChildInput {
   int stdout_fd = -1;  // -1: inherited
 };
 
+// A folder held against other runs of the tools until it goes.
+class FolderHold {
+ public:
+  virtual ~FolderHold() = default;
+};
+
 // Called while a program runs: on a timer, when the host draws progress.
 using Tick = std::function<void()>;
 
@@ -102,6 +108,23 @@ class Host {
   // Makes what was written to the file reach its medium and forgets the
   // host's cached copy of it, so that the next read comes from the medium.
   virtual fw::FsStatus drop_cached(std::string_view dos_path) = 0;
+
+  // Holds a folder ("." or "A:") for this run alone: an exclusive lock on
+  // the folder itself, never on a file in it, so that the batch programs'
+  // own locks on the files they write are never in its way. Fails with the
+  // sharing violation (32) when another run holds it. A host without such
+  // locks holds nothing and succeeds.
+  virtual fw::FsStatus hold_folder(std::string_view dos_folder, std::unique_ptr<FolderHold>* hold) {
+    (void)dos_folder;
+    hold->reset();
+    return fw::FsStatus::success();
+  }
+
+  // Makes the names in a folder (a rename into place) reach its medium.
+  virtual fw::FsStatus sync_folder(std::string_view dos_folder) {
+    (void)dos_folder;
+    return fw::FsStatus::success();
+  }
 
   // The folder of the operator's own procedures (DOS_PROCEDURES), a host
   // path; "" when there is none.

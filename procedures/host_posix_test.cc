@@ -1,4 +1,7 @@
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -70,6 +73,29 @@ TEST(PosixHost, RemovesRenamesAndTellsTheMediumWithTheHostsErrors) {
   dir.write("FILE", "");
   EXPECT_EQ(host->medium("A:\\FILE", &medium).error, fw::dos::kPathNotFound);
   EXPECT_EQ(host->medium("A:\\NONE", &medium).host_error, ENOENT);
+}
+
+// A folder is held by one run at a time, and free again once the hold
+// goes; a lock on a file in it is no hold on the folder. A folder's names
+// sync, and a folder that is not there fails with the host's error.
+TEST(PosixHost, HoldsAFolderForOneRunAndSyncsItsNames) {
+  fw::testing::TempDir dir;
+  dir.write("FILSEC1.DAT", "section");
+  auto host = host_on(dir);
+  int file = open(dir.path("FILSEC1.DAT").c_str(), O_RDWR);
+  ASSERT_EQ(flock(file, LOCK_EX), 0) << "a batch program's lock on its file";
+  std::unique_ptr<FolderHold> first, second;
+  ASSERT_TRUE(host->hold_folder("A:", &first).ok());
+  fw::FsStatus refused = host->hold_folder("A:", &second);
+  EXPECT_EQ(refused.error, fw::dos::kSharingViolation);
+  EXPECT_EQ(refused.host_error, EWOULDBLOCK);
+  EXPECT_EQ(second, nullptr);
+  first.reset();
+  EXPECT_TRUE(host->hold_folder("A:", &second).ok());
+  close(file);
+  EXPECT_TRUE(host->sync_folder("A:").ok());
+  EXPECT_EQ(host->hold_folder("A:\\NONE", &first).host_error, ENOENT);
+  EXPECT_EQ(host->sync_folder("A:\\NONE").host_error, ENOENT);
 }
 
 // Only a regular file that may be run counts as an executable.

@@ -110,7 +110,7 @@ bool wait_for_enter(Operator& op, const std::string& prompt, bool again) {
   op.output.ask(prompt);
   std::string answer;
   if (!read_answer(op, &answer)) return false;
-  return !(again && (answer == "S" || answer == "s"));
+  return !(answer == "S" || answer == "s");
 }
 
 }  // namespace procedures

@@ -79,8 +79,8 @@ bool read_answer(Operator& op, std::string* answer);
 
 // Shows the prompt as it stands and waits for Enter. After a failure
 // (`again`) a line before it says that Enter tries again with the same or
-// another diskette and that S stops. False when the operator stops, and at
-// the end of the input.
+// another diskette and that S stops. False when the operator stops (S, at
+// any prompt, the first too), and at the end of the input.
 bool wait_for_enter(Operator& op, const std::string& prompt, bool again);
 
 }  // namespace procedures
