@@ -1,11 +1,14 @@
 #include "jobs/job.h"
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "framework/files/command_line.h"
 #include "framework/files/dos_path.h"
+#include "framework/main/standard_descriptors.h"
 #include "framework/main/standard_options.h"
 #include "procedures/files.h"
 #include "procedures/host.h"
@@ -29,6 +32,11 @@ std::string usage(const Job& job) {
 int run_job(const Job& job, int argc, char** argv) {
   if (std::optional<int> status = fw::answer_standard_option(argc, argv, [&] { return usage(job); }))
     return *status;
+  // Before any file or pipe is opened.
+  if (!fw::open_closed_standard_descriptors()) {
+    job_says(job.name, std::string("/dev/null could not be opened: ") + std::strerror(errno));
+    return 1;
+  }
   std::unique_ptr<procedures::Host> host = procedures::make_process_host();
   JobInput input;
   return run_steps(job, std::vector<std::string>(argv + 1, argv + argc), fw::command_tail(argc, argv), *host, input);
