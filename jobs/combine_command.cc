@@ -15,15 +15,15 @@
 #include <string>
 #include <vector>
 
+#include "framework/console/visible_text.h"
 #include "jobs/job_session.h"
 #include "jobs/work_folder.h"
 #include "procedures/diskette.h"
 #include "procedures/diskette_contents.h"
-#include "procedures/section_check.h"
-#include "procedures/visible.h"
 #include "procedures/files.h"
 #include "procedures/job_record.h"
 #include "procedures/procedures.h"
+#include "procedures/section_check.h"
 
 namespace jobs {
 
@@ -52,7 +52,7 @@ std::string first_sections(int held, int count) {
 // The section with its place and the file it belongs to, as the prompts name it.
 std::string diskette_named(const JobRecord& job, int n) {
   return "diskette " + std::to_string(n) + " of " + std::to_string(job.sections.size()) + " (" + section_file(n) +
-         " of " + procedures::visible(job.file_name) + ")";
+         " of " + fw::visible_text(job.file_name) + ")";
 }
 
 // What a procedure said, captured: the job says it in its own words.
@@ -185,7 +185,7 @@ int check(JobSession& session) {
       damaged.push_back(n);
     }
   }
-  const std::string file = procedures::visible(round.job().file_name);
+  const std::string file = fw::visible_text(round.job().file_name);
   if (damaged.empty()) {
     session.say("all " + count_of(round.count(), "diskette", "diskettes") + " of " + file + " are whole");
     return procedures::kDone;
@@ -265,7 +265,7 @@ int Rebuild::final_check() {
     return procedures::kDone;
   }
   if (size != job.size) line += ", not the " + std::to_string(job.size) + " bytes of " + job.file_name;
-  if (hex != job.checksum) line += ", checksum differs from " + procedures::visible(job.file_name) + "'s";
+  if (hex != job.checksum) line += ", checksum differs from " + fw::visible_text(job.file_name) + "'s";
   session_.op().output.complain(line);
   return procedures::kRefused;
 }
@@ -343,7 +343,7 @@ int Rebuild::run() {
       return procedures::kDone;
     }
     session_.complain(shown_ + " exists and does not hold the first sections of this job (" +
-                      procedures::visible(round_.job().file_name) + "); it is left untouched; name another file with --to=FILE");
+                      fw::visible_text(round_.job().file_name) + "); it is left untouched; name another file with --to=FILE");
     return procedures::kRefused;
   }
   if (held == count) return final_check();  // every section and the padding: the cut back was missed
@@ -365,8 +365,8 @@ int Rebuild::run() {
 std::string own_name(const JobRecord& job, std::string* problem) {
   const std::string& name = job.file_name;
   if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
-      procedures::visible(name) != name) {
-    *problem = "the job record names the file " + procedures::visible(name) +
+      has_control_bytes(name)) {
+    *problem = "the job record names the file " + fw::visible_text(name) +
                ", which is no file name here; name the file to rebuild with --to=FILE";
     return "";
   }

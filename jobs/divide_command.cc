@@ -9,9 +9,9 @@
 #include <cstring>
 #include <memory>
 
+#include "framework/console/visible_text.h"
 #include "procedures/arguments.h"
 #include "procedures/diskette_contents.h"
-#include "procedures/visible.h"
 #include "procedures/job_record.h"
 #include "procedures/procedures.h"
 
@@ -40,8 +40,8 @@ std::string check_file(const HostFile& file, int64_t* size) {
     return file.name + " is " + std::to_string(*size) + " bytes: " + std::to_string(*size - procedures::kLargestDivided) +
            " more than six sections hold (" + std::to_string(procedures::kLargestDivided) + " bytes); nothing was divided";
   // The job record keeps the name on a line of its own.
-  if (procedures::visible(file.name) != file.name)
-    return "the name " + procedures::visible(file.name) +
+  if (has_control_bytes(file.name))
+    return "the name " + fw::visible_text(file.name) +
            " holds control characters, which a job record cannot keep; rename the file first";
   int count = sections_for(*size);
   if (file.only_section > count)

@@ -14,6 +14,7 @@
 #include "divide-prompt/parameter_record.h"
 #include "framework/files/command_line.h"
 #include "framework/files/dos_path.h"
+#include "framework/main/standard_descriptors.h"
 #include "framework/main/standard_options.h"
 #include "jobs/combine_command.h"
 #include "jobs/divide_command.h"
@@ -228,8 +229,17 @@ int run_front_end(const Job& job, const std::vector<std::string>& arguments, con
   return 0;
 }
 
+// Before any file or pipe is opened: a closed standard input, output or
+// error is /dev/null, so that no descriptor the job opens takes its place.
+bool standard_descriptors_open(const char* job) {
+  if (fw::open_closed_standard_descriptors()) return true;
+  job_says(job, std::string("/dev/null could not be opened: ") + std::strerror(errno));
+  return false;
+}
+
 int run_divide_job(int argc, char** argv) {
   if (std::optional<int> status = fw::answer_standard_option(argc, argv, divide_usage)) return *status;
+  if (!standard_descriptors_open(kDivide.name)) return 1;
   DivideOptions options;
   if (std::string problem = parse_divide_options(std::vector<std::string>(argv + 1, argv + argc), &options);
       !problem.empty()) {
@@ -241,6 +251,7 @@ int run_divide_job(int argc, char** argv) {
 
 int run_combine_job(int argc, char** argv) {
   if (std::optional<int> status = fw::answer_standard_option(argc, argv, combine_usage)) return *status;
+  if (!standard_descriptors_open(kCombine.name)) return 1;
   CombineOptions options;
   if (std::string problem = parse_combine_options(std::vector<std::string>(argv + 1, argv + argc), &options);
       !problem.empty()) {

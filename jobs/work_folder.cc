@@ -65,4 +65,10 @@ std::string absolute(const std::string& path) {
   return (here / path).string();
 }
 
+bool has_control_bytes(const std::string& name) {
+  for (unsigned char c : name)
+    if (c < 0x20 || c == 0x7f) return true;
+  return false;
+}
+
 }  // namespace jobs

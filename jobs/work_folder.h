@@ -39,5 +39,8 @@ std::string folder_of(const std::string& path);
 std::string name_of(const std::string& path);
 // The host path made absolute against the current directory.
 std::string absolute(const std::string& path);
+// True when the name holds a control byte (00-1F or 7F hexadecimal), which
+// no line of a job record can keep and no message shows as it is.
+bool has_control_bytes(const std::string& name);
 
 }  // namespace jobs

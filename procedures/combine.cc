@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/console/visible_text.h"
 #include "framework/files/record_reader.h"
 #include "layouts/join_range.h"
 #include "procedures/arguments.h"
@@ -20,7 +21,6 @@
 #include "procedures/job_record.h"
 #include "procedures/procedures.h"
 #include "procedures/section_check.h"
-#include "procedures/visible.h"
 
 namespace procedures {
 
@@ -224,7 +224,7 @@ Status Join::copy_and_check_section() {
                            companion(from_, "JOB") + untouched);
   if (has_sum_ && section_hex_ != sum_hex_)
     return Status::failure(from_ + " is damaged: its checksum differs from the one in " + companion(from_, "SUM") +
-                           " (listed for " + visible(sum_name_) + ")" + untouched);
+                           " (listed for " + fw::visible_text(sum_name_) + ")" + untouched);
   return {};
 }
 
@@ -249,7 +249,7 @@ Status Join::check_order(bool* repaired) {
   const std::string to = shown_name(names_.to);
   const int64_t size = before_.size;
   const std::string which = shown_name(names_.from) + " is section " + std::to_string(n) + " of " +
-                            std::to_string(count) + " of " + visible(job_.file_name) + ", but ";
+                            std::to_string(count) + " of " + fw::visible_text(job_.file_name) + ", but ";
   int64_t end = 0;
   int held = sections_held(size, &end);
   if (held == n - 1 && end == size) return {};
@@ -281,7 +281,7 @@ Status Join::check_order(bool* repaired) {
     std::string start = held == 0 ? "" : " after " + std::string(held == 1 ? "section 1" : "sections 1 to " + std::to_string(held));
     return Status::failure(which + to + " holds " + std::to_string(size - end) +
                            " bytes" + start + " that are not the first sections of this job (" +
-                           visible(job_.file_name) + ", " + std::to_string(job_.size) + " bytes). Nothing was joined.");
+                           fw::visible_text(job_.file_name) + ", " + std::to_string(job_.size) + " bytes). Nothing was joined.");
   }
   std::string holds = held == 0 ? "nothing of this job yet"
                                 : (held == 1 ? "section 1" : "sections 1 to " + std::to_string(held)) +
@@ -304,7 +304,7 @@ int Join::finish_rebuilt(const std::string& note) {
     op_.output.say(rebuilt + ", checksum matches");
     return kDone;
   }
-  const std::string name = visible(job_.file_name);
+  const std::string name = fw::visible_text(job_.file_name);
   std::string differs = size != job_.size ? ", not the " + std::to_string(job_.size) + " bytes of " + name : "";
   op_.output.complain(rebuilt + differs + (hex == job_.checksum ? "" : ", checksum differs from " + name + "'s"));
   return kRefused;
@@ -398,7 +398,7 @@ int Join::run() {
     bool repaired = false;
     if (Status check = check_order(&repaired); !check.ok()) return refuse_unless_interrupted(check);
     if (repaired)
-      return finish_rebuilt(to + " held every section of " + visible(job_.file_name) +
+      return finish_rebuilt(to + " held every section of " + fw::visible_text(job_.file_name) +
                             " and the padding of the last, from a join that ended before its cut: cut back to " +
                             std::to_string(job_.size) + " bytes");
   }

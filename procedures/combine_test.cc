@@ -411,7 +411,7 @@ TEST(Join, JoinsOnlyWhatItCheckedAndUndoesEveryFailedJoinExactly) {
          h.insert(2);
          h.memory.files["BIG.DAT"] = "";
        },
-       "\n", kRefused, "FILSEC2.DAT is section 2 of 2 of BIG^[]0;owned^G^A.DAT, but BIG.DAT holds nothing of this job",
+       "\n", kRefused, "FILSEC2.DAT is section 2 of 2 of BIG<1B>]0;owned<07><01>.DAT, but BIG.DAT holds nothing of this job",
        ToFile::kUnchanged},
       {"a job record whose size overflows",
        [](SecondDisketteHost& h) {

@@ -13,6 +13,7 @@
 #include "framework/files/file_system-posix.h"
 #include "procedures/host.h"
 #include "procedures/program_start.h"
+#include "procedures/trusted_folder.h"
 
 namespace procedures {
 
@@ -169,6 +170,8 @@ class PosixHost : public Host {
     closedir(dir);
     return fw::FsStatus::success();
   }
+
+  std::string why_not_trusted(const std::string& host_path) override { return procedures::why_not_trusted(host_path); }
 
   std::string suite_program(const std::string& name) override { return procedures::suite_program(name); }
 

@@ -137,6 +137,10 @@ class Host {
   virtual const std::string& own_procedures() const = 0;
   // The names in a host folder (without "." and ".."), in the host's order.
   virtual fw::FsStatus list_folder(const std::string& host_folder, std::vector<FolderEntry>* entries) = 0;
+  // "" when a program in that host folder, or that file, may run as this
+  // user (procedures/trusted_folder.h); else why not ("is writable by
+  // others"), to follow its name in a message.
+  virtual std::string why_not_trusted(const std::string& host_path) = 0;
 
   // The host path of the suite's program `name`.
   virtual std::string suite_program(const std::string& name) = 0;

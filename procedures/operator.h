@@ -1,6 +1,7 @@
 // The operator's side of a procedure: answers read from standard input
-// (never a byte past the answer, so that one script can drive a front end,
-// the runner and every procedure in turn), messages, and the progress of a
+// (one byte at a time, never a byte past the answer, so that one script can
+// drive a front end, the runner and every procedure in turn:
+// framework/console/byte_wait-posix.h), messages, and the progress of a
 // long step.
 #pragma once
 
@@ -27,9 +28,6 @@ class OperatorInput {
   bool interrupted() const { return interrupted_; }
 
  private:
-  // Waits until a byte can be read; false when a terminating signal came first.
-  bool wait_for_byte();
-
   int fd_;
   std::string ahead_;
   bool after_cr_ = false;

@@ -1,8 +1,8 @@
 #include "procedures/section_check.h"
 
+#include "framework/console/visible_text.h"
 #include "procedures/checksum.h"
 #include "procedures/diskette.h"
-#include "procedures/visible.h"
 
 namespace procedures {
 
@@ -67,13 +67,13 @@ std::string what_diskette_holds(Host& host, const JobRecord* expected) {
       continue;
     if (!expected || same_job(found, *expected))
       return "this diskette holds section " + std::to_string(n) + " of " + std::to_string(found.sections.size()) +
-             " of " + visible(found.file_name);
+             " of " + fw::visible_text(found.file_name);
     if (!other) {
       first_other = found;
       other = &first_other;
     }
   }
-  if (other) return "this diskette holds a section of another job (" + visible(other->file_name) + ")";
+  if (other) return "this diskette holds a section of another job (" + fw::visible_text(other->file_name) + ")";
   return "this diskette holds no section";
 }
 

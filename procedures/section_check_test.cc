@@ -5,7 +5,6 @@
 #include "procedures/checksum.h"
 #include "procedures/testing/batch_programs.h"
 #include "procedures/testing/test_host.h"
-#include "procedures/visible.h"
 
 namespace procedures {
 namespace {
@@ -45,7 +44,7 @@ TEST(WhatDisketteHolds, TellsTheSectionTheJobOrNothing) {
        "this diskette holds section 2 of 2 of BIG.DAT"},
       {"a section of another job",
        [](TestHost& h, const JobRecord&) { put(h, job_of("OTHER\x1b[2J.DAT", 2), 1); },
-       "this diskette holds a section of another job (OTHER^[[2J.DAT)"},
+       "this diskette holds a section of another job (OTHER<1B>[2J.DAT)"},
       {"a job record without its section", [](TestHost& h, const JobRecord& j) { put(h, j, 1, false); },
        "this diskette holds no section"},
       {"a record that is not one",
@@ -59,11 +58,6 @@ TEST(WhatDisketteHolds, TellsTheSectionTheJobOrNothing) {
     c.setup(host, big);
     EXPECT_EQ(what_diskette_holds(host, &big), c.says);
   }
-}
-
-TEST(Visible, ShowsControlBytesInCaretFormAndKeepsTheRest) {
-  EXPECT_EQ(visible(std::string("A\x1b]0;t\x07\0\x7f", 9)), "A^[]0;t^G^@^?");
-  EXPECT_EQ(visible("BIG.DAT caf\xc3\xa9"), "BIG.DAT caf\xc3\xa9");
 }
 
 }  // namespace

@@ -99,7 +99,7 @@ TEST(JoinHostileDiskettes, AreRefusedOrAskedAboutAndTheToFileIsUntouched) {
          replace_in_job("FILE BIG.DAT", "FILE \x1b]2;owned\x07\x1b[2JBIG.DAT")(j);
          fs::remove(j.s.path("join/BIG.DAT"));
        },
-       "\n", 1, "FILSEC2.DAT is section 2 of 2 of ^[]2;owned^G^[[2JBIG.DAT, but BIG.DAT holds nothing of this job yet"},
+       "\n", 1, "FILSEC2.DAT is section 2 of 2 of <1B>]2;owned<07><1B>[2JBIG.DAT, but BIG.DAT holds nothing of this job yet"},
       {"a section size that overflows", replace_in_job("SECTION 2 1024", "SECTION 2 9223372036854775807"), "\n", 1,
        "A:\\FILSEC2.JOB is not a job record"},
       {"another job's record beside an older section",
