@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -154,6 +155,29 @@ procedures::Status link_operator_file(procedures::Host& host, const std::string&
   return {};
 }
 
+// Without drive A: the join takes the section from the current directory:
+// the section and its checksum file and job record are copied into the
+// private folder, where SYSCB2 finds them beside each other. Anything but
+// a regular file is linked instead, for SYSCB2 to refuse as it refuses it
+// the DOS way.
+procedures::Status copy_section_here(procedures::Host& host, const std::string& from, const WorkFolder& folder) {
+  const std::string stem = from.substr(0, from.rfind('.'));
+  for (const std::string& dos_name : {from, stem + ".SUM", stem + ".JOB"}) {
+    std::string path;
+    struct stat info;
+    if (!host.host_path(dos_name, &path).ok() || lstat(path.c_str(), &info) != 0) continue;
+    const std::string copy = folder.file(procedures::in_capitals(fw::file_path(dos_name)));
+    std::error_code error;
+    if (S_ISREG(info.st_mode)) {
+      std::filesystem::copy_file(path, copy, error);
+    } else if (symlink(absolute(path).c_str(), copy.c_str()) != 0) {
+      error = std::error_code(errno, std::generic_category());
+    }
+    if (error) return procedures::Status::failure("cannot copy " + path + " into " + folder.path() + ": " + error.message());
+  }
+  return {};
+}
+
 int form_combine(int argc, char** argv, bool verbose) {
   FormJob form(kCombine, assignments_of(argc, argv));
   Request request;
@@ -164,9 +188,9 @@ int form_combine(int argc, char** argv, bool verbose) {
   const std::string to = field(request.text, kToName) + "." + field(request.text, kToExtension);
   JobSession session(kCombine.name, verbose, form.unread());
   // The section is read from drive A: when there is one, else from here.
-  bool from_here = procedures::drive_a_folder(session.host()).empty(), ignored = false, made = false;
+  bool from_here = procedures::drive_a_folder(session.host()).empty(), made = false;
   procedures::Status linked;
-  if (from_here) linked = link_operator_file(session.host(), from, *folder, false, &ignored);
+  if (from_here) linked = copy_section_here(session.host(), from, *folder);
   if (linked.ok()) linked = link_operator_file(session.host(), to, *folder, true, &made);
   if (!linked.ok()) {
     session.complain(linked.why());

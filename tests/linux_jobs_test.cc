@@ -427,6 +427,39 @@ TEST(LinuxJobs, TheOperatorsFilesOfTheWorkFilesNamesStayAsTheyWere) {
   EXPECT_TRUE(d.s.read("there/REBUILT.BIN") == original);
 }
 
+// Without drive A: the form's join takes the section from the current
+// directory, as SYSCB2 does the DOS way: a section there is joined and left
+// as it was, a link where the section should be is refused.
+TEST(LinuxJobs, TheFormsJoinTakesTheSectionFromHereWithoutDriveA) {
+  Desk d;
+  const std::string original = e2e::pattern(3000, 12);
+  d.s.write("here/BIG.DAT", original);
+  ASSERT_EQ(d.run("divide-job", {"BIG.DAT"}).status, 0);
+  for (const char* name : {"FILSEC1.DAT", "FILSEC1.SUM", "FILSEC1.JOB"})
+    fs::copy(d.a() + "/" + name, d.s.path("there/") + name);
+  const std::map<std::string, std::string> section = d.files_in("there");
+  const std::string keys = "FILSEC1" + kFieldExit + "DAT" + kFieldExit + "512" + kFieldExit + "999999999" + kFieldExit +
+                           "BIG" + kFieldExit + "DAT" + kFieldExit + kFieldExit + "1" + kFieldExit + "\r\n";
+  const std::vector<std::string> without_a = {"TMPDIR=" + d.s.path("tmp")};
+  e2e::Result joined = e2e::run("combine-job", {}, d.s.path("there"), keys, without_a);
+  ASSERT_EQ(joined.status, 0) << joined.out << joined.err;
+  EXPECT_TRUE(contains(joined.out, "BIG.DAT rebuilt: 3000 bytes, checksum matches")) << joined.out;
+  EXPECT_TRUE(d.s.read("there/BIG.DAT") == original);
+  std::map<std::string, std::string> there = d.files_in("there");
+  there.erase("BIG.DAT");
+  EXPECT_TRUE(there == section);
+  EXPECT_TRUE(d.no_private_folder_left());
+
+  fs::remove(d.s.path("there/BIG.DAT"));
+  fs::rename(d.s.path("there/FILSEC1.DAT"), d.s.path("here/elsewhere.dat"));
+  fs::create_symlink(d.s.path("here/elsewhere.dat"), d.s.path("there/FILSEC1.DAT"));
+  e2e::Result refused = e2e::run("combine-job", {}, d.s.path("there"), keys, without_a);
+  EXPECT_EQ(refused.status, 1) << refused.out << refused.err;
+  EXPECT_TRUE(contains(refused.err, "FILSEC1.DAT is a symbolic link")) << refused.err;
+  EXPECT_FALSE(d.s.exists("there/BIG.DAT"));
+  EXPECT_TRUE(d.no_private_folder_left());
+}
+
 TEST(LinuxJobs, VerboseShowsTheStepsAndTheWorkFolder) {
   Desk d;
   d.s.write("here/BIG.DAT", e2e::pattern(3000, 1));
