@@ -225,6 +225,25 @@ TEST(LinuxJobs, ARebuildGoesOnWhereItStoppedAndRefusesAnyOtherFile) {
   }
 }
 
+// A second rebuild into the same folder is refused while the first is at
+// work, before it changes anything.
+TEST(LinuxJobs, OneRebuildAtATimeInAFolder) {
+  TwoJobs d;
+  d.put_in("disk1");
+  Session first("combine-job", {"--rebuild"}, d.s.path("there"), d.env());
+  ASSERT_TRUE(first.wait_for("Insert diskette 1 in drive A:")) << first.output();
+  first.send("\n");
+  ASSERT_TRUE(first.wait_for("Insert diskette 2 of 3")) << first.output();
+  const std::string held = d.s.read("there/BIG.DAT");
+  e2e::Result second = d.run("combine-job", {"--rebuild", "--to=OTHER.DAT"}, "there", "\n");
+  EXPECT_EQ(second.status, 1) << second.out << second.err;
+  EXPECT_TRUE(contains(second.err, "another rebuild is at work in the folder of OTHER.DAT")) << second.err;
+  EXPECT_FALSE(d.s.exists("there/OTHER.DAT"));
+  first.send("S\n");
+  EXPECT_EQ(first.finish(), 4) << first.output();
+  EXPECT_TRUE(d.s.read("there/BIG.DAT") == held);
+}
+
 // A job ended by SIGTERM, SIGHUP or SIGINT at a prompt takes its private
 // folder with it, and what it had done stays.
 TEST(LinuxJobs, ASignalAtAPromptEndsTheJobAndItsPrivateFolderGoes) {
