@@ -309,6 +309,11 @@ void RecordFile::release() {
 
 void RecordFile::write(Run& run) {
   if (!writer_ || !is_open()) return;
+  // Nearly every record of a large run: no other file to go first, room in
+  // the buffer. Nothing can fail, so no prompt or halt is made ready.
+  if (declaration_.form == RecordForm::kFixed && same_device_.empty() &&
+      writer_->append_buffered(record_.data(), static_cast<size_t>(declaration_.record_length)))
+    return;
   // Records of other files that went to the same device before this one
   // arrive there first.
   for (RecordFile* other : same_device_) {
@@ -333,6 +338,9 @@ bool RecordFile::read_sequential(Run& run) {
 }
 
 bool RecordFile::read_fixed(Run& run) {
+  // A record that lies whole in the buffer needs no read, so nothing can
+  // fail: no prompt is made ready.
+  if (reader_->next_buffered(declaration_.record_length, &current_)) return true;
   RunPrompt prompt(run, *this);
   RecordReader::Result result =
       reader_->next_fixed_in_place(record_.data(), declaration_.record_length, &current_, &prompt);
