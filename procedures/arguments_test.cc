@@ -121,6 +121,8 @@ TEST_P(ArgumentRules, NameTheFileOrSayWhyNot) {
   }
 }
 
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
 INSTANTIATE_TEST_SUITE_P(Table, ArgumentRules, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 

@@ -2,7 +2,7 @@
 // listing-scan reads (CR LF lines of at most 64 characters, the file's
 // entry on line 5 with its size right-aligned in positions 13-21), shown to
 // the operator as well. Nothing else is touched: listing-scan, which pads
-// the file it is given, is not run here (see the README's journey).
+// the file it is given, is not run here (see diskette-procedures(7)).
 #include <sys/stat.h>
 #include <time.h>
 

@@ -9,6 +9,8 @@ command -v tmux >/dev/null || need+=(tmux)
 command -v scdoc >/dev/null || need+=(scdoc)
 command -v mandoc >/dev/null || need+=(mandoc)
 command -v man >/dev/null || need+=(man-db)
+# The format check of the sources (scripts/format.sh).
+command -v clang-format >/dev/null || need+=(clang-format)
 command -v dpkg-shlibdeps >/dev/null || need+=(dpkg-dev)
 [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
 [ -f /usr/include/gmock/gmock.h ] || need+=(libgmock-dev)

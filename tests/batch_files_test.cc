@@ -135,6 +135,8 @@ TEST_P(BatchNamesTest, TwoNamesThatDifferInCaseOnlyAreNeverGuessedBetween) {
   EXPECT_FALSE(s.exists("DATA")) << c.name;
 }
 
+void PrintTo(const CaseVariants& c, std::ostream* out) { *out << c.name; }
+
 INSTANTIATE_TEST_SUITE_P(
     Names, BatchNamesTest,
     ::testing::Values(

@@ -90,6 +90,8 @@ TEST_P(MissingDrive, HaltsForTheFileAndEndsTheRun) {
   EXPECT_EQ(result.status, 0) << c.name << ": " << result.err;
 }
 
+void PrintTo(const DriveCase& c, std::ostream* out) { *out << c.name; }
+
 INSTANTIATE_TEST_SUITE_P(
     Faults, MissingDrive,
     ::testing::Values(
@@ -232,6 +234,8 @@ TEST_P(WriteProtected, CriticalErrorPromptDecides) {
   EXPECT_EQ(result.err, with_medium(c.err, s.path("RO") + "/")) << c.name;
   EXPECT_TRUE(s.read("RO/OLD.DAT") == kept) << c.name;
 }
+
+void PrintTo(const ProtectedCase& c, std::ostream* out) { *out << c.name; }
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, WriteProtected,

@@ -78,6 +78,8 @@ TEST_P(CombineAccepted, AsEntered) {
   EXPECT_EQ(c.dir.read("CMB2.DAT"), "ECHO OFF\r" + a.cmb2_line + "\r");
 }
 
+void PrintTo(const AcceptedCase& c, std::ostream* out) { *out << c.name; }
+
 INSTANTIATE_TEST_SUITE_P(
     Table, CombineAccepted,
     testing::Values(
@@ -121,6 +123,8 @@ TEST_P(CombineMessages, ComeBackOnTheScreen) {
   EXPECT_EQ(c.dir.read("CMB2.DAT"), "CLS\r");
   EXPECT_EQ(c.dir.read("DVPARM.DAT"), "");
 }
+
+void PrintTo(const MessageCase& c, std::ostream* out) { *out << c.name; }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CombineMessages,
@@ -174,6 +178,8 @@ TEST_P(CombineLeaves, WithTheEndLineAlone) {
   EXPECT_EQ(c.dir.read("CMB2.DAT"), "CLS\r");
   EXPECT_EQ(c.dir.read("DVPARM.DAT"), "");
 }
+
+void PrintTo(const LeaveCase& c, std::ostream* out) { *out << c.name; }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CombineLeaves,

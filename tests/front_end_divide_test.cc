@@ -89,6 +89,8 @@ TEST(DivideOneDevice, RecordsArriveInTheOrderWritten) {
 const std::string kPathFull = "C:\\DIVIDED\\SECTIONS\\FILES";  // 25 characters, no "\" at the end
 const std::string kPathBackslash = "C:\\DIVIDED\\SECTIONS\\FILE\\";  // 25 characters ending in "\"
 
+void PrintTo(const AcceptedCase& c, std::ostream* out) { *out << c.name; }
+
 INSTANTIATE_TEST_SUITE_P(
     Table, DivideAccepted,
     testing::Values(
@@ -135,6 +137,8 @@ TEST_P(DivideLeaves, WithTheEndLineAlone) {
   EXPECT_EQ(d.dir.read("DIV3.DAT"), "");
 }
 
+void PrintTo(const LeaveCase& c, std::ostream* out) { *out << c.name; }
+
 INSTANTIATE_TEST_SUITE_P(
     Table, DivideLeaves,
     testing::Values(LeaveCase{"option_99", screen_keys("BIG.DAT", "C:\\DATA", "1", "99")},
@@ -165,6 +169,8 @@ TEST_P(DivideMessages, ComeBackOnTheScreen) {
   EXPECT_EQ(d.dir.read("DIV2.DAT"), "CLS\r");
   EXPECT_EQ(d.dir.read("DVPARM.DAT"), "");
 }
+
+void PrintTo(const MessageCase& c, std::ostream* out) { *out << c.name; }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DivideMessages,

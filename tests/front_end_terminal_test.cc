@@ -225,6 +225,8 @@ TEST_P(FrontEndWindow, ScreenFitsAndTheHaltTakesTheLastTwoLines) {
   EXPECT_NE(session.screen().find("DIVIDE A FILE INTO DISKETTE SECTIONS"), std::string::npos) << session.screen();
 }
 
+void PrintTo(const WindowCase& c, std::ostream* out) { *out << c.name; }
+
 INSTANTIATE_TEST_SUITE_P(Windows, FrontEndWindow,
                          ::testing::Values(WindowCase{"tmux_status_line_at_80x25", e2e::Window::k80x25WithStatusLine, 24},
                                            WindowCase{"window_80x24", e2e::Window::k80x24, 24},

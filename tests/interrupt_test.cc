@@ -143,6 +143,8 @@ TEST_P(BatchInterrupted, KeepsWholeRecordsAndEndsWithStatus4) {
   EXPECT_EQ(s.read("stdout.txt"), "\r\n") << c.name;
 }
 
+void PrintTo(const BatchCase& c, std::ostream* out) { *out << c.name; }
+
 INSTANTIATE_TEST_SUITE_P(
     Signals, BatchInterrupted,
     ::testing::Values(BatchCase{"split_sigint", "section-split", SIGINT},

@@ -232,6 +232,8 @@ TEST_P(JourneySizes, ComeBackByteForByte) {
   EXPECT_TRUE(j.s.read("join/BIG.DAT") == original);
 }
 
+void PrintTo(const SizeCase& c, std::ostream* out) { *out << c.name; }
+
 INSTANTIATE_TEST_SUITE_P(Table, JourneySizes,
                          testing::Values(SizeCase{"empty", 0, 1}, SizeCase{"one_byte", 1, 1},
                                          SizeCase{"one_record_less_a_byte", 511, 1}, SizeCase{"one_record", 512, 1},

@@ -1,6 +1,6 @@
 // Keys as the framework sees them, whatever sent them: a terminal in raw
 // mode or the bytes of a pipe. The byte sequences of each key are listed in
-// the README and decoded in one place (key_decoder.h).
+// diskette-fmt(5) (KEY BYTES) and decoded in one place (key_decoder.h).
 #pragma once
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 // line mode. Escape sequences may arrive split across reads: the decoder
 // holds an incomplete sequence until more bytes come or the caller says
 // none will (then a lone ESC, like an unfinished sequence, is kUnknown).
-// The byte sequences of every key are listed in the README (Keys).
+// The byte sequences of every key are listed in diskette-fmt(5) (KEY BYTES).
 #pragma once
 
 #include <string>

@@ -69,6 +69,8 @@ TEST_P(CycleOrder, RunsTheStepsInOrder) {
   EXPECT_TRUE(h.prompts().empty());
 }
 
+void PrintTo(const OrderCase& c, std::ostream* out) { *out << c.name; }
+
 INSTANTIATE_TEST_SUITE_P(
     Programs, CycleOrder,
     ::testing::Values(
@@ -201,6 +203,8 @@ TEST_P(HaltChoiceInCycle, ActsOnTheChoice) {
   EXPECT_THAT(h.journal, ElementsAreArray(c.expected));
 }
 
+void PrintTo(const ChoiceCase& c, std::ostream* out) { *out << c.name; }
+
 INSTANTIATE_TEST_SUITE_P(
     Choices, HaltChoiceInCycle,
     ::testing::Values(
@@ -312,6 +316,8 @@ TEST_P(HaltWhileOpening, ClosesTheFilesOpenedSoFar) {
                                              "25|          2 - CONTROLLED ABORT  3 - ABORT"}));
 }
 
+void PrintTo(const OpeningCase& c, std::ostream* out) { *out << c.name; }
+
 INSTANTIATE_TEST_SUITE_P(
     Choices, HaltWhileOpening,
     ::testing::Values(
@@ -346,6 +352,8 @@ TEST_P(HaltWhileClosing, ClosesTheOtherFiles) {
                                                   "detail calcs", "CYCLE", "TOTAL", "close FILSEC1",
                                                   "close FILSEC2"})));
 }
+
+void PrintTo(const ClosingCase& c, std::ostream* out) { *out << c.name; }
 
 INSTANTIATE_TEST_SUITE_P(Choices, HaltWhileClosing,
                          ::testing::Values(ClosingCase{"Continue", "0", 0}, ClosingCase{"Skip", "1", 0},

@@ -54,6 +54,11 @@ TEST_P(HaltDisplay, ShowsTheRowsAndTakesOnlyAnAllowedChoice) {
   EXPECT_EQ(h.console.log().back(), "<clear prompt>");
 }
 
+void PrintTo(const HaltCase& c, std::ostream* out) {
+  *out << "halt " << c.code << (c.with_file ? " of a file" : "") << " at step '" << c.step << "', keys "
+       << ::testing::PrintToString(c.keys);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Codes, HaltDisplay,
     ::testing::Values(

@@ -58,6 +58,8 @@ TEST_P(ConditionTest, FollowsTheChainingRules) {
 
 constexpr bool AND = false, OR = true, NOT = true, IS = false;
 
+void PrintTo(const ConditionCase& c, std::ostream* out) { *out << c.name; }
+
 INSTANTIATE_TEST_SUITE_P(
     Lists, ConditionTest,
     ::testing::Values(

@@ -86,7 +86,8 @@ INSTANTIATE_TEST_SUITE_P(AddSubtract, Arithmetic, ::testing::Values(
     Case{"FullWidth", Op::kAdd, {"999999999999999", 15}, {"999999999999999", 0}, 15, 15, false,
          "999999999999999", kPos},
     Case{"FullWidthCarry", Op::kAdd, {"999999999999999", 0}, {"000000000000001", 15}, 15, 15, true,
-         "000000000000001", kPos}));
+         "000000000000001", kPos}),
+    ::testing::PrintToStringParamName());
 
 INSTANTIATE_TEST_SUITE_P(Multiply, Arithmetic, ::testing::Values(
     Case{"Whole", Op::kMultiply, {"012", 0}, {"012", 0}, 3, 0, false, "144", kPos},
@@ -101,7 +102,8 @@ INSTANTIATE_TEST_SUITE_P(Multiply, Arithmetic, ::testing::Values(
     Case{"WidestFraction", Op::kMultiply, {"999999999999999", 15}, {"999999999999999", 15}, 15, 15, true,
          "999999999999998", kPos},
     Case{"ThirtyDecimalsHalfAdjust", Op::kMultiply, {"000000000000005", 15}, {"100000000000000", 15}, 15, 15,
-         true, "000000000000001", kPos}));
+         true, "000000000000001", kPos}),
+    ::testing::PrintToStringParamName());
 
 INSTANTIATE_TEST_SUITE_P(Divide, Arithmetic, ::testing::Values(
     Case{"Truncates", Op::kDivide, {"10", 0}, {"3", 0}, 5, 2, false, "00333", kPos},
@@ -120,7 +122,8 @@ INSTANTIATE_TEST_SUITE_P(Divide, Arithmetic, ::testing::Values(
          15, 15, true, "000000000000000", kZero},
     Case{"TinyQuotient", Op::kDivide, {"000000000000001", 15}, {"999999999999999", 0}, 15, 15, false,
          "000000000000000", kZero},
-    Case{"ManyDecimals", Op::kDivide, {"1", 0}, {"7", 0}, 15, 15, true, "142857142857143", kPos}));
+    Case{"ManyDecimals", Op::kDivide, {"1", 0}, {"7", 0}, 15, 15, true, "142857142857143", kPos}),
+    ::testing::PrintToStringParamName());
 
 struct FailedDivide {
   const char* name;
@@ -143,13 +146,16 @@ TEST_P(DivideFails, LeavesResultAndSign) {
   EXPECT_EQ(sign, Sign::kNegative) << c.name;
 }
 
+void PrintTo(const FailedDivide& c, std::ostream* out) { *out << c.name; }
+
 INSTANTIATE_TEST_SUITE_P(Outcomes, DivideFails, ::testing::Values(
     FailedDivide{"ByZeros", {"12", 0}, {"000", 0}, Outcome::kDivisionByZero},
     FailedDivide{"ByNegativeZero", {"12", 0}, {"00}", 0}, Outcome::kDivisionByZero},
     FailedDivide{"ZeroByZero", {"0", 0}, {"0", 2}, Outcome::kDivisionByZero},
     FailedDivide{"SixteenIntegerDigits", {"999999999999999", 0}, {"1", 1}, Outcome::kQuotientTooLarge},
     FailedDivide{"ExactlyTenToFifteen", {"100000000000000", 0}, {"01", 1}, Outcome::kQuotientTooLarge},
-    FailedDivide{"Widest", {"999999999999999", 0}, {"000000000000001", 15}, Outcome::kQuotientTooLarge}));
+    FailedDivide{"Widest", {"999999999999999", 0}, {"000000000000001", 15}, Outcome::kQuotientTooLarge}),
+    ::testing::PrintToStringParamName());
 
 TEST(ZeroAndAdd, StoresTheOperand) {
   TestField result = Num("55555");

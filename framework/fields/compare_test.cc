@@ -32,6 +32,8 @@ TEST_P(Compare3, Orders) {
 
 constexpr int C = kCharacter;
 
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
 INSTANTIATE_TEST_SUITE_P(Characters, Compare3, ::testing::Values(
     Case{"Same", "AB", C, "AB", C, 0},
     Case{"ShorterPaddedWithBlanks", "AB", C, "AB   ", C, 0},
@@ -44,7 +46,8 @@ INSTANTIATE_TEST_SUITE_P(Characters, Compare3, ::testing::Values(
     Case{"LineFeedAboveNul", "\x0A", C, std::string(1, '\0'), C, 1},
     Case{"LineFeedInRemainder", "A", C, "A\x0A", C, 1},
     Case{"HighBytesAreLarge", "\xFF", C, "A", C, 1},
-    Case{"CharacterAgainstNumeric", "12", C, "12", 0, 0}));
+    Case{"CharacterAgainstNumeric", "12", C, "12", 0, 0}),
+    ::testing::PrintToStringParamName());
 
 INSTANTIATE_TEST_SUITE_P(Numbers, Compare3, ::testing::Values(
     Case{"MinusOneBelowZero", "00J", 0, "000", 0, -1},
@@ -55,7 +58,8 @@ INSTANTIATE_TEST_SUITE_P(Numbers, Compare3, ::testing::Values(
     Case{"LengthsDiffer", "5", 0, "0004", 0, 1},
     Case{"DecimalsMatter", "5", 1, "1", 0, -1},
     Case{"BlanksCountAsZeros", "  5", 0, "005", 0, 0},
-    Case{"FifteenDecimalsAgainstFifteenDigits", "000000000000001", 15, "999999999999999", 0, -1}));
+    Case{"FifteenDecimalsAgainstFifteenDigits", "000000000000001", 15, "999999999999999", 0, -1}),
+    ::testing::PrintToStringParamName());
 
 TEST(Compare, Conditions) {
   struct Row {

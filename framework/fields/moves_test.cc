@@ -37,12 +37,15 @@ TEST_P(Moves, Copy) {
   EXPECT_TRUE(target.fence_intact()) << c.name;
 }
 
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
 INSTANTIATE_TEST_SUITE_P(Bytes, Moves, ::testing::Values(
     Case{"RightLongerSource", Move::kRight, "ABCDE", "XYZ", "CDE"},
     Case{"RightShorterSource", Move::kRight, "AB", "XYZ", "XAB"},
     Case{"RightUnchanged", Move::kRight, "1 }", "999", "1 }"},
     Case{"LeftShorterSource", Move::kLeft, "AB", "XYZ", "ABZ"},
-    Case{"LeftLongerSource", Move::kLeft, "ABCDE", "XYZ", "ABC"}));
+    Case{"LeftLongerSource", Move::kLeft, "ABCDE", "XYZ", "ABC"}),
+    ::testing::PrintToStringParamName());
 
 INSTANTIATE_TEST_SUITE_P(Numeric, Moves, ::testing::Values(
     Case{"Digits", Move::kNumeric, "123", "999", "123"},
@@ -52,7 +55,8 @@ INSTANTIATE_TEST_SUITE_P(Numeric, Moves, ::testing::Values(
     Case{"KeepsNegativeZero", Move::kNumeric, "12}", "999", "12}"},
     Case{"InnerSignLettersAreDigits", Move::kNumeric, "J2K", "999", "02K"},
     Case{"LongerSource", Move::kNumeric, "1234N", "999", "34N"},
-    Case{"ShorterSourceLeavesHighDigits", Move::kNumeric, "2K", "999", "92K"}));
+    Case{"ShorterSourceLeavesHighDigits", Move::kNumeric, "2K", "999", "92K"}),
+    ::testing::PrintToStringParamName());
 
 TEST(MoveArray, FromTheCurrentElement) {
   Array<3, 2> pairs;
@@ -101,6 +105,11 @@ TEST_P(PlaceEdited, SuppressesLeadingZeros) {
   std::string record = "<" + std::string(std::string_view(c.edit_word).size(), '?') + ">";
   place_edited(record.data(), 2, c.edit_word, Num(c.digits));
   EXPECT_EQ(record, "<" + std::string(c.shown) + ">") << c.digits << " through \"" << c.edit_word << '"';
+}
+
+void PrintTo(const EditCase& c, std::ostream* out) {
+  *out << ::testing::PrintToString(std::string(c.digits)) << " edited with "
+       << ::testing::PrintToString(std::string(c.edit_word));
 }
 
 INSTANTIATE_TEST_SUITE_P(EditWords, PlaceEdited, ::testing::Values(

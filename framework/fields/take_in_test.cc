@@ -29,6 +29,11 @@ TEST_P(TakeInCharacter, BlanksThenCopies) {
   EXPECT_TRUE(field.fence_intact());
 }
 
+void PrintTo(const CharacterCase& c, std::ostream* out) {
+  *out << ::testing::PrintToString(std::string(c.record_part)) << " into "
+       << ::testing::PrintToString(std::string(c.before));
+}
+
 INSTANTIATE_TEST_SUITE_P(Parts, TakeInCharacter, ::testing::Values(
     CharacterCase{"ABC", "xxxxx", "ABC  ", 0},
     CharacterCase{"ABCDEF", "xxx", "ABC", 0},

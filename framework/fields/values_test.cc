@@ -29,6 +29,10 @@ TEST_P(SelectElement, ChecksTheRange) {
   EXPECT_EQ(column.current_index(), c.current) << c.index;
 }
 
+void PrintTo(const IndexCase& c, std::ostream* out) {
+  *out << "index " << ::testing::PrintToString(std::string(c.index)) << " with " << c.decimals << " decimals";
+}
+
 INSTANTIATE_TEST_SUITE_P(Indexes, SelectElement, ::testing::Values(
     IndexCase{"01", 0, Outcome::kOk, 1},
     IndexCase{"09", 0, Outcome::kOk, 9},

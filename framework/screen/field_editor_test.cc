@@ -90,6 +90,8 @@ TEST_P(Keying, GivesTheRecord) {
 const char* kOne = "input 1 1 5\n";
 const char* kTwo = "input 1 1 5\ninput 2 1 3\n";
 
+void PrintTo(const KeyingCase& c, std::ostream* out) { *out << c.name; }
+
 INSTANTIATE_TEST_SUITE_P(
     Table, Keying,
     testing::Values(

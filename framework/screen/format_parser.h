@@ -1,4 +1,4 @@
-// Reads the text of a format file (layout in docs/format-files.md) into its
+// Reads the text of a format file (layout in man/diskette-fmt.5.scd) into its
 // directory of formats. The parser is pure: the display file turns an error
 // into its message on standard error and halt 38.
 #pragma once

@@ -148,6 +148,10 @@ TEST_P(FormatParserErrors, NameTheLineAndTheFault) {
   EXPECT_TRUE(directory.count("KEEP    ")) << "a failed parse leaves the directory alone";
 }
 
+void PrintTo(const BadFile& c, std::ostream* out) {
+  *out << "line " << c.line << " of " << ::testing::PrintToString(std::string(c.text));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, FormatParserErrors,
     testing::Values(
