@@ -307,13 +307,8 @@ void RecordFile::release() {
   same_device_.clear();
 }
 
-void RecordFile::write(Run& run) {
+void RecordFile::write_slowly(Run& run) {
   if (!writer_ || !is_open()) return;
-  // Nearly every record of a large run: no other file to go first, room in
-  // the buffer. Nothing can fail, so no prompt or halt is made ready.
-  if (declaration_.form == RecordForm::kFixed && same_device_.empty() &&
-      writer_->append_buffered(record_.data(), static_cast<size_t>(declaration_.record_length)))
-    return;
   // Records of other files that went to the same device before this one
   // arrive there first.
   for (RecordFile* other : same_device_) {
