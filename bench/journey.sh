@@ -131,7 +131,7 @@ clocked() {
   "$@"
   local end=$EPOCHREALTIME
   cd "$work"
-  awk -v s="$start" -v e="$end" 'BEGIN { printf "%.6f\n", e - s }' >>"$bench_times/$name"
+  elapsed "$start" "$end" "$name"
 }
 
 # whole NAME FOLDER SIDE: one whole journey of a side (jobs or shell) in a

@@ -8,7 +8,7 @@
 # the median times of either side. Where perf can read the CPU times of a
 # run (perf stat's user_time and system_time), the ratio of user plus system
 # time is shown too: on a machine shared with other work it moves less
-# than the wall time does.
+# than the wall time does. BENCH_PERF=0 leaves perf out.
 
 # An absolute path of $1, taken from the directory the benchmark was
 # started in (before any cd), whether or not it exists yet.
@@ -34,32 +34,36 @@ bench_bin() {
 
 bench_times=$(mktemp -d)
 bench_perf=0
-if perf stat -x, -e user_time,system_time -o "$bench_times/probe" true 2>/dev/null &&
+if [ "${BENCH_PERF:-1}" != 0 ] && perf stat -x, -e duration_time,user_time,system_time -o "$bench_times/probe" true 2>/dev/null &&
   grep -q user_time "$bench_times/probe"; then
   bench_perf=1
 fi
 
+# elapsed START END NAME: the seconds from START to END (the shell's
+# EPOCHREALTIME) added to the list of NAME.
+elapsed() { awk -v s="$1" -v e="$2" 'BEGIN { printf "%.6f\n", e - s }' >>"$bench_times/$3"; }
+
 # timed NAME COMMAND...: runs it once with its output thrown away, and adds
-# its wall time (the shell's microsecond clock) in seconds to the list of
-# NAME, and its user plus system time to the list cpu.NAME. The command
-# must succeed.
+# its wall time in seconds to the list of NAME and its user plus system
+# time to the list cpu.NAME. With perf the wall time is the run's own
+# (perf's duration_time, from its start to its end, without perf's own
+# start), else the shell's microsecond clock around it. The command must
+# succeed.
 timed() {
   local name=$1
   shift
-  local start end
   if [ "$bench_perf" = 1 ]; then
-    start=$EPOCHREALTIME
-    perf stat -x, -e user_time,system_time -o "$bench_times/stat" "$@" </dev/null >/dev/null ||
+    perf stat -x, -e duration_time,user_time,system_time -o "$bench_times/stat" "$@" </dev/null >/dev/null ||
       { echo "failed: $*" >&2; exit 1; }
-    end=$EPOCHREALTIME
+    awk -F, '$3 == "duration_time" { printf "%.6f\n", $1 / 1e9 }' "$bench_times/stat" >>"$bench_times/$name"
     awk -F, '$3 == "user_time" || $3 == "system_time" { ns += $1 } END { printf "%.6f\n", ns / 1e9 }' \
       "$bench_times/stat" >>"$bench_times/cpu.$name"
-  else
-    start=$EPOCHREALTIME
-    "$@" </dev/null >/dev/null || { echo "failed: $*" >&2; exit 1; }
-    end=$EPOCHREALTIME
+    return
   fi
-  awk -v s="$start" -v e="$end" 'BEGIN { printf "%.6f\n", e - s }' >>"$bench_times/$name"
+  local start=$EPOCHREALTIME
+  "$@" </dev/null >/dev/null || { echo "failed: $*" >&2; exit 1; }
+  local end=$EPOCHREALTIME
+  elapsed "$start" "$end" "$name"
 }
 
 # quick NAME COMMAND...: as timed, for runs of a millisecond: no perf in
@@ -70,7 +74,7 @@ quick() {
   local start=$EPOCHREALTIME
   "$@" </dev/null >/dev/null || { echo "failed: $*" >&2; exit 1; }
   local end=$EPOCHREALTIME
-  awk -v s="$start" -v e="$end" 'BEGIN { printf "%.6f\n", e - s }' >>"$bench_times/$name"
+  elapsed "$start" "$end" "$name"
 }
 
 # The median and the spread of a list of numbers on standard input.
