@@ -46,11 +46,13 @@ divide_job() {
   cd "$folder"
   rm -f "$work/keys.fifo" "$work/lines.fifo"
   mkfifo "$work/keys.fifo" "$work/lines.fifo"
-  DOS_DRIVE_A=$drive "$bin/divide-job" <"$work/keys.fifo" >"$work/lines.fifo" 2>/dev/null &
+  DOS_DRIVE_A=$drive "$bin/divide-job" <"$work/keys.fifo" >"$work/lines.fifo" 2>"$work/divide-screens.txt" &
   local pid=$!
   exec {to}>"$work/keys.fifo" {from}<"$work/lines.fifo"
   printf 'BIG.DAT%sC:\\DATA%s1%s1%s\r' "$field_exit" "$field_exit" "$field_exit" "$field_exit" >&$to
-  while IFS= read -r line <&$from; do
+  # A halt of the front end (shown on its screen, standard error) waits for
+  # a key that this script never sends: a minute without a line ends it.
+  while IFS= read -r -t 60 line <&$from || { [ $? -gt 128 ] && silent "$pid"; }; do
     if [[ $line =~ ^Insert\ diskette\ ([0-9]+)\ of ]]; then
       n=${BASH_REMATCH[1]}
       if [ "$n" -gt 1 ]; then take_out "$drive" "$((n - 1))"; fi
@@ -61,6 +63,12 @@ divide_job() {
   wait "$pid" || { echo "divide-job failed" >&2; exit 1; }
   rm -f "$work/keys.fifo" "$work/lines.fifo"
   take_out "$drive" "$n"
+}
+silent() {
+  echo "divide-job said nothing for a minute; its screens:" >&2
+  tr '\r' '\n' <"$work/divide-screens.txt" | grep -v '^ *$' | tail -5 >&2
+  kill "$1"
+  exit 1
 }
 take_out() { mkdir -p "$1.$2" && mv "$1"/* "$1.$2/"; }
 
