@@ -1,7 +1,11 @@
+# SPDX-License-Identifier: MIT
 # The folders are layers (docs/architecture.md): the framework includes only
 # itself, each of its folders only itself and the folders below it in the
-# order of `framework_layers`; a program folder includes the framework, its own headers and the
-# shared DVPARM record, divide-prompt/parameter_record.h; the folders of the
+# order of `framework_layers`; the layouts that cross a process boundary
+# (`layouts/`: the DVPARM record, the command lines of the front ends)
+# include only the framework and themselves; a program folder includes the
+# framework, the layouts, its own headers and the DVPARM record as the
+# programs know it, divide-prompt/parameter_record.h; the folders of the
 # tools around the programs include the same and the tool folders below
 # them, in the order of `tool_layers`. Tests may include anything. Fails
 # with every include that breaks the rule.
@@ -19,8 +23,10 @@ set(framework_layers "fields,console" cycle files screen main)
 # command-file runner on them, and the jobs that run a front end and its
 # command files.
 set(tool_layers procedures command-runner jobs)
+# What a writer in one process and a reader in another both include.
+set(layouts_folder layouts)
 # Folders that hold no program: tests and the build's own helpers.
-set(not_programs framework tests man cmake ${tool_layers})
+set(not_programs framework ${layouts_folder} tests man cmake ${tool_layers})
 
 set(violations)
 
@@ -42,7 +48,9 @@ function(check_folder folder)
         list(FIND ARGN ${included_subfolder} allowed)
       endif()
       list(FIND shared_program_headers ${included} shared)
-      if(allowed EQUAL -1 AND (folder STREQUAL "framework" OR shared EQUAL -1))
+      # The framework and the layouts lie under every program: the shared
+      # header of a program is not theirs to include.
+      if(allowed EQUAL -1 AND (folder STREQUAL "framework" OR folder STREQUAL "${layouts_folder}" OR shared EQUAL -1))
         file(RELATIVE_PATH where ${SOURCE_DIR} ${source})
         list(APPEND violations "${where}: includes ${included}")
       endif()
@@ -64,10 +72,12 @@ foreach(layer ${framework_layers})
   endforeach()
 endforeach()
 
+check_folder(${layouts_folder} framework ${layouts_folder})
+
 set(below)
 foreach(tool ${tool_layers})
   if(EXISTS ${SOURCE_DIR}/${tool})
-    check_folder(${tool} framework ${tool} ${below})
+    check_folder(${tool} framework ${layouts_folder} ${tool} ${below})
   endif()
   list(APPEND below ${tool})
 endforeach()
@@ -76,7 +86,7 @@ file(GLOB folders LIST_DIRECTORIES true RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*)
 foreach(folder ${folders})
   list(FIND not_programs ${folder} skipped)
   if(skipped EQUAL -1 AND EXISTS ${SOURCE_DIR}/${folder}/CMakeLists.txt)
-    check_folder(${folder} framework ${folder})
+    check_folder(${folder} framework ${layouts_folder} ${folder})
   endif()
 endforeach()
 

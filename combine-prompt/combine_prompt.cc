@@ -4,6 +4,8 @@
 
 #include "divide-prompt/parameter_record.h"
 #include "framework/cycle/run.h"
+#include "framework/screen/dialogue.h"
+#include "layouts/command_lines.h"
 
 namespace combine_prompt {
 
@@ -45,41 +47,24 @@ CombinePrompt::CombinePrompt() {
                                          [this](Run& run, const char* record) { take_in_screen(run, record); }}};
 }
 
-// The dialogue: show the screen, take the operator's entries, test them,
-// until option 99 or an accepted request ends the run.
+// The dialogue holds the whole run (framework/screen/dialogue.h).
 void CombinePrompt::detail_calculations(Run& run) {
-  if (fw::compare(first_display_, one_, Condition::kLess)) {
-    fw::zero_and_add(option_go_, option_);
-    fw::move_left(one_, first_display_);
-  }
-  do {
-    display(run);
-    // After `eokbd` nothing more will be keyed: leave as with option 99, so
-    // that the dialogue never repeats without the operator.
-    if (screen_.read(run) == fw::ReadOutcome::kEndOfInput) fw::zero_and_add(option_leave_, option_);
-    fw::fill(message_.data(), message_.ref().length(), ' ');
+  fw::run_dialogue(run, screen_,
+                   {option_, message_, first_display_, options_, messages_.element(kMessageInvalidOption),
+                    ind::kOptionFound, ind::kInvalidOption},
+                   *this);
+}
 
-    if (fw::compare(option_, option_leave_, Condition::kEqual)) {
-      fw::fill(cmb2_.record_area(), 80, ' ');
-      fw::place(cmb2_.record_area(), 1, cls_);
-      cmb2_.write(run);
-      run.set(fw::ind::kLastRecord);
-    }
-    if (fw::compare(option_, option_go_, Condition::kEqual)) {
-      entry_tests(run);
-      if (blank(error_switch_, blank_)) {
-        write_request(run);
-        fw::zero_and_add(option_leave_, option_);
-        run.set(fw::ind::kLastRecord);
-      }
-    }
-    run.set_off(ind::kOptionFound);
-    run.look_up(option_, options_, ind::kOptionFound);
-    if (!run.on(ind::kOptionFound)) {
-      run.set(ind::kInvalidOption);
-      fw::move_left(messages_.element(kMessageInvalidOption), message_);
-    }
-  } while (!fw::compare(option_, option_leave_, Condition::kEqual));
+void CombinePrompt::leave(Run& run) {
+  command_lines::build_command_line(cmb2_.record_area(), command_lines::kEndLine);
+  cmb2_.write(run);
+}
+
+bool CombinePrompt::request(Run& run) {
+  entry_tests(run);
+  if (!blank(error_switch_, blank_)) return false;
+  write_request(run);
+  return true;
 }
 
 // The output record (screen_record.h); the bounds and the third number go
@@ -145,18 +130,9 @@ void CombinePrompt::write_request(Run& run) {
   parameters_.write(run);
 
   char* line = cmb2_.record_area();
-  fw::fill(line, 80, ' ');
-  fw::place(line, 1, echo_off_);
+  command_lines::build_command_line(line, command_lines::kQuietLine);
   cmb2_.write(run);
-  fw::fill(line, 80, ' ');
-  fw::place(line, 1, sycb2_);
-  fw::place(line, 16, from_name_);
-  fw::place(line, 24, point_);
-  fw::place(line, 25, from_extension_);
-  fw::place(line, 28, infile2_);
-  fw::place(line, 37, to_name_);
-  fw::place(line, 45, point_);
-  fw::place(line, 46, to_extension_);
+  command_lines::build_combine_line(line, from_name_, from_extension_, to_name_, to_extension_);
   cmb2_.write(run);
 }
 

@@ -12,6 +12,7 @@
 #include "framework/cycle/program.h"
 #include "framework/fields/field.h"
 #include "framework/files/record_file.h"
+#include "framework/screen/dialogue.h"
 #include "framework/screen/display_file.h"
 
 namespace combine_prompt {
@@ -29,7 +30,7 @@ constexpr int kInvalidOption = 27;   // stays on once set
 constexpr int kOptionFound = 50;
 }  // namespace ind
 
-class CombinePrompt : public fw::Program {
+class CombinePrompt : public fw::Program, private fw::DialogueSteps {
  public:
   CombinePrompt();
 
@@ -37,8 +38,12 @@ class CombinePrompt : public fw::Program {
   void detail_calculations(fw::Run& run) override;
 
  private:
-  // ---- Steps (combine_prompt.cc).
-  void display(fw::Run& run);
+  // ---- Steps of the dialogue (combine_prompt.cc).
+  void display(fw::Run& run) override;
+  void leave(fw::Run& run) override;
+  bool request(fw::Run& run) override;
+
+  // ---- Their parts.
   void take_in_screen(fw::Run& run, const char* record);
   void entry_tests(fw::Run& run);
   void fail_test(fw::Run& run, int indicator, int message_entry);
@@ -64,16 +69,9 @@ class CombinePrompt : public fw::Program {
   fw::Chars<1> error_switch_;
 
   // ---- Constants.
-  fw::Number<2> option_go_{1};
-  fw::Number<2> option_leave_{99};
   fw::Number<9> zero_{0};
   fw::Chars<1> one_{"1"};
   fw::Chars<1> blank_{" "};
-  fw::Chars<1> point_{"."};
-  fw::Chars<3> cls_{"CLS"};
-  fw::Chars<8> echo_off_{"ECHO OFF"};
-  fw::Chars<15> sycb2_{"SYSCB2 INFILE1="};
-  fw::Chars<9> infile2_{",INFILE2="};
   fw::Chars<9> edit_word_{"        0"};
 
   // ---- Tables.

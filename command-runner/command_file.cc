@@ -1,9 +1,6 @@
 #include "command-runner/command_file.h"
 
-#include <dirent.h>
 #include <strings.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <vector>
@@ -12,7 +9,6 @@
 #include "framework/files/record_reader.h"
 #include "procedures/files.h"
 #include "procedures/procedures.h"
-#include "procedures/program_start.h"
 
 namespace command_runner {
 
@@ -59,27 +55,20 @@ Command parse_command(std::string_view line) {
   return {std::string(line.substr(0, blank)), std::string(line.substr(blank + 1))};
 }
 
-Runner::Runner(procedures::Operator& op, std::string own_procedures)
-    : op_(op), own_procedures_(std::move(own_procedures)) {}
+Runner::Runner(procedures::Host& host, procedures::Operator& op) : host_(host), op_(op) {}
 
 std::string Runner::own_procedure(const std::string& word, std::string* problem) const {
-  if (own_procedures_.empty()) return "";
-  DIR* dir = opendir(own_procedures_.c_str());
-  if (!dir) return "";
+  const std::string& folder = host_.own_procedures();
+  std::vector<procedures::FolderEntry> entries;
+  if (folder.empty() || !host_.list_folder(folder, &entries).ok()) return "";
   std::vector<std::string> names;
-  while (dirent* entry = readdir(dir)) {
-    if (strcasecmp(entry->d_name, word.c_str()) != 0) continue;
-    const std::string path = own_procedures_ + "/" + entry->d_name;
-    struct stat info;
-    if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0)
-      names.push_back(entry->d_name);
-  }
-  closedir(dir);
+  for (const procedures::FolderEntry& entry : entries)
+    if (entry.executable && strcasecmp(entry.name.c_str(), word.c_str()) == 0) names.push_back(entry.name);
   // The name as written wins; otherwise only a single match may stand for
   // it, as with the files: which of two case variants runs is never guessed.
   for (const std::string& name : names)
-    if (name == word) return own_procedures_ + "/" + name;
-  if (names.size() == 1) return own_procedures_ + "/" + names.front();
+    if (name == word) return folder + "/" + name;
+  if (names.size() == 1) return folder + "/" + names.front();
   if (names.size() > 1) {
     std::sort(names.begin(), names.end());
     *problem = "the folder of DOS_PROCEDURES holds more than one procedure named \"" + word + "\":";
@@ -91,13 +80,12 @@ std::string Runner::own_procedure(const std::string& word, std::string* problem)
 int Runner::call_own_procedure(const std::string& path, const Command& command) {
   std::vector<std::string> arguments;
   if (!command.argument.empty()) arguments.push_back(command.argument);
-  std::string problem;
-  pid_t child = procedures::start_program(path, arguments, {}, &problem);
-  if (child < 0) {
-    op_.output.complain(std::string(kProgram) + ": " + problem);
+  int status = 0;
+  if (fw::FsStatus started = host_.run_program(path, arguments, {}, {}, &status); !started.ok()) {
+    op_.output.complain(std::string(kProgram) + ": " + path + " could not be started: " + started.text());
     return procedures::kStopped;
   }
-  return procedures::wait_program(child);
+  return status;
 }
 
 int Runner::run_line(const CommandLine& line, const std::string& file) {
@@ -136,7 +124,7 @@ int Runner::run_line(const CommandLine& line, const std::string& file) {
   if (!path.empty()) {
     status = call_own_procedure(path, command);
   } else if (procedures::Procedure built_in = procedures::find_built_in(command.word)) {
-    status = built_in(op_, command.argument);
+    status = built_in(host_, op_, command.argument);
   } else {
     op_.output.complain(std::string(kProgram) + ": unknown command \"" + command.word + "\"" + where);
     return 1;
@@ -149,15 +137,15 @@ int Runner::run_line(const CommandLine& line, const std::string& file) {
 
 int Runner::run_file(const std::string& dos_path) {
   const std::string file = fw::file_path(dos_path);
-  procedures::Files files;
-  std::string bytes, problem;
-  if (!files.read_text(file, &bytes, &problem)) {
-    op_.output.complain(std::string(kProgram) + ": " + problem);
+  procedures::Files files(host_);
+  std::string bytes;
+  if (procedures::Status read = files.read_text(file, &bytes); !read.ok()) {
+    op_.output.complain(std::string(kProgram) + ": " + read.why());
     return 1;
   }
   for (const CommandLine& line : split_lines(bytes)) {
     // Ctrl-C between two lines: the lines after it are not run.
-    if (procedures::interruption_pending()) {
+    if (host_.interrupted()) {
       op_.output.complain(std::string(kProgram) + ": interrupted before line " + std::to_string(line.number) + " of " +
                           file + "; it and the lines after it were not run");
       return procedures::kStopped;

@@ -10,13 +10,14 @@
 #include <string_view>
 #include <vector>
 
+#include "procedures/host.h"
 #include "procedures/operator.h"
 
 namespace command_runner {
 
 // The environment variable that names the folder of the operator's own
 // procedures, which win over the built-in ones of the same name.
-constexpr char kProceduresVariable[] = "DOS_PROCEDURES";
+using procedures::kProceduresVariable;
 
 struct CommandLine {
   int number;        // 1-based, counting every line of the file
@@ -37,8 +38,8 @@ Command parse_command(std::string_view line);
 
 class Runner {
  public:
-  // `own_procedures`: the operator's folder, "" for none.
-  Runner(procedures::Operator& op, std::string own_procedures);
+  // The operator's folder of procedures is the host's (own_procedures()).
+  Runner(procedures::Host& host, procedures::Operator& op);
 
   // Runs the file (a DOS path; ".DAT" added when it has no extension) and
   // returns the exit status: 0, 1 for a file that cannot be read or an
@@ -54,8 +55,8 @@ class Runner {
   // without regard to case and neither is the word as written.
   std::string own_procedure(const std::string& word, std::string* problem) const;
 
+  procedures::Host& host_;
   procedures::Operator& op_;
-  std::string own_procedures_;
   bool echo_ = true;
 };
 

@@ -4,13 +4,14 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "command-runner/command_file.h"
 #include "framework/console/process_signals-posix.h"
 #include "framework/main/standard_options.h"
+#include "procedures/host.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ int main(int argc, char** argv) {
   procedures::OperatorInput input(STDIN_FILENO);
   procedures::OperatorOutput output;
   procedures::Operator op{input, output};
-  const char* own = std::getenv(command_runner::kProceduresVariable);
-  command_runner::Runner runner(op, own ? own : "");
+  std::unique_ptr<procedures::Host> host = procedures::make_process_host();
+  command_runner::Runner runner(*host, op);
   return runner.run_file(argv[1]);
 }

@@ -5,6 +5,8 @@
 
 #include "divide-prompt/parameter_record.h"
 #include "framework/cycle/run.h"
+#include "framework/screen/dialogue.h"
+#include "layouts/command_lines.h"
 
 namespace divide_prompt {
 
@@ -41,43 +43,26 @@ DividePrompt::DividePrompt() {
                                          [this](Run& run, const char* record) { take_in_screen(run, record); }}};
 }
 
-// The dialogue: show the screen, take the operator's entries, test them,
-// until option 99 or an accepted request ends the run.
+// The dialogue holds the whole run (framework/screen/dialogue.h).
 void DividePrompt::detail_calculations(Run& run) {
-  if (fw::compare(first_display_, one_, Condition::kLess)) {
-    fw::zero_and_add(option_go_, option_);
-    fw::move_left(one_, first_display_);
-  }
-  do {
-    display(run);
-    // After `eokbd` nothing more will be keyed: leave as with option 99, so
-    // that the dialogue never repeats without the operator.
-    if (screen_.read(run) == fw::ReadOutcome::kEndOfInput) fw::zero_and_add(option_leave_, option_);
-    fw::fill(message_.data(), message_.ref().length(), ' ');
+  fw::run_dialogue(run, screen_,
+                   {option_, message_, first_display_, options_, messages_.element(kMessageInvalidOption),
+                    ind::kOptionFound, ind::kInvalidOption},
+                   *this);
+}
 
-    if (fw::compare(option_, option_leave_, Condition::kEqual)) {
-      fw::fill(div2_.record_area(), 80, ' ');
-      fw::place(div2_.record_area(), 1, cls_);
-      div2_.write(run);
-      run.set(fw::ind::kLastRecord);
-    }
-    if (fw::compare(option_, option_go_, Condition::kEqual)) {
-      entry_tests(run);
-      fill_listing_argument();
-      set_drive_type_indicator(run);
-      if (blank(error_switch_, blank_)) {
-        write_request(run);
-        fw::zero_and_add(option_leave_, option_);
-        run.set(fw::ind::kLastRecord);
-      }
-    }
-    run.set_off(ind::kOptionFound);
-    run.look_up(option_, options_, ind::kOptionFound);
-    if (!run.on(ind::kOptionFound)) {
-      run.set(ind::kInvalidOption);
-      use_message(kMessageInvalidOption);
-    }
-  } while (!fw::compare(option_, option_leave_, Condition::kEqual));
+void DividePrompt::leave(Run& run) {
+  command_lines::build_command_line(div2_.record_area(), command_lines::kEndLine);
+  div2_.write(run);
+}
+
+bool DividePrompt::request(Run& run) {
+  entry_tests(run);
+  fill_listing_argument();
+  set_drive_type_indicator(run);
+  if (!blank(error_switch_, blank_)) return false;
+  write_request(run);
+  return true;
 }
 
 // The output record (screen_record.h).
@@ -138,7 +123,7 @@ void DividePrompt::entry_tests(Run& run) {
 
 void DividePrompt::use_message(int entry) {
   fw::move_left(messages_.element(entry), message_);
-  if (entry != kMessageInvalidOption) fw::move_left(one_, error_switch_);
+  fw::move_left(one_, error_switch_);
 }
 
 // Two left-aligned moves: the file name lands over the start of the path.
@@ -165,46 +150,30 @@ void DividePrompt::write_request(Run& run) {
 // The lines of the drive type whose indicator is on, each built in a blank
 // buffer and written at once.
 void DividePrompt::write_command_lines(Run& run) {
+  using namespace command_lines;
   char* line = div2_.record_area();
   auto quiet_line = [&] {
-    fw::fill(line, 80, ' ');
-    fw::place(line, 1, echo_off_);
+    build_command_line(line, kQuietLine);
     div2_.write(run);
-    fw::fill(line, 80, ' ');
   };
   if (run.on(ind::kDriveType1)) {
     quiet_line();
-    fw::place(line, 1, sysdv3_);
-    fw::place(line, 16, file_name_);
-    fw::place(line, 28, point_);
+    build_name_line(line, name_line::kSysdv3, file_name_);
     div2_.write(run);
   } else if (run.on(ind::kDriveType1 + 1)) {
     quiet_line();
-    fw::place(line, 1, sysdv2_);
-    fw::place(line, 16, path_);
-    if (run.on(ind::kPathEndNotBackslash)) {
-      fw::place(line, 41, backslash_);
-      fw::place(line, 42, file_name_);
-    } else {
-      fw::place(line, 41, file_name_);
-    }
+    build_path_line(line, path_, file_name_,
+                    run.on(ind::kPathEndNotBackslash) ? path_line::NamePlace::kAfterBackslash
+                                                      : path_line::NamePlace::kAfterPath);
     div2_.write(run);
   } else if (run.on(ind::kDriveType1 + 2)) {
-    char* listing = div3_.record_area();
-    fw::fill(listing, 80, ' ');
-    fw::place(listing, 1, dir3_);
-    fw::place(listing, 6, listing_argument_);
+    build_listing_line(div3_.record_area(), listing_argument_);
     div3_.write(run);
-    fw::fill(line, 80, ' ');
-    fw::place(line, 1, sysdv2_);
-    fw::place(line, 16, path_);
-    fw::place(line, 46, file_name_);
+    build_path_line(line, path_, file_name_, path_line::NamePlace::kAfterGap);
     div2_.write(run);
   } else if (run.on(ind::kDriveType4)) {
     quiet_line();
-    fw::place(line, 1, sysdv5_);
-    fw::place(line, 16, file_name_);
-    fw::place(line, 28, point_);
+    build_name_line(line, name_line::kSysdv5, file_name_);
     div2_.write(run);
   }
 }

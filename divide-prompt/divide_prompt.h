@@ -11,6 +11,7 @@
 #include "framework/cycle/program.h"
 #include "framework/fields/field.h"
 #include "framework/files/record_file.h"
+#include "framework/screen/dialogue.h"
 #include "framework/screen/display_file.h"
 
 namespace divide_prompt {
@@ -30,7 +31,7 @@ constexpr int kDriveType1 = 90;       // .. 93 for drive types 1 to 4
 constexpr int kDriveType4 = 93;
 }  // namespace ind
 
-class DividePrompt : public fw::Program {
+class DividePrompt : public fw::Program, private fw::DialogueSteps {
  public:
   DividePrompt();
 
@@ -38,8 +39,12 @@ class DividePrompt : public fw::Program {
   void detail_calculations(fw::Run& run) override;
 
  private:
-  // ---- Steps (divide_prompt.cc).
-  void display(fw::Run& run);
+  // ---- Steps of the dialogue (divide_prompt.cc).
+  void display(fw::Run& run) override;
+  void leave(fw::Run& run) override;
+  bool request(fw::Run& run) override;
+
+  // ---- Their parts.
   void take_in_screen(fw::Run& run, const char* record);
   void entry_tests(fw::Run& run);
   void fill_listing_argument();
@@ -67,18 +72,9 @@ class DividePrompt : public fw::Program {
   fw::Chars<37> listing_argument_;
 
   // ---- Constants.
-  fw::Number<2> option_go_{1};
-  fw::Number<2> option_leave_{99};
   fw::Chars<1> one_{"1"};
   fw::Chars<1> blank_{" "};
-  fw::Chars<1> backslash_{"\\"};
-  fw::Chars<1> point_{"."};
-  fw::Chars<3> cls_{"CLS"};
-  fw::Chars<8> echo_off_{"ECHO OFF"};
-  fw::Chars<15> sysdv2_{"SYSDV2 INFILE1="};
-  fw::Chars<15> sysdv3_{"SYSDV3 INFILE1="};
-  fw::Chars<15> sysdv5_{"SYSDV5 INFILE1="};
-  fw::Chars<5> dir3_{"DIR3 "};
+  fw::Chars<1> backslash_{"\\"};  // the path end that needs no separator
 
   // ---- Tables.
   fw::Array<6, 40> messages_;        // entries 1, 2, 4 and 6 are used

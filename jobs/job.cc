@@ -1,14 +1,14 @@
 #include "jobs/job.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "framework/files/command_line.h"
 #include "framework/files/dos_path.h"
 #include "framework/main/standard_options.h"
-#include "jobs/job_input.h"
 #include "procedures/files.h"
-#include "procedures/program_start.h"
+#include "procedures/host.h"
 
 namespace jobs {
 
@@ -29,9 +29,13 @@ std::string usage(const Job& job) {
 int run_job(const Job& job, int argc, char** argv) {
   if (std::optional<int> status = fw::answer_standard_option(argc, argv, [&] { return usage(job); }))
     return *status;
-  std::vector<std::string> arguments(argv + 1, argv + argc);
-  const std::string tail = fw::command_tail(argc, argv);
+  std::unique_ptr<procedures::Host> host = procedures::make_process_host();
+  JobInput input;
+  return run_steps(job, std::vector<std::string>(argv + 1, argv + argc), fw::command_tail(argc, argv), *host, input);
+}
 
+int run_steps(const Job& job, const std::vector<std::string>& arguments, const std::string& tail,
+              procedures::Host& host, Steps& steps) {
   // The command files follow the front end's assignments. A command line
   // that does not bind is left to the front end to refuse.
   fw::Assignments assignments;
@@ -43,8 +47,7 @@ int run_job(const Job& job, int argc, char** argv) {
     return 1;
   }
 
-  JobInput input;
-  StepEnd front_end = input.run(procedures::suite_program(job.front_end), arguments);
+  StepEnd front_end = steps.run(host.suite_program(job.front_end), arguments);
   if (front_end.status != 0 || !bound) return front_end.status;
   if (front_end.keys_ran_out) {
     job_says(job.name, std::string("the keys ran out before ") + job.front_end + " accepted a request; nothing was done");
@@ -54,11 +57,11 @@ int run_job(const Job& job, int argc, char** argv) {
     std::string file = fw::file_path(fw::path_text(name, assignments));
     // A step that ran to its end although Ctrl-C came meanwhile: the job
     // stops before the next one.
-    if (input.interrupted()) {
+    if (steps.interrupted()) {
       job_says(job.name, "interrupted; " + file + " was not run");
       return 4;
     }
-    StepEnd step = input.run(procedures::suite_program("run-command-file"), {file});
+    StepEnd step = steps.run(host.suite_program("run-command-file"), {file});
     if (step.status != 0) return step.status;
   }
   return 0;

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "jobs/job_input.h"
+#include "procedures/host.h"
+
 namespace jobs {
 
 struct Job {
@@ -17,5 +20,10 @@ struct Job {
 // before a request was accepted; else the status of the last command file
 // run (0 when all ran to their end).
 int run_job(const Job& job, int argc, char** argv);
+
+// The same for the job's arguments and their command tail, with its steps
+// run by `steps` and the programs found by `host`.
+int run_steps(const Job& job, const std::vector<std::string>& arguments, const std::string& tail,
+              procedures::Host& host, Steps& steps);
 
 }  // namespace jobs

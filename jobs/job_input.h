@@ -19,15 +19,22 @@ struct StepEnd {
   bool keys_ran_out = false;  // the step took the end of the job's input as its last key
 };
 
-class JobInput {
+// The steps of a job, one after the other on its input.
+class Steps {
+ public:
+  virtual ~Steps() = default;
+  // Runs the program (a path) with its arguments to its end.
+  virtual StepEnd run(const std::string& program, const std::vector<std::string>& arguments) = 0;
+  // True once Ctrl-C, SIGTERM or SIGHUP has reached the job.
+  virtual bool interrupted() const = 0;
+};
+
+class JobInput : public Steps {
  public:
   JobInput();
 
-  // Runs the program (a path) with its arguments to its end.
-  StepEnd run(const std::string& program, const std::vector<std::string>& arguments);
-
-  // True once Ctrl-C, SIGTERM or SIGHUP has reached the job.
-  bool interrupted() const;
+  StepEnd run(const std::string& program, const std::vector<std::string>& arguments) override;
+  bool interrupted() const override;
 
  private:
   StepEnd run_handing_on(const std::string& program, const std::vector<std::string>& arguments);

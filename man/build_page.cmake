@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Builds one manual page: the version put in, scdoc, and a gzipped copy
 # (gzip -n: no name or time stamp, so the package is reproducible). scdoc
 # puts a paragraph macro at the start of every section and at the end of an

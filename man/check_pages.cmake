@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Checks the built manual pages with both of Debian's formatters: mandoc's
 # lint at warning level, and man-db's groff with its warnings on. Any
 # message fails.

@@ -2,15 +2,19 @@
 
 #include <cstring>
 
+#include "layouts/command_lines.h"
+
 namespace procedures {
 
 namespace {
 
-constexpr std::string_view kInfile1 = "INFILE1=";
-constexpr std::string_view kInfile2 = ",INFILE2=";
-constexpr size_t kNameField = 12;
-constexpr size_t kPathField = 25;
-constexpr std::string_view kListingGap = "     ";
+// The words and field lengths of the lines that the front ends write.
+using command_lines::kInfile1;
+using command_lines::kInfile2;
+constexpr size_t kNameField = command_lines::name_line::kFileName.length;
+constexpr size_t kPathField = command_lines::path_line::kPath.length;
+constexpr std::string_view kListingGap{"          ", command_lines::path_line::kGap.length};
+static_assert(command_lines::path_line::kGap.length <= 10);
 
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "divide-prompt/parameter_record.h"
+#include "layouts/join_range.h"
 #include "framework/files/record_reader.h"
 #include "procedures/arguments.h"
 #include "procedures/checksum.h"
@@ -21,30 +21,16 @@ namespace {
 
 constexpr char kProcedure[] = "SYSCB2";
 
-struct Bounds {
-  int64_t lower = 0;
-  int64_t upper = 0;
-};
+using join_range::Bounds;
 
-// The bounds of the combine parameters: "" or why they cannot be read.
-std::string read_bounds(Files& files, Bounds* bounds) {
-  std::string text, problem;
-  if (!files.read_text(kRequestFile, &text, &problem))
-    return std::string(kRequestFile) + " (the request of combine-prompt) cannot be read: " + problem;
-  auto number = [&text](parameter_record::Span span, int64_t* value) {
-    if (static_cast<int>(text.size()) < span.position - 1 + span.length) return false;
-    *value = 0;
-    for (int i = 0; i < span.length; ++i) {
-      char c = text[span.position - 1 + i];
-      if (c < '0' || c > '9') return false;
-      *value = *value * 10 + (c - '0');
-    }
-    return true;
-  };
-  if (!number(parameter_record::combine::kLowerBound, &bounds->lower) ||
-      !number(parameter_record::combine::kUpperBound, &bounds->upper))
-    return std::string(kRequestFile) + " does not hold combine parameters (bounds in positions 12-29)";
-  return "";
+// The bounds of the combine parameters, or why they cannot be read.
+Status read_bounds(Files& files, Bounds* bounds) {
+  std::string text;
+  if (Status read = files.read_text(kRequestFile, &text); !read.ok())
+    return Status::failure(std::string(kRequestFile) + " (the request of combine-prompt) cannot be read: " + read.why());
+  if (!join_range::read_bounds(text, bounds))
+    return Status::failure(std::string(kRequestFile) + " does not hold combine parameters (bounds in positions 12-29)");
+  return {};
 }
 
 // The file name with another extension: FILSEC1.DAT -> FILSEC1.SUM.
@@ -58,8 +44,8 @@ class Join {
  public:
   // The files are the ones section-join opens, whose command line is in
   // capitals.
-  Join(Operator& op, const FilesToJoin& names)
-      : op_(op), names_{in_capitals(names.from), in_capitals(names.to)} {}
+  Join(Host& host, Operator& op, const FilesToJoin& names)
+      : host_(host), op_(op), names_{in_capitals(names.from), in_capitals(names.to)}, files_(host) {}
   int run();
 
  private:
@@ -68,15 +54,16 @@ class Join {
   // Waits until the diskette holding the from-file is in drive A:; false
   // when the operator stops or the input ends.
   bool wait_for_diskette();
-  std::string check_section();
-  std::string check_order();
+  Status check_section();
+  Status check_order();
   // How many of the job's first sections the to-file holds exactly; -1 when
   // it is not such a run of sections.
   int sections_held(int64_t size);
   int64_t records_in_range(int64_t section_size) const;
-  bool ends_in_mark_that_goes();
+  bool ends_in_mark_that_goes(int64_t records);
   void undo_join();
 
+  Host& host_;
   Operator& op_;
   FilesToJoin names_;
   Files files_;
@@ -98,35 +85,35 @@ bool Join::wait_for_diskette() {
   }
 }
 
-std::string Join::check_section() {
-  std::string problem;
+Status Join::check_section() {
   const std::string sum_path = companion(from_, "SUM");
   const std::string job_path = companion(from_, "JOB");
   int64_t ignored;
   if (files_.size_of(sum_path, &ignored)) {
     std::string text, expected, listed_name, actual;
-    if (!files_.read_text(sum_path, &text, &problem)) return problem;
-    if (!parse_checksum_line(text, &expected, &listed_name)) return sum_path + " is not a checksum file";
-    if (!files_.checksum(from_, &actual, &section_size_, &problem, [this](int64_t done) {
+    if (Status read = files_.read_text(sum_path, &text); !read.ok()) return read;
+    if (!parse_checksum_line(text, &expected, &listed_name)) return Status::failure(sum_path + " is not a checksum file");
+    if (Status read = files_.checksum(from_, &actual, &section_size_, [this](int64_t done) {
           op_.output.progress("Checking " + shown_name(names_.from), done, section_size_);
-        }))
-      return problem;
+        });
+        !read.ok())
+      return read;
     if (actual != expected)
-      return from_ + " is damaged: its checksum differs from the one in " + sum_path + "; " + shown_name(names_.to) +
-             " is untouched";
+      return Status::failure(from_ + " is damaged: its checksum differs from the one in " + sum_path + "; " +
+                             shown_name(names_.to) + " is untouched");
   } else {
     op_.output.say("note: no " + sum_path + " beside " + from_ + ": the section's checksum is not checked");
   }
   if (files_.size_of(job_path, &ignored)) {
     std::string text;
-    if (!files_.read_text(job_path, &text, &problem)) return problem;
-    if (!parse_job_record(text, &job_)) return job_path + " is not a job record";
+    if (Status read = files_.read_text(job_path, &text); !read.ok()) return read;
+    if (!parse_job_record(text, &job_)) return Status::failure(job_path + " is not a job record");
     if (job_.sections[job_.this_section - 1].size != section_size_)
-      return from_ + " is " + std::to_string(section_size_) + " bytes, its job record says " +
-             std::to_string(job_.sections[job_.this_section - 1].size);
+      return Status::failure(from_ + " is " + std::to_string(section_size_) + " bytes, its job record says " +
+                             std::to_string(job_.sections[job_.this_section - 1].size));
     has_job_ = true;
   }
-  return "";
+  return {};
 }
 
 int Join::sections_held(int64_t size) {
@@ -135,15 +122,15 @@ int Join::sections_held(int64_t size) {
   for (const SectionEntry& section : job_.sections) {
     if (offset == size) return held;
     if (offset + section.size > size) return -1;
-    std::string hex, problem;
-    if (!files_.checksum_range(names_.to, offset, section.size, &hex, &problem) || hex != section.checksum) return -1;
+    std::string hex;
+    if (!files_.checksum_range(names_.to, offset, section.size, &hex).ok() || hex != section.checksum) return -1;
     offset += section.size;
     ++held;
   }
   return offset == size ? held : -1;
 }
 
-std::string Join::check_order() {
+Status Join::check_order() {
   const int n = job_.this_section;
   const int count = static_cast<int>(job_.sections.size());
   const std::string to = shown_name(names_.to);
@@ -152,72 +139,68 @@ std::string Join::check_order() {
   const std::string which = shown_name(names_.from) + " is section " + std::to_string(n) + " of " +
                             std::to_string(count) + " of " + job_.file_name + ", but ";
   int held = sections_held(size);
-  if (held == n - 1) return "";
-  std::string hex, problem;
-  if (size == job_.size && files_.checksum(names_.to, &hex, &size, &problem) && hex == job_.checksum)
-    return which + to + " already holds the whole rebuilt file; nothing comes next. Nothing was joined.";
+  if (held == n - 1) return {};
+  std::string hex;
+  if (size == job_.size && files_.checksum(names_.to, &hex, &size).ok() && hex == job_.checksum)
+    return Status::failure(which + to + " already holds the whole rebuilt file; nothing comes next. Nothing was joined.");
   if (held < 0)
-    return which + to + " holds " + std::to_string(size) + " bytes that are not the first sections of this job (" +
-           job_.file_name + ", " + std::to_string(job_.size) + " bytes). Nothing was joined.";
+    return Status::failure(which + to + " holds " + std::to_string(size) +
+                           " bytes that are not the first sections of this job (" + job_.file_name + ", " +
+                           std::to_string(job_.size) + " bytes). Nothing was joined.");
   std::string holds = held == 0 ? "nothing of this job yet"
                                 : (held == 1 ? "section 1" : "sections 1 to " + std::to_string(held)) +
                                       " of this job (" + std::to_string(size) + " bytes)";
   std::string next = held == count ? "nothing comes next"
                                    : "section " + std::to_string(held + 1) + " (" + section_file(held + 1) +
                                          ") comes next";
-  return which + to + " holds " + holds + ", so " + next + ". Nothing was joined.";
+  return Status::failure(which + to + " holds " + holds + ", so " + next + ". Nothing was joined.");
 }
 
 int64_t Join::records_in_range(int64_t section_size) const {
-  int64_t records = section_size / kRecordBytes;
-  int64_t first = bounds_.lower <= kRecordBytes ? 1 : (bounds_.lower + kRecordBytes - 1) / kRecordBytes;
-  int64_t last = std::min(records, bounds_.upper / kRecordBytes);
-  return last >= first ? last - first + 1 : 0;
+  return join_range::records_copied(bounds_, section_size);
 }
 
-bool Join::ends_in_mark_that_goes() {
-  // section-join takes a final 1A byte for the DOS end-of-file mark and
-  // writes over it, unless the file is a whole number of records.
-  if (to_size_before_ <= 0 || to_size_before_ % kRecordBytes == 0) return false;
+bool Join::ends_in_mark_that_goes(int64_t records) {
   char last = 0;
-  return files_.last_byte(names_.to, &last) && last == fw::kDosEndOfFile;
+  return to_size_before_ > 0 && files_.last_byte(names_.to, &last) &&
+         join_range::overwrites_last_byte(to_size_before_, last, records);
 }
 
 void Join::undo_join() {
-  std::string ignored;
   if (to_size_before_ < 0) {
     files_.remove(names_.to);
   } else if (mark_overwritten_) {
-    if (files_.truncate(names_.to, to_size_before_ - 1, &ignored)) files_.append(names_.to, std::string(1, fw::kDosEndOfFile), &ignored);
+    if (files_.truncate(names_.to, to_size_before_ - 1).ok())
+      (void)files_.append(names_.to, std::string(1, fw::kDosEndOfFile));
   } else {
-    files_.truncate(names_.to, to_size_before_, &ignored);
+    (void)files_.truncate(names_.to, to_size_before_);
   }
 }
 
 int Join::run() {
-  if (std::string problem = read_bounds(files_, &bounds_); !problem.empty()) return refuse(problem);
-  const bool from_drive_a = !drive_a_folder().empty();
+  if (Status read = read_bounds(files_, &bounds_); !read.ok()) return refuse(read.why());
+  const bool from_drive_a = !drive_a_folder(host_).empty();
   from_ = from_drive_a ? "A:\\" + names_.from : names_.from;
   if (from_drive_a) {
     if (!wait_for_diskette()) return stop("stopped: nothing was joined");
   } else if (!files_.size_of(from_, &section_size_)) {
     return refuse(from_ + " is not there (DOS_DRIVE_A is not set, so the section is taken from the current directory)");
   }
-  std::string from_host, to_host, problem;
-  from_host = files_.host_path(from_, &problem);
-  to_host = files_.host_path(names_.to, &problem);
-  if (from_host.empty() || to_host.empty()) return refuse(problem);
-  if (same_host_file(from_host, to_host)) return refuse(from_ + " cannot be joined onto itself");
+  std::string from_host, to_host;
+  Status mapped = files_.host_path(from_, &from_host);
+  if (mapped.ok()) mapped = files_.host_path(names_.to, &to_host);
+  if (!mapped.ok()) return refuse(mapped.why());
+  if (files_.same_file(from_, names_.to)) return refuse(from_ + " cannot be joined onto itself");
   // A check given up at Ctrl-C tells nothing about the section.
-  auto refuse_unless_interrupted = [this](const std::string& problem) {
-    return interruption_pending() ? stop("interrupted: nothing was joined") : refuse(problem);
+  auto refuse_unless_interrupted = [this](const Status& check) {
+    return host_.interrupted() ? stop("interrupted: nothing was joined") : refuse(check.why());
   };
-  if (std::string problem = check_section(); !problem.empty()) return refuse_unless_interrupted(problem);
+  if (Status check = check_section(); !check.ok()) return refuse_unless_interrupted(check);
 
   const bool whole = bounds_.lower <= kRecordBytes && bounds_.upper >= section_size_;
   const bool checked = has_job_ && whole;
   if (checked) {
-    if (std::string problem = check_order(); !problem.empty()) return refuse_unless_interrupted(problem);
+    if (Status check = check_order(); !check.ok()) return refuse_unless_interrupted(check);
   } else if (has_job_) {
     op_.output.say("The range " + std::to_string(bounds_.lower) + " to " + std::to_string(bounds_.upper) +
                    " covers only part of " + shown_name(names_.from) + ": no order check and no final comparison.");
@@ -225,20 +208,24 @@ int Join::run() {
 
   if (int64_t size = 0; files_.size_of(names_.to, &size)) to_size_before_ = size;
   const int64_t adding = records_in_range(section_size_) * kRecordBytes;
-  mark_overwritten_ = adding > 0 && ends_in_mark_that_goes();
+  mark_overwritten_ = ends_in_mark_that_goes(adding / kRecordBytes);
   const int64_t before = std::max<int64_t>(to_size_before_, 0) - (mark_overwritten_ ? 1 : 0);
   const std::string what = "Joining " + shown_name(names_.from) + " onto " + shown_name(names_.to);
-  int status = run_batch_program(
-      "section-join", {"INFILE1=" + from_, "INFILE2=" + names_.to}, &problem, [&] {
-        int64_t now = 0;
-        if (op_.output.terminal() && files_.size_of(names_.to, &now)) op_.output.progress(what, now - before, adding);
-      });
+  // Progress is drawn on a timer only where someone sees it.
+  Tick tick;
+  if (op_.output.terminal())
+    tick = [&] {
+      if (int64_t now = 0; files_.size_of(names_.to, &now)) op_.output.progress(what, now - before, adding);
+    };
+  int status = 0;
+  fw::FsStatus started =
+      host_.run_batch_program("section-join", {"INFILE1=" + from_, "INFILE2=" + names_.to}, tick, &status);
   op_.output.end_progress();
   int64_t after = 0;
   files_.size_of(names_.to, &after);
-  if (status != 0 || after - before != adding) {
+  if (!started.ok() || status != 0 || after - before != adding) {
     undo_join();
-    std::string why = status < 0    ? problem
+    std::string why = !started.ok() ? "section-join could not be started: " + describe(started)
                       : status != 0 ? "section-join ended with exit status " + std::to_string(status)
                                     : "section-join added " + std::to_string(after - before) + " bytes, not " +
                                           std::to_string(adding);
@@ -253,10 +240,11 @@ int Join::run() {
   if (!checked || n != count) return kDone;
 
   // The last section: its padding goes, and the result must be the file.
-  if (after > job_.size && !files_.truncate(names_.to, job_.size, &problem)) return stop(problem);
+  if (after > job_.size)
+    if (Status cut = files_.truncate(names_.to, job_.size); !cut.ok()) return stop(cut.why());
   std::string hex;
   int64_t size = 0;
-  if (!files_.checksum(names_.to, &hex, &size, &problem)) return stop(problem);
+  if (Status read = files_.checksum(names_.to, &hex, &size); !read.ok()) return stop(read.why());
   const std::string rebuilt = shown_name(names_.to) + " rebuilt: " + std::to_string(size) + " bytes";
   if (size == job_.size && hex == job_.checksum) {
     op_.output.say(rebuilt + ", checksum matches");
@@ -269,11 +257,11 @@ int Join::run() {
 
 }  // namespace
 
-int syscb2(Operator& op, std::string_view argument) {
+int syscb2(Host& host, Operator& op, std::string_view argument) {
   FilesToJoin names;
   if (std::string problem = parse_combine_argument(argument, &names); !problem.empty())
     return refuse_argument(op, kProcedure, argument, problem);
-  return Join(op, names).run();
+  return Join(host, op, names).run();
 }
 
 }  // namespace procedures

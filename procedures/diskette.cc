@@ -1,13 +1,6 @@
 #include "procedures/diskette.h"
 
-#include <sys/stat.h>
-#include <sys/statvfs.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
-
-#include "framework/files/file_system-posix.h"
 
 namespace procedures {
 
@@ -35,41 +28,38 @@ const DriveType& drive_type(int number) {
   return kDriveTypes[0];
 }
 
-std::string drive_a_folder() {
-  const fw::DriveMap drives = fw::drives_from_environment();
-  const auto a = drives.find('A');
-  return a == drives.end() ? "" : a->second;
+std::string drive_a_folder(Host& host) {
+  std::string folder;
+  return host.host_path(kDriveA, &folder).ok() ? folder : "";
 }
 
-std::string check_drive_for_writing(const std::string& folder, const SpaceNeeded& space) {
-  struct stat info;
-  if (stat(folder.c_str(), &info) != 0)
-    return "drive A: (" + folder + ") is not there: " + std::strerror(errno);
-  if (!S_ISDIR(info.st_mode)) return "drive A: (" + folder + ") is not a folder";
-  struct statvfs medium;
-  if (statvfs(folder.c_str(), &medium) != 0)
-    return "drive A: (" + folder + ") cannot be examined: " + std::strerror(errno);
-  if ((medium.f_flag & ST_RDONLY) != 0) return "the diskette in drive A: is write-protected (read-only)";
-  if (access(folder.c_str(), W_OK) != 0)
-    return "the diskette in drive A: cannot be written: " + std::string(std::strerror(errno));
-  int64_t block = medium.f_bsize > 0 ? static_cast<int64_t>(medium.f_bsize) : 512;
+Status check_drive_for_writing(Host& host, const SpaceNeeded& space) {
+  const std::string folder = drive_a_folder(host);
+  FileFacts facts;
+  if (fw::FsStatus status = host.facts(kDriveA, &facts); !status.ok())
+    return Status::host_failure("drive A: (" + folder + ") is not there", status);
+  if (!facts.folder) return Status::failure("drive A: (" + folder + ") is not a folder");
+  MediumFacts medium;
+  if (fw::FsStatus status = host.medium(kDriveA, &medium); !status.ok())
+    return Status::host_failure("drive A: (" + folder + ") cannot be examined", status);
+  if (medium.read_only) return Status::failure("the diskette in drive A: is write-protected (read-only)");
+  if (medium.write_refused != 0)
+    return Status::failure("the diskette in drive A: cannot be written: " + std::string(std::strerror(medium.write_refused)));
   int64_t needed = 0;
-  for (int i = 0; i < 3; ++i) needed += on_medium(space.new_bytes[i], block) - on_medium(space.old_bytes[i], block);
-  int64_t free_bytes = static_cast<int64_t>(medium.f_bavail) * static_cast<int64_t>(medium.f_frsize);
-  if (needed > free_bytes)
-    return "the diskette in drive A: has " + std::to_string(free_bytes) + " bytes free, " +
-           std::to_string(needed) + " are needed";
-  return "";
+  for (int i = 0; i < 3; ++i)
+    needed += on_medium(space.new_bytes[i], medium.block_bytes) - on_medium(space.old_bytes[i], medium.block_bytes);
+  if (needed > medium.free_bytes)
+    return Status::failure("the diskette in drive A: has " + std::to_string(medium.free_bytes) + " bytes free, " +
+                           std::to_string(needed) + " are needed");
+  return {};
 }
 
-std::string capacity_note(const std::string& folder, const DriveType& type) {
-  struct stat here, parent;
-  if (stat(folder.c_str(), &here) != 0 || stat((folder + "/..").c_str(), &parent) != 0) return "";
-  bool medium_root = here.st_dev != parent.st_dev || here.st_ino == parent.st_ino;
-  struct statvfs medium;
-  if (!medium_root || statvfs(folder.c_str(), &medium) != 0) return "";
-  int64_t total = static_cast<int64_t>(medium.f_blocks) * static_cast<int64_t>(medium.f_frsize);
-  if (total > kLargestDiskette) return "";
+std::string capacity_note(Host& host, const DriveType& type) {
+  MediumFacts medium;
+  if (!host.medium(kDriveA, &medium).ok() || !medium.medium_root) return "";
+  const int64_t total = medium.total_bytes;
+  // A medium that tells no size (0) tells nothing to check either.
+  if (total <= 0 || total > kLargestDiskette) return "";
   // Formatting takes some of a diskette; a tenth either way is the same kind.
   if (total * 10 >= type.capacity * 9 && total * 10 <= type.capacity * 11) return "";
   return "note: the medium in drive A: holds " + std::to_string(total) + " bytes; drive type " +

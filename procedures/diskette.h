@@ -1,10 +1,13 @@
-// Drive A: as the procedures use it: the host folder of DOS_DRIVE_A (a
-// mounted diskette, a stick, or any folder), what it can take, and the
-// drive types that the divide request names.
+// Drive A: as the procedures use it: the folder that the host's drive map
+// gives it (a mounted diskette, a stick, or any folder), what it can take,
+// and the drive types that the divide request names.
 #pragma once
 
 #include <cstdint>
 #include <string>
+
+#include "procedures/host.h"
+#include "procedures/status.h"
 
 namespace procedures {
 
@@ -15,22 +18,23 @@ struct DriveType {
 };
 const DriveType& drive_type(int number);
 
-// The host folder of drive A:, as the file services map it, or "" when
-// DOS_DRIVE_A is not set.
-std::string drive_a_folder();
+// Drive A: as a DOS path.
+constexpr char kDriveA[] = "A:";
 
-// The state of the folder for writing `needed` more bytes in files of the
-// given sizes: "" when they fit, else what is wrong (missing, not a folder,
-// write-protected, too little free space).
+// The host folder of drive A:, or "" when the host maps no drive A:.
+std::string drive_a_folder(Host& host);
+
+// Whether drive A: takes files of the given sizes: fails with what is
+// wrong (missing, not a folder, write-protected, too little free space).
 struct SpaceNeeded {
   int64_t new_bytes[3] = {0, 0, 0};  // the files to be written
   int64_t old_bytes[3] = {0, 0, 0};  // what they replace on the diskette
 };
-std::string check_drive_for_writing(const std::string& folder, const SpaceNeeded& space);
+Status check_drive_for_writing(Host& host, const SpaceNeeded& space);
 
-// A note when the folder is the root of a diskette-sized medium whose size
+// A note when drive A: is the root of a diskette-sized medium whose size
 // does not match the drive type; "" when it matches or the host cannot tell
 // (a folder on a larger disk).
-std::string capacity_note(const std::string& folder, const DriveType& type);
+std::string capacity_note(Host& host, const DriveType& type);
 
 }  // namespace procedures

@@ -27,8 +27,8 @@ std::string sections_named(int first, int last) {
 
 class Divide {
  public:
-  Divide(Operator& op, const char* procedure, const FileToDivide& file)
-      : op_(op), procedure_(procedure), file_(file), type_(drive_type(file.drive_type)) {}
+  Divide(Host& host, Operator& op, const char* procedure, const FileToDivide& file)
+      : host_(host), op_(op), procedure_(procedure), file_(file), type_(drive_type(file.drive_type)), files_(host) {}
   ~Divide() {
     if (input_ == kPaddedCopy) files_.remove(kPaddedCopy);
   }
@@ -40,12 +40,12 @@ class Divide {
 
   int refuse(const std::string& why) { return end_saying(op_, procedure_, why, kRefused); }
   int stop(const std::string& why) { return end_saying(op_, procedure_, why, kStopped); }
-  std::string check_file_to_divide(int64_t* size);
-  bool split(std::string* problem);
-  bool read_sections(std::string* problem);
+  Status check_file_to_divide(int64_t* size);
+  Status split();
+  Status read_sections();
   Outcome put_on_diskette(int n);
-  // "" when FILSECn.DAT and its companions are on the diskette and read back.
-  std::string write_and_verify(int n);
+  // Succeeds when FILSECn.DAT and its companions are on the diskette and read back.
+  Status write_and_verify(int n);
   // Asks whether an existing section file is overwritten; false at the end
   // of the input.
   bool ask_overwrite(const std::string& dos_path, int64_t size, bool* overwrite);
@@ -53,6 +53,7 @@ class Divide {
     return [this, what, total](int64_t done) { op_.output.progress(what, done, total); };
   }
 
+  Host& host_;
   Operator& op_;
   const char* procedure_;
   FileToDivide file_;
@@ -62,40 +63,38 @@ class Divide {
   std::string input_;  // what section-split divides: the file or its padded copy
 };
 
-std::string Divide::check_file_to_divide(int64_t* size) {
-  std::string problem;
-  std::string host = files_.host_path(file_.dos_path, &problem);
-  if (host.empty()) return problem;
-  if (!files_.size_of(file_.dos_path, size)) return file_.dos_path + " is not there (no such file)";
+Status Divide::check_file_to_divide(int64_t* size) {
+  std::string host;
+  if (Status mapped = files_.host_path(file_.dos_path, &host); !mapped.ok()) return mapped;
+  if (!files_.size_of(file_.dos_path, size)) return Status::failure(file_.dos_path + " is not there (no such file)");
   // section-split empties its section files before it reads a record; the
   // file to divide must not be one of them, nor the padded copy.
   for (int n = 0; n <= kMostSections; ++n) {
     std::string work = n == 0 ? kPaddedCopy : section_file(n);
-    if (same_host_file(host, work))
-      return file_.dos_path + " is the work file " + work + " of the current directory; move it elsewhere first";
+    if (files_.same_file(file_.dos_path, work))
+      return Status::failure(file_.dos_path + " is the work file " + work + " of the current directory; move it elsewhere first");
   }
   if (*size > kLargestDivided)
-    return file_.file_name + " is " + std::to_string(*size) + " bytes: " + std::to_string(*size - kLargestDivided) +
-           (*size - kLargestDivided == 1 ? " byte" : " bytes") + " more than six sections hold (" + std::to_string(kLargestDivided) + " bytes); nothing was divided";
-  return "";
+    return Status::failure(file_.file_name + " is " + std::to_string(*size) + " bytes: " + std::to_string(*size - kLargestDivided) +
+           (*size - kLargestDivided == 1 ? " byte" : " bytes") + " more than six sections hold (" + std::to_string(kLargestDivided) + " bytes); nothing was divided");
+  return {};
 }
 
-bool Divide::split(std::string* problem) {
+Status Divide::split() {
   std::vector<std::string> arguments{"INFILE1=" + input_};
   // section-split reads the request that the front end left, but uses
   // nothing of it: without one, an empty file serves.
   int64_t ignored;
   if (!files_.size_of(kRequestFile, &ignored)) arguments.push_back("DVPARM=NUL");
-  int status = run_batch_program("section-split", arguments, problem);
-  if (status < 0) return false;
-  if (status != 0) {
-    *problem = "section-split ended with exit status " + std::to_string(status) + "; nothing was written to diskettes";
-    return false;
-  }
-  return true;
+  int status = 0;
+  if (fw::FsStatus started = host_.run_batch_program("section-split", arguments, {}, &status); !started.ok())
+    return Status::host_failure("section-split could not be started", started);
+  if (status != 0)
+    return Status::failure("section-split ended with exit status " + std::to_string(status) + "; nothing was written to diskettes");
+  return {};
 }
 
-bool Divide::read_sections(std::string* problem) {
+Status Divide::read_sections() {
   int64_t padded = (job_.size + kRecordBytes - 1) / kRecordBytes * kRecordBytes;
   int64_t total = 0;
   Sha256 rebuilt;
@@ -103,23 +102,20 @@ bool Divide::read_sections(std::string* problem) {
   for (int n = 1; n <= kMostSections; ++n) {
     SectionEntry entry;
     std::string name = section_file(n);
-    if (!files_.size_of(name, &entry.size)) {
-      *problem = "section-split left no " + name;
-      return false;
-    }
+    if (!files_.size_of(name, &entry.size)) return Status::failure("section-split left no " + name);
     // Its bytes up to the file's true size belong to the file rebuilt.
-    if (!files_.checksum_adding(name, job_.size - total, &rebuilt, &entry.checksum, &entry.size, problem))
-      return false;
+    if (Status read = files_.checksum_adding(name, job_.size - total, &rebuilt, &entry.checksum, &entry.size);
+        !read.ok())
+      return read;
     total += entry.size;
     if (entry.size > 0 || n == 1) sections.push_back(entry);
   }
   // The sections must give back the file, before anything goes to a diskette.
-  if (total != padded || rebuilt.hex() != job_.checksum) {
-    *problem = "the sections of section-split do not give back " + file_.file_name + "; nothing was written to diskettes";
-    return false;
-  }
+  if (total != padded || rebuilt.hex() != job_.checksum)
+    return Status::failure("the sections of section-split do not give back " + file_.file_name +
+                           "; nothing was written to diskettes");
   job_.sections = sections;
-  return true;
+  return {};
 }
 
 bool Divide::ask_overwrite(const std::string& dos_path, int64_t size, bool* overwrite) {
@@ -139,7 +135,7 @@ bool Divide::ask_overwrite(const std::string& dos_path, int64_t size, bool* over
   }
 }
 
-std::string Divide::write_and_verify(int n) {
+Status Divide::write_and_verify(int n) {
   const SectionEntry& section = job_.sections[n - 1];
   const std::string name = section_file(n);
   const std::string on_a = "A:\\" + name;
@@ -157,22 +153,20 @@ std::string Divide::write_and_verify(int n) {
   files_.size_of(on_a, &space.old_bytes[0]);
   files_.size_of(sum_on_a, &space.old_bytes[1]);
   files_.size_of(job_on_a, &space.old_bytes[2]);
-  if (std::string problem = check_drive_for_writing(drive_a_folder(), space); !problem.empty()) return problem;
+  if (Status room = check_drive_for_writing(host_, space); !room.ok()) return room;
 
   // The companions go first: a section file broken off by a failure is then
   // always beside a checksum that tells it.
-  std::string problem;
-  if (!files_.write_text(job_on_a, job_text, &problem) || !files_.write_text(sum_on_a, sum_text, &problem))
-    return problem;
-  if (!files_.copy(name, on_a, section.size, &problem, progress("Writing " + name + " to A:", section.size)))
-    return problem;
   std::string job_copy, sum_copy;
-  if (!files_.verify(name, on_a, &problem, progress("Reading back " + name + " from A:", section.size)))
-    return problem;
-  if (!files_.read_text(job_on_a, &job_copy, &problem) || !files_.read_text(sum_on_a, &sum_copy, &problem))
-    return problem;
-  if (job_copy != job_text || sum_copy != sum_text) return "the companions of " + name + " read back differ";
-  return "";
+  Status done = files_.write_text(job_on_a, job_text);
+  if (done.ok()) done = files_.write_text(sum_on_a, sum_text);
+  if (done.ok()) done = files_.copy(name, on_a, section.size, progress("Writing " + name + " to A:", section.size));
+  if (done.ok()) done = files_.verify(name, on_a, progress("Reading back " + name + " from A:", section.size));
+  if (done.ok()) done = files_.read_text(job_on_a, &job_copy);
+  if (done.ok()) done = files_.read_text(sum_on_a, &sum_copy);
+  if (done.ok() && (job_copy != job_text || sum_copy != sum_text))
+    return Status::failure("the companions of " + name + " read back differ");
+  return done;
 }
 
 Divide::Outcome Divide::put_on_diskette(int n) {
@@ -193,9 +187,9 @@ Divide::Outcome Divide::put_on_diskette(int n) {
         continue;
       }
     }
-    if (std::string note = capacity_note(drive_a_folder(), type_); !note.empty()) op_.output.say(note);
-    if (std::string problem = write_and_verify(n); !problem.empty()) {
-      op_.output.complain(name + " was not written: " + problem);
+    if (std::string note = capacity_note(host_, type_); !note.empty()) op_.output.say(note);
+    if (Status written = write_and_verify(n); !written.ok()) {
+      op_.output.complain(name + " was not written: " + written.why());
       continue;
     }
     op_.output.say(name + " written to A: and verified, " + std::to_string(job_.sections[n - 1].size) + " bytes");
@@ -204,34 +198,37 @@ Divide::Outcome Divide::put_on_diskette(int n) {
 }
 
 int Divide::run() {
-  if (drive_a_folder().empty())
+  const std::string drive_a = drive_a_folder(host_);
+  if (drive_a.empty())
     return refuse("drive A: is not mapped: set DOS_DRIVE_A to the folder of the diskette drive");
   // The sections are made in the current directory and then copied to A:
   // under the same names: were A: this folder, each copy would empty the
   // section it copies.
-  if (same_host_file(drive_a_folder(), "."))
-    return refuse("drive A: is the folder where the file is divided (DOS_DRIVE_A=" + drive_a_folder() +
+  if (files_.same_file(kDriveA, "."))
+    return refuse("drive A: is the folder where the file is divided (DOS_DRIVE_A=" + drive_a +
                   "); map it to the diskette's folder, or divide from another folder; nothing was divided");
   int64_t size = 0;
-  if (std::string problem = check_file_to_divide(&size); !problem.empty()) return refuse(problem);
+  if (Status fits = check_file_to_divide(&size); !fits.ok()) return refuse(fits.why());
   job_.file_name = file_.file_name;
   job_.size = size;
-  std::string problem;
-  if (!files_.checksum(file_.dos_path, &job_.checksum, &job_.size, &problem, progress("Reading " + file_.file_name, size)))
-    return stop(problem);
+  if (Status read = files_.checksum(file_.dos_path, &job_.checksum, &job_.size, progress("Reading " + file_.file_name, size));
+      !read.ok())
+    return stop(read.why());
 
   input_ = file_.dos_path;
   if (size % kRecordBytes != 0) {
     int64_t padded = (size / kRecordBytes + 1) * kRecordBytes;
-    if (!files_.copy(file_.dos_path, kPaddedCopy, padded, &problem)) {
+    if (Status copied = files_.copy(file_.dos_path, kPaddedCopy, padded); !copied.ok()) {
       files_.remove(kPaddedCopy);
-      return stop(problem);
+      return stop(copied.why());
     }
     input_ = kPaddedCopy;
     op_.output.say(file_.file_name + " is not a whole number of 512-byte records: dividing a copy padded with " +
                    std::to_string(padded - size) + " zero bytes (" + kPaddedCopy + ")");
   }
-  if (!split(&problem) || !read_sections(&problem)) return stop(problem);
+  Status divided = split();
+  if (divided.ok()) divided = read_sections();
+  if (!divided.ok()) return stop(divided.why());
 
   const int count = static_cast<int>(job_.sections.size());
   op_.output.say(file_.file_name + ": " + std::to_string(size) + " bytes in " + std::to_string(count) +
@@ -250,34 +247,34 @@ int Divide::run() {
   return kDone;
 }
 
-int divide_with(Operator& op, const char* procedure, const std::string& problem, const FileToDivide& file,
+int divide_with(Host& host, Operator& op, const char* procedure, const std::string& problem, const FileToDivide& file,
                 std::string_view argument) {
   if (!problem.empty()) return refuse_argument(op, procedure, argument, problem);
   // The file is the one section-split opens, whose command line is in
   // capitals; the operator's spelling stays for the messages.
   FileToDivide used = file;
   used.dos_path = in_capitals(file.dos_path);
-  return Divide(op, procedure, used).run();
+  return Divide(host, op, procedure, used).run();
 }
 
 }  // namespace
 
-int sysdv3(Operator& op, std::string_view argument) {
+int sysdv3(Host& host, Operator& op, std::string_view argument) {
   FileToDivide file;
   std::string problem = parse_name_argument(argument, 1, &file);
-  return divide_with(op, "SYSDV3", problem, file, argument);
+  return divide_with(host, op, "SYSDV3", problem, file, argument);
 }
 
-int sysdv5(Operator& op, std::string_view argument) {
+int sysdv5(Host& host, Operator& op, std::string_view argument) {
   FileToDivide file;
   std::string problem = parse_name_argument(argument, 4, &file);
-  return divide_with(op, "SYSDV5", problem, file, argument);
+  return divide_with(host, op, "SYSDV5", problem, file, argument);
 }
 
-int sysdv2(Operator& op, std::string_view argument) {
+int sysdv2(Host& host, Operator& op, std::string_view argument) {
   FileToDivide file;
   std::string problem = parse_path_argument(argument, &file);
-  return divide_with(op, "SYSDV2", problem, file, argument);
+  return divide_with(host, op, "SYSDV2", problem, file, argument);
 }
 
 }  // namespace procedures

@@ -3,14 +3,13 @@
 // entry on line 5 with its size right-aligned in positions 13-21), shown to
 // the operator as well. Nothing else is touched: listing-scan, which pads
 // the file it is given, is not run here (see diskette-procedures(7)).
-#include <sys/stat.h>
 #include <time.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "divide-prompt/parameter_record.h"
+#include "layouts/parameter_record.h"
 #include "procedures/arguments.h"
 #include "procedures/files.h"
 #include "procedures/procedures.h"
@@ -28,8 +27,8 @@ constexpr int64_t kLargestListed = 999999999;  // nine positions
 // that request names the same file (drive type 3 puts only the name in the
 // argument), else the current directory.
 std::string folder_of(Files& files, const std::string& name) {
-  std::string text, ignored;
-  if (!files.read_text(kRequestFile, &text, &ignored)) return "";
+  std::string text;
+  if (!files.read_text(kRequestFile, &text).ok()) return "";
   using parameter_record::divide::kFileName;
   using parameter_record::divide::kPath;
   if (static_cast<int>(text.size()) < kPath.position - 1 + kPath.length) return "";
@@ -60,34 +59,36 @@ std::string entry_line(const std::string& name, int64_t size, time_t modified) {
 
 }  // namespace
 
-int dir3(Operator& op, std::string_view argument) {
+int dir3(Host& host, Operator& op, std::string_view argument) {
   std::string name;
   if (std::string problem = parse_listing_argument(argument, &name); !problem.empty())
     return refuse_argument(op, kProcedure, argument, problem);
   // The file listed is the one SYSDV2 then divides: its name in capitals,
   // as the batch programs take it.
   name = in_capitals(name);
-  Files files;
+  Files files(host);
   const std::string folder = folder_of(files, name);
   const std::string dos_path = join_folder_and_name(folder, name);
-  std::string problem;
-  std::string host = files.host_path(dos_path, &problem);
-  struct stat info;
-  if (host.empty() || stat(host.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
-    return end_saying(op, kProcedure, host.empty() ? problem : dos_path + " is not there (no such file)", kRefused);
-  if (info.st_size > kLargestListed)
+  std::string host_path;
+  if (Status mapped = files.host_path(dos_path, &host_path); !mapped.ok())
+    return end_saying(op, kProcedure, mapped.why(), kRefused);
+  FileFacts info;
+  if (!host.facts(dos_path, &info).ok() || !info.regular)
+    return end_saying(op, kProcedure, dos_path + " is not there (no such file)", kRefused);
+  if (info.size > kLargestListed)
     return end_saying(op, kProcedure, dos_path + " is too large for the nine positions of a listing", kRefused);
   std::vector<std::string> lines{
       "",
       fit(" Listing of the file to divide"),
       fit(" Directory of  " + (folder.empty() ? std::string(".") : folder)),
       "",
-      entry_line(name, info.st_size, info.st_mtime),
+      entry_line(name, info.size, static_cast<time_t>(info.modified)),
       fit("        1 File(s)"),
   };
   std::string listing;
   for (const std::string& line : lines) listing += line + "\r\n";
-  if (!files.write_text(kListing, listing, &problem)) return end_saying(op, kProcedure, problem, kStopped);
+  if (Status written = files.write_text(kListing, listing); !written.ok())
+    return end_saying(op, kProcedure, written.why(), kStopped);
   for (const std::string& line : lines) op.output.say(line);
   return kDone;
 }

@@ -66,28 +66,31 @@ bool OperatorInput::read_line(std::string* line) {
   }
 }
 
-OperatorOutput::OperatorOutput() : terminal_(isatty(STDOUT_FILENO) == 1) {}
+OperatorOutput::OperatorOutput() : OperatorOutput(STDOUT_FILENO, STDERR_FILENO, isatty(STDOUT_FILENO) == 1) {}
+
+OperatorOutput::OperatorOutput(int out_fd, int err_fd, bool terminal)
+    : out_fd_(out_fd), err_fd_(err_fd), terminal_(terminal) {}
 
 void OperatorOutput::say(std::string_view line) {
   end_progress();
-  write_all(STDOUT_FILENO, std::string(line) + "\n");
+  write_all(out_fd_, std::string(line) + "\n");
 }
 
 void OperatorOutput::ask(std::string_view text) {
   end_progress();
   // On a terminal the answer follows on the prompt's line; from a script
   // the prompt is a line of its own.
-  write_all(STDOUT_FILENO, terminal_ ? std::string(text) + " " : std::string(text) + "\n");
+  write_all(out_fd_, terminal_ ? std::string(text) + " " : std::string(text) + "\n");
 }
 
 void OperatorOutput::clear_screen() {
   end_progress();
-  if (terminal_) write_all(STDOUT_FILENO, "\x1b[H\x1b[2J");
+  if (terminal_) write_all(out_fd_, "\x1b[H\x1b[2J");
 }
 
 void OperatorOutput::complain(std::string_view line) {
   end_progress();
-  write_all(STDERR_FILENO, std::string(line) + "\n");
+  write_all(err_fd_, std::string(line) + "\n");
 }
 
 void OperatorOutput::progress(std::string_view what, int64_t done, int64_t total) {
@@ -97,13 +100,13 @@ void OperatorOutput::progress(std::string_view what, int64_t done, int64_t total
   std::snprintf(figures, sizeof figures, "  %lld of %lld bytes (%d%%)", static_cast<long long>(done),
                 static_cast<long long>(total), percent);
   // Carriage return, the line, and the rest of the old line cleared.
-  write_all(STDOUT_FILENO, "\r" + std::string(what) + figures + "\x1b[K");
+  write_all(out_fd_, "\r" + std::string(what) + figures + "\x1b[K");
   progress_shown_ = true;
 }
 
 void OperatorOutput::end_progress() {
   if (!progress_shown_) return;
-  write_all(STDOUT_FILENO, "\r\x1b[K");
+  write_all(out_fd_, "\r\x1b[K");
   progress_shown_ = false;
 }
 

@@ -42,6 +42,9 @@ class OperatorOutput {
  public:
   // Progress is drawn only when standard output is a terminal.
   OperatorOutput();
+  // Lines to `out_fd` and complaints to `err_fd`; `terminal` as for a
+  // terminal on standard output.
+  OperatorOutput(int out_fd, int err_fd, bool terminal);
 
   // A line on standard output.
   void say(std::string_view line);
@@ -60,6 +63,8 @@ class OperatorOutput {
   bool terminal() const { return terminal_; }
 
  private:
+  int out_fd_;
+  int err_fd_;
   bool terminal_;
   bool progress_shown_ = false;
 };

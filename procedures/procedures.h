@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "procedures/host.h"
 #include "procedures/operator.h"
 
 namespace procedures {
@@ -16,7 +17,7 @@ constexpr int kDone = 0;
 constexpr int kRefused = 1;
 constexpr int kStopped = 4;
 
-using Procedure = int (*)(Operator& op, std::string_view argument);
+using Procedure = int (*)(Host& host, Operator& op, std::string_view argument);
 
 // Says on standard error why the procedure ends ("SYSCB2: ..."); returns
 // `status`.
@@ -30,10 +31,10 @@ int refuse_argument(Operator& op, const char* procedure, std::string_view argume
 Procedure find_built_in(std::string_view name);
 
 // The procedures themselves (divide.cc, listing.cc, combine.cc).
-int sysdv2(Operator& op, std::string_view argument);
-int sysdv3(Operator& op, std::string_view argument);
-int sysdv5(Operator& op, std::string_view argument);
-int dir3(Operator& op, std::string_view argument);
-int syscb2(Operator& op, std::string_view argument);
+int sysdv2(Host& host, Operator& op, std::string_view argument);
+int sysdv3(Host& host, Operator& op, std::string_view argument);
+int sysdv5(Host& host, Operator& op, std::string_view argument);
+int dir3(Host& host, Operator& op, std::string_view argument);
+int syscb2(Host& host, Operator& op, std::string_view argument);
 
 }  // namespace procedures

@@ -1,15 +1,17 @@
 #include "procedures/program_start.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
+#include "framework/console/process_signals-posix.h"
 #include "framework/main/installation.h"
 
 extern char** environ;
@@ -21,8 +23,8 @@ std::string suite_program(const std::string& name) {
   return (folder.empty() ? "." : folder) + "/" + name;
 }
 
-pid_t start_program(const std::string& path, const std::vector<std::string>& arguments,
-                    const ChildInput& input, std::string* problem) {
+int spawn_program(const std::string& path, const std::vector<std::string>& arguments, const ChildInput& input,
+                  pid_t* child) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(path.c_str()));
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -42,45 +44,69 @@ pid_t start_program(const std::string& path, const std::vector<std::string>& arg
   sigaddset(&defaults, SIGPIPE);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-  pid_t child = -1;
-  int error = posix_spawn(&child, path.c_str(), &actions, &attributes, argv.data(), environ);
+  *child = -1;
+  int error = posix_spawn(child, path.c_str(), &actions, &attributes, argv.data(), environ);
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
-  if (error != 0) {
+  return error;
+}
+
+pid_t start_program(const std::string& path, const std::vector<std::string>& arguments,
+                    const ChildInput& input, std::string* problem) {
+  pid_t child = -1;
+  if (int error = spawn_program(path, arguments, input, &child); error != 0) {
     *problem = path + " could not be started: " + std::strerror(error);
     return -1;
   }
   return child;
 }
 
-int wait_program(pid_t child, const std::function<void()>& tick) {
-  int status = 0;
-  for (;;) {
-    pid_t done = waitpid(child, &status, tick ? WNOHANG : 0);
-    if (done == child) break;
-    if (done < 0 && errno != EINTR) return 128;
-    if (done == 0) {
-      tick();
-      timespec pause{0, 100 * 1000 * 1000};
-      nanosleep(&pause, nullptr);
-    }
-  }
+namespace {
+
+int exit_status_of(int status) {
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
   return 128;
 }
 
-int run_batch_program(const std::string& name, const std::vector<std::string>& arguments,
-                      std::string* problem, const std::function<void()>& tick) {
-  int null_fd = open("/dev/null", O_RDWR | O_CLOEXEC);
-  if (null_fd < 0) {
-    *problem = std::string("/dev/null could not be opened: ") + std::strerror(errno);
-    return -1;
+// Ticks while the child runs, waking when it ends, at a signal, or after
+// 100 ms, whichever comes first. Returns once the child has ended (it is
+// left for waitpid to collect); false without a process descriptor.
+bool tick_until_ended(pid_t child, const std::function<void()>& tick) {
+  int child_fd = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
+  if (child_fd < 0) return false;
+  for (;;) {
+    pollfd fds[2] = {{child_fd, POLLIN, 0}, {fw::process_signals::wake_fd(), POLLIN, 0}};
+    int ready = poll(fds, 2, 100);
+    if (ready < 0 && errno != EINTR) break;
+    if (fds[0].revents != 0) break;
+    if (fds[1].revents != 0) fw::process_signals::drain();
+    tick();
   }
-  pid_t child = start_program(suite_program(name), arguments, ChildInput{null_fd, null_fd}, problem);
-  close(null_fd);
-  if (child < 0) return -1;
-  return wait_program(child, tick);
+  close(child_fd);
+  return true;
+}
+
+}  // namespace
+
+int wait_program(pid_t child, const std::function<void()>& tick) {
+  if (tick && !tick_until_ended(child, tick)) {
+    // An old kernel without process descriptors: the child is looked at on
+    // the same timer.
+    for (int status = 0;;) {
+      pid_t done = waitpid(child, &status, WNOHANG);
+      if (done == child) return exit_status_of(status);
+      if (done < 0 && errno != EINTR) return 128;
+      tick();
+      poll(nullptr, 0, 100);
+    }
+  }
+  int status = 0;
+  for (;;) {
+    pid_t done = waitpid(child, &status, 0);
+    if (done == child) return exit_status_of(status);
+    if (done < 0 && errno != EINTR) return 128;
+  }
 }
 
 }  // namespace procedures

@@ -8,32 +8,27 @@
 #include <string>
 #include <vector>
 
+#include "procedures/host.h"
+
 namespace procedures {
 
 // The suite's program `name`, beside the running executable (the suite's
 // programs lie side by side, in build/bin as in an installed bin/).
 std::string suite_program(const std::string& name);
 
-struct ChildInput {
-  int stdin_fd = -1;   // -1: inherited
-  int stdout_fd = -1;  // -1: inherited
-};
-
-// Starts `path` with argv[0] = path and `arguments` after it. Returns the
-// process id, or -1 with `problem` saying why it could not start.
+// Starts `path` with argv[0] = path and `arguments` after it: 0 with
+// *child set, or the host's errno when it could not start.
+int spawn_program(const std::string& path, const std::vector<std::string>& arguments, const ChildInput& input,
+                  pid_t* child);
+// The same, returning the process id, or -1 with `problem` saying why it
+// could not start.
 pid_t start_program(const std::string& path, const std::vector<std::string>& arguments,
                     const ChildInput& input, std::string* problem);
 
 // Waits for the child and returns its exit status (128 + the signal that
-// ended it). `tick`, when given, is called about every 100 ms meanwhile.
+// ended it). `tick`, when given, is called about every 100 ms meanwhile and
+// whenever a signal arrives; the wait itself is a poll on the child's
+// process descriptor, so that the child's end is seen at once.
 int wait_program(pid_t child, const std::function<void()>& tick = {});
-
-// A batch program of the suite, run to its end with standard input and
-// standard output on /dev/null: the procedure holds the dialogue, so the
-// program's halts (on standard error) end it at once instead of waiting
-// for an answer that would be taken from the operator's script. Returns
-// its exit status, or -1 with `problem` set when it could not start.
-int run_batch_program(const std::string& name, const std::vector<std::string>& arguments,
-                      std::string* problem, const std::function<void()>& tick = {});
 
 }  // namespace procedures

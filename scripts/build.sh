@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Configures and builds into $1 (default build/) with extra cmake arguments.
 set -euo pipefail
 cd "$(dirname "$0")/.."

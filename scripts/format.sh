@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Formats every .cc and .h of the source tree with clang-format and the
 # tree's .clang-format.
 #   scripts/format.sh           rewrites the files that differ

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the libFuzzer targets (every *_fuzz.cc of the tree, each beside the
 # code it exercises) with clang and runs them side by side, each for SECONDS
 # (default 30) from its seeds: fuzz-corpus/<name>/ in the target's folder or

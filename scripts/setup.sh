@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what the build and the tests need from Debian's packages, when missing.
 set -euo pipefail
 need=()
@@ -12,10 +13,14 @@ command -v man >/dev/null || need+=(man-db)
 # The format check of the sources (scripts/format.sh).
 command -v clang-format >/dev/null || need+=(clang-format)
 command -v dpkg-shlibdeps >/dev/null || need+=(dpkg-dev)
+# The package test checks the package against Debian's policy.
+command -v lintian >/dev/null || need+=(lintian)
 [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
 [ -f /usr/include/gmock/gmock.h ] || need+=(libgmock-dev)
 # SHA-256 of the divide procedures' checksum files.
 [ -f /usr/include/nettle/sha2.h ] || need+=(nettle-dev)
+# terminfo (libtinfo), for the terminal's keypad controls.
+[ -f /usr/include/term.h ] || need+=(libncurses-dev)
 command -v pkg-config >/dev/null || need+=(pkg-config)
 if [ "${WITH_FUZZ:-0}" = 1 ]; then
   command -v clang++ >/dev/null || need+=(clang)

@@ -1,6 +1,7 @@
 #include "section-join/section_join.h"
 
 #include "framework/cycle/run.h"
+#include "layouts/join_range.h"
 
 SectionJoin::SectionJoin() {
   infile1_.record_types.push_back({{}, 0, [this](fw::Run& run, const char* record) {
@@ -29,16 +30,16 @@ void SectionJoin::detail_calculations(fw::Run& run) {
   if (fw::compare(first_record_switch_, switch_set_, fw::Condition::kLess)) read_parameters_once(run);
 
   run.statement('C', 50);
+  const join_range::Bounds bounds{fw::whole_value(lower_bound_), fw::whole_value(upper_bound_)};
   if (fw::compare(past_counting_, switch_set_, fw::Condition::kNotEqual) &&
-      fw::compare(running_total_, lower_bound_, fw::Condition::kGreaterOrEqual) &&
-      fw::compare(running_total_, upper_bound_, fw::Condition::kLessOrEqual))
+      join_range::copies(fw::whole_value(running_total_), bounds))
     copy_record(run);
 }
 
-// Record k is copied exactly when lower <= 512 * k <= upper. The 9-digit
-// total wraps round to zero at 1,000,000,000, beyond every bound: from that
-// record on nothing is counted or copied, rather than records being copied
-// a second time under a total that started again.
+// The 9-digit total wraps round to zero at 1,000,000,000, beyond every
+// bound (join_range::kTotalLimit): from that record on nothing is counted
+// or copied, rather than records being copied a second time under a total
+// that started again.
 void SectionJoin::count_record() {
   if (fw::compare(past_counting_, switch_set_, fw::Condition::kEqual)) return;
   if (fw::add(running_total_, record_size_, running_total_) == fw::Sign::kZero)

@@ -200,8 +200,9 @@ TEST_P(FrontEndWindow, ScreenFitsAndTheHaltTakesTheLastTwoLines) {
   EXPECT_EQ(session.screen().find("Please make this window"), std::string::npos);
   EXPECT_EQ(session.screen().find("left by the shell"), std::string::npos) << session.screen();
   EXPECT_NE(session.history().find("left by the shell"), std::string::npos) << session.history();
+  // The keys of the form, the attention key among them, on one line.
   const std::string keys_line = screen_row(session.screen(), 23);
-  EXPECT_NE(keys_line.find("Tab next field"), std::string::npos) << keys_line;
+  EXPECT_EQ(keys_line, " Tab next  Shift-Tab back  Ctrl-E field exit  Enter send  F1 halt  Ctrl-D end");
 
   session.type("BIG.DAT");
   ASSERT_TRUE(session.wait_for("File name (name.ext) . . . . :  BIG.DAT")) << session.screen();
@@ -252,6 +253,112 @@ TEST(BatchInATerminal, HaltIsAnsweredInPlaceAndLeavesItsLine) {
       << session.history();
   EXPECT_EQ(session.screen().find("HALT EXIT"), std::string::npos) << session.screen();
   EXPECT_EQ(dir.read("FILSEC1.DAT"), std::string(512, 'b'));
+}
+
+// The form belongs to the terminal, whatever standard output is: a log
+// through tee, a file. The form is drawn and the keys echo there, the
+// request is taken as typed, and only what the programs print goes to
+// standard output.
+struct RedirectedCase {
+  const char* name;
+  const char* command;  // run in the scratch directory, with the keys below
+  const char* request;  // DVPARM.DAT afterwards
+  const char* output;   // what standard output holds
+};
+
+class FrontEndRedirected : public ::testing::TestWithParam<RedirectedCase> {};
+
+TEST_P(FrontEndRedirected, FormIsOnTheTerminalAndTheRequestAsTyped) {
+  if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
+  const RedirectedCase& c = GetParam();
+  e2e::Scratch dir;
+  dir.write("BIG.DAT", std::string(1000, 'b'));
+  dir.make_dir("A");
+  TmuxSession session("DOS_DRIVE_A=" + shell_quote(dir.path("A")) + " " + c.command, dir);
+  ASSERT_TRUE(session.wait_for("DIVIDE A FILE INTO DISKETTE SECTIONS")) << session.screen();
+  session.type("BIG.DAT");
+  session.key("Tab");
+  session.type("C:\\DATA");
+  session.key("Tab");
+  session.type("4");
+  ASSERT_TRUE(session.wait_for("File name (name.ext) . . . . :  BIG.DAT")) << session.screen();
+  ASSERT_TRUE(session.wait_for("Path where the file lies . . :  C:\\DATA")) << session.screen();
+  ASSERT_TRUE(session.wait_for("Floppy drive type (1 to 4) . :  4")) << session.screen();
+  session.key("Enter");
+  if (std::string(c.command).find("divide-job") != std::string::npos) {
+    ASSERT_TRUE(session.wait_for("Insert diskette 1 of 1 in drive A: and press Enter")) << session.screen();
+    session.key("Enter");
+  }
+  EXPECT_EQ(session.wait_for_exit(), 0) << session.screen();
+  EXPECT_EQ(dir.read("DVPARM.DAT"), c.request);
+  const std::string out = dir.read("OUT");
+  EXPECT_EQ(out.find("DIVIDE A FILE"), std::string::npos) << out;
+  EXPECT_EQ(out.find("\x1b"), std::string::npos) << out;
+  EXPECT_NE(out.find(c.output), std::string::npos) << out;
+  if (std::string(c.command).find("divide-job") != std::string::npos)
+    EXPECT_EQ(dir.read("A/FILSEC1.DAT").substr(0, 1000), std::string(1000, 'b'));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, FrontEndRedirected,
+    ::testing::Values(
+        RedirectedCase{"divide_prompt_to_a_file", "divide-prompt > OUT",
+                       "BIG.DAT     C:\\DATA" "                  4           1\r", "\r\n"},
+        // A command file assigned to CON is written to standard output.
+        RedirectedCase{"command_file_on_con", "divide-prompt DIV2=CON > OUT",
+                       "BIG.DAT     C:\\DATA" "                  4           1\r",
+                       "\r\nECHO OFF\rSYSDV5 INFILE1=BIG.DAT     .\r"},
+        RedirectedCase{"divide_job_through_tee", "divide-job | tee OUT",
+                       "BIG.DAT     C:\\DATA" "                  4           1\r",
+                       "Insert diskette 1 of 1 in drive A: and press Enter"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// TERM=dumb (an editor's shell buffer) or no TERM: the terminal cannot be
+// addressed, so the screens come as lines, with a note why; the keys are
+// still taken one at a time.
+TEST(FrontEndTerminal, DumbTerminalGetsLinesAndANote) {
+  if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
+  for (const char* term : {"TERM=dumb", "-u TERM"}) {
+    e2e::Scratch dir;
+    TmuxSession session(std::string("env ") + term + " divide-prompt", dir);
+    ASSERT_TRUE(session.wait_for("Tab next  Shift-Tab back")) << session.screen();
+    session.key("BTab");
+    session.type("99");
+    session.key("Enter");
+    EXPECT_EQ(session.wait_for_exit(), 0) << session.screen();
+    const std::string history = session.history();
+    const std::string note = std::string(term) == "TERM=dumb" ? "TERM is dumb: " : "TERM is not set: ";
+    EXPECT_NE(history.find(note + "the screens are shown as lines of text\n DIVIDE-PROMPT"), std::string::npos)
+        << history;
+    EXPECT_EQ(session.screen_with_attributes().find("\x1b[7m"), std::string::npos) << "no attributes";
+    EXPECT_EQ(dir.read("DIV2.DAT"), "CLS\r") << term;
+  }
+}
+
+// The keypad's Enter is field exit while the form shows (the keypad in
+// application mode), and the keypad is given back as it was at the end.
+TEST(FrontEndTerminal, KeypadEnterIsFieldExit) {
+  if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
+  e2e::Scratch dir;
+  TmuxSession session("divide-prompt", dir);
+  ASSERT_TRUE(session.wait_for("DIVIDE A FILE INTO DISKETTE SECTIONS")) << session.screen();
+  EXPECT_EQ(session.pane_format("#{keypad_flag}"), "1");
+  session.type("BIG.DATXX");
+  session.key("Left");
+  session.key("Left");
+  session.key("KPEnter");
+  session.type("C:\\DATA");
+  session.key("KPEnter");
+  session.type("4");
+  session.key("KPEnter");
+  session.key("KP1");
+  session.key("KPEnter");
+  ASSERT_TRUE(session.wait_for("Option . . . . . . . . . . . :  01")) << session.screen();
+  EXPECT_EQ(screen_row(session.screen(), 6), "   File name (name.ext) . . . . :  BIG.DAT") << session.screen();
+  session.key("Enter");
+  EXPECT_EQ(session.wait_for_exit(), 0) << session.screen();
+  EXPECT_EQ(dir.read("DVPARM.DAT"), "BIG.DAT     C:\\DATA" + std::string(18, ' ') + "4" + std::string(11, ' ') + "1\r");
+  EXPECT_EQ(session.pane_format("#{keypad_flag}"), "0");
 }
 
 }  // namespace

@@ -5,7 +5,11 @@
 # with nothing of the build tree on PATH, the demo's round trip
 # (section-split, then section-join once per section), a front end in line
 # mode from a directory of its own, the operator's journey (divide-job onto
-# a folder standing for drive A, combine-job back) and --version.
+# a folder standing for drive A, combine-job back), --version and the bash
+# completion. lintian judges the package by Debian's policy: no error and
+# no warning; a build with the flags of dpkg-buildflags (the package's
+# build, scripts/package.sh) gets no tag at all, any other build only the
+# hardening ones that those flags would take away.
 #   tests/package_test.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -18,6 +22,22 @@ deb=$(ls "$scratch"/deb/*.deb)
 version=$(dpkg-deb -f "$deb" Version)
 package=$(dpkg-deb -f "$deb" Package)
 dpkg-deb -f "$deb" Depends | grep -q libc6 || fail "Depends has no libc6: the shared-library dependencies were not computed"
+
+lintian -EvIL +pedantic "$deb" >"$scratch/lintian.log" 2>&1 || { cat "$scratch/lintian.log"; fail "lintian"; }
+allowed='^(N: |running with root privileges)'
+grep -q '^DPKG_BUILDFLAGS:BOOL=ON' "$build/CMakeCache.txt" ||
+  allowed='^(N: |running with root privileges|I: [^:]*: hardening-no-(fortify-functions|bindnow) )'
+if grep -Ev "$allowed" "$scratch/lintian.log" | grep -q .; then
+  cat "$scratch/lintian.log"
+  fail "lintian has more to say than it may"
+fi
+description=$(dpkg-deb -f "$deb" Description)
+[ "$(awk 'NR > 1 && length > 80' <<<"$description" | wc -l)" = 0 ] || fail "a description line is too long"
+# The description tells of every command the package ships.
+for command in $(dpkg-deb -c "$deb" | awk '$6 ~ /^\.\/usr\/bin\/./ {sub(".*/", "", $6); print $6}'); do
+  grep -qw -- "$command" <<<"$description" || fail "the description does not name $command"
+done
+
 dpkg -x "$deb" "$scratch/root"
 cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
 
@@ -39,7 +59,11 @@ check_tree() {
   for format in SYSDIV2.FMT SYSCMB2.FMT; do
     [ -f "$prefix/share/$package/$format" ] || fail "$format missing"
   done
-  [ -f "$prefix/share/doc/$package/README.md" ] || fail "README.md missing"
+  for doc in README.md.gz changelog.Debian.gz copyright; do
+    [ -f "$prefix/share/doc/$package/$doc" ] || fail "$doc missing"
+  done
+  gzip -t "$prefix/share/doc/$package/README.md.gz" || fail "README.md.gz is no gzip file"
+  grep -q '^License: Expat$' "$prefix/share/doc/$package/copyright" || fail "copyright names no licence"
   ls "$prefix"/share/man/man5/*.5.gz >/dev/null 2>&1 || fail "no section 5 manual pages"
 
   local work
@@ -82,6 +106,38 @@ check_tree() {
       { cat "$work/combine.log"; fail "combine-job $n"; }
   done
   cmp -s "$work/divide/BIG.DAT" "$work/join/BIG.DAT" || fail "divide-job and combine-job did not give the file back"
+  check_completion "$prefix"
+}
+
+# check_completion PREFIX: every command completes from the installed file as
+# bash-completion loads it, by the command's name.
+check_completion() {
+  local completions=$1/share/bash-completion/completions
+  for program in $programs; do
+    [ -e "$completions/$program" ] || fail "no completion for $program"
+  done
+  mkdir "$scratch/complete" && : >"$scratch/complete/BIG.DAT" && mkdir "$scratch/complete/DATA"
+  # complete COMMAND LINE: what the completion offers at the end of LINE.
+  complete() {
+    (cd "$scratch/complete" && bash --norc --noprofile -c '
+      source "$1/$2" && COMP_LINE=$3 && COMP_POINT=${#COMP_LINE} && read -ra COMP_WORDS <<<"$COMP_LINE" &&
+      _diskette_sections "$2" && printf "%s\n" "${COMPREPLY[@]}" | sort | paste -sd " "' _ "$completions" "$@")
+  }
+  local cases=(
+    "divide-job|divide-job --v|--version"
+    "section-join|section-join --|--help --version"
+    "section-join|section-join IN|INFILE1= INFILE2="
+    "combine-job|combine-job |CMB2="
+    "section-split|section-split INFILE1=B|BIG.DAT"
+    "run-command-file|run-command-file D|DATA/"
+    "listing-scan|listing-scan DIRIN=|BIG.DAT DATA/"
+  )
+  local entry command line expected
+  for entry in "${cases[@]}"; do
+    IFS='|' read -r command line expected <<<"$entry"
+    [ "$(complete "$command" "$line")" = "$expected" ] || fail "completion of '$line': '$(complete "$command" "$line")'"
+  done
+  rm -rf "$scratch/complete"
 }
 
 check_tree "$scratch/root/usr"

@@ -1,7 +1,10 @@
 // "--help" and "--version", alone on the command line, answered by every
 // built program and command before anything else; for the programs, any
 // other command line that starts with "-" stays the syntax error.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -22,6 +25,32 @@ std::string test_name(const testing::TestParamInfo<const char*>& info) {
   return name;
 }
 
+// Runs `command option` with standard output on `output` ("" for a closed
+// descriptor) and gives the exit status and standard error.
+e2e::Result run_with_output(const std::string& command, const std::string& option, const std::string& output) {
+  e2e::Scratch dir;
+  int err_pipe[2];
+  if (pipe(err_pipe) != 0) return {};
+  pid_t child = fork();
+  if (child == 0) {
+    close(1);
+    if (!output.empty() && open(output.c_str(), O_WRONLY) != 1) _exit(126);
+    dup2(err_pipe[1], 2);
+    close(err_pipe[0]);
+    close(err_pipe[1]);
+    e2e::exec_in_child(command, {option}, dir.dir(), {"PATH=/usr/bin:/bin", "LC_ALL=C"});
+  }
+  close(err_pipe[1]);
+  e2e::Result result;
+  char buffer[512];
+  for (ssize_t count; (count = read(err_pipe[0], buffer, sizeof buffer)) > 0;) result.err.append(buffer, count);
+  close(err_pipe[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  result.status = e2e::exit_status(status);
+  return result;
+}
+
 class StandardOptions : public testing::TestWithParam<const char*> {};
 class CommandOptions : public testing::TestWithParam<const char*> {};
 
@@ -40,6 +69,27 @@ TEST_P(CommandOptions, VersionAndHelpAloneAreAnsweredAndRunNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, CommandOptions, testing::ValuesIn(kCommands), test_name);
+
+// An answer that did not reach standard output is not an answer: the
+// command says why and fails, as the system's own tools do.
+TEST(StandardOptionsWriteError, IsReportedWithStatus1) {
+  struct Case {
+    const char* output;
+    const char* reason;
+  };
+  const Case cases[] = {{"/dev/full", "No space left on device"}, {"", "Bad file descriptor"}};
+  std::vector<std::string> commands(std::begin(kPrograms), std::end(kPrograms));
+  commands.insert(commands.end(), std::begin(kCommands), std::end(kCommands));
+  for (const Case& c : cases) {
+    for (const std::string& command : commands) {
+      for (const char* option : {"--help", "--version"}) {
+        e2e::Result result = run_with_output(command, option, c.output);
+        EXPECT_EQ(result.status, 1) << command << " " << option << " > " << c.output;
+        EXPECT_EQ(result.err, command + ": write error: " + c.reason + "\n") << command << " " << option;
+      }
+    }
+  }
+}
 
 TEST_P(StandardOptions, VersionAloneIsAnswered) {
   const std::string program = GetParam();

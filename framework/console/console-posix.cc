@@ -1,5 +1,7 @@
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -12,10 +14,10 @@
 
 namespace fw {
 
-WatchedConsole::WatchedConsole(bool keyboard_is_terminal) {
-  if (keyboard_is_terminal) {
-    terminal::enter_raw_mode(STDIN_FILENO);
-    keys_ = std::make_unique<KeyboardWatcher>(STDIN_FILENO);
+WatchedConsole::WatchedConsole(int keyboard_fd) {
+  if (keyboard_fd >= 0) {
+    terminal::enter_raw_mode(keyboard_fd);
+    keys_ = std::make_unique<KeyboardWatcher>(keyboard_fd);
   } else {
     keys_ = std::make_unique<StreamKeys>(STDIN_FILENO);
   }
@@ -59,10 +61,27 @@ void WatchedConsole::message(std::string_view line) {
   terminal::write_all(STDERR_FILENO, text);
 }
 
+namespace {
+
+// Why a terminal that cannot be addressed gets lines; empty when it can.
+std::string line_mode_note() {
+  const char* name = std::getenv("TERM");
+  if (name == nullptr || *name == '\0') return "TERM is not set: the screens are shown as lines of text";
+  if (std::string_view(name) == "dumb") return "TERM is dumb: the screens are shown as lines of text";
+  return "";
+}
+
+}  // namespace
+
+// The operator at a terminal sees the screens there and types there, while
+// standard output (a log, a pipe to tee) keeps what is written to it.
 std::unique_ptr<Console> make_process_console() {
-  if (terminal::is_terminal(STDIN_FILENO) && terminal::is_terminal(STDOUT_FILENO))
-    return std::make_unique<TerminalConsole>();
-  return std::make_unique<LineConsole>();
+  if (!terminal::is_terminal(STDIN_FILENO)) return std::make_unique<LineConsole>();
+  std::string note = line_mode_note();
+  if (!note.empty()) return std::make_unique<LineConsole>(note);
+  const int terminal_fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (terminal_fd < 0) return std::make_unique<LineConsole>();
+  return std::make_unique<TerminalConsole>(terminal_fd, terminal::keypad_controls(terminal_fd));
 }
 
 }  // namespace fw

@@ -70,10 +70,11 @@ class Console {
   virtual void end_screen() = 0;
 };
 
-// The console of this process: terminal mode when standard input and standard
-// output are terminals, line mode otherwise. Sets up the signal handlers and,
-// when standard input is a terminal, the keyboard watcher; the terminal is
-// restored when it is destroyed.
+// The console of this process: terminal mode on the controlling terminal
+// when standard input is a terminal and TERM names one that can be addressed
+// (not unset, not "dumb"), whatever standard output is; line mode otherwise.
+// Sets up the signal handlers and, when standard input is a terminal, the
+// keyboard watcher; the terminal is restored when it is destroyed.
 std::unique_ptr<Console> make_process_console();
 
 }  // namespace fw

@@ -296,8 +296,8 @@ TEST(TerminalConsole, PromptOverAScreenTakesTheLastRowsAndGivesThemBack) {
   ASSERT_TRUE(pane.log_has("key Enter\ndone\n")) << pane.log();
 }
 
-// Output to a file, keys from the terminal: line mode, but the keyboard
-// still gives its keys one at a time and unechoed.
+// Output to a file, keys from the terminal: the console is the terminal's
+// all the same, and its keyboard gives the keys one at a time, unechoed.
 TEST(TerminalConsole, KeyboardInLineModeGivesKeysOneAtATimeUnechoed) {
   SKIP_WITHOUT_TMUX();
   Pane pane(80, 25, "$PROBE 'prompt:HALT|CHOICE' key key key key key attention > out");

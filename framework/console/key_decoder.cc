@@ -68,9 +68,16 @@ Key csi_key(std::string_view parameters, char final_byte) {
 }
 
 // ESC O <final>: cursor keys in application mode, the keypad, F1 to F4.
+// While a screen shows, the keypad is in application mode: its digits and
+// its point, comma, star and slash still type themselves.
 Key ss3_key(std::string_view parameters, char final_byte) {
   if (!parameters.empty()) return Key{KeyCode::kUnknown};
+  if (final_byte >= 'p' && final_byte <= 'y') return Key::Char(static_cast<char>('0' + (final_byte - 'p')));
   switch (final_byte) {
+    case 'n': return Key::Char('.');
+    case 'l': return Key::Char(',');
+    case 'j': return Key::Char('*');
+    case 'o': return Key::Char('/');
     case 'M': return Key{KeyCode::kFieldExit};
     case 'P': return Key{KeyCode::kAttention};
     case 'Q': return Key{KeyCode::kHelp};

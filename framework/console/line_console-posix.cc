@@ -1,12 +1,15 @@
 #include <unistd.h>
 
+#include <utility>
+
 #include "framework/console/frame.h"
 #include "framework/console/process_console-posix.h"
 #include "framework/console/terminal-posix.h"
 
 namespace fw {
 
-LineConsole::LineConsole() : WatchedConsole(terminal::is_terminal(STDIN_FILENO)) {}
+LineConsole::LineConsole(std::string note)
+    : WatchedConsole(terminal::is_terminal(STDIN_FILENO) ? STDIN_FILENO : -1), note_(std::move(note)) {}
 
 LineConsole::~LineConsole() { shut_down(); }
 
@@ -29,6 +32,10 @@ void LineConsole::message(std::string_view line) {
 
 void LineConsole::before_wait() {
   if (to_show_.empty()) return;
+  if (!note_.empty()) {
+    to_show_.insert(0, note_ + "\n");
+    note_.clear();
+  }
   terminal::write_all(STDERR_FILENO, to_show_);
   to_show_.clear();
 }

@@ -8,15 +8,17 @@
 
 #include "framework/console/console.h"
 #include "framework/console/key_source-posix.h"
+#include "framework/console/terminal-posix.h"
 
 namespace fw {
 
 // What both modes share: keys, attention, signals and plain output.
 class WatchedConsole : public Console {
  public:
-  // keyboard_is_terminal: standard input is a terminal, put into raw mode
-  // for the console's lifetime and read by the keyboard watcher's thread.
-  explicit WatchedConsole(bool keyboard_is_terminal);
+  // keyboard_fd: a terminal, put into raw mode for the console's lifetime
+  // and read by the keyboard watcher's thread; -1: the keys come from
+  // standard input (a pipe or a file) at the key waits.
+  explicit WatchedConsole(int keyboard_fd);
   ~WatchedConsole() override;
 
   Key read_key() override;
@@ -39,11 +41,16 @@ class WatchedConsole : public Console {
   std::unique_ptr<KeySource> keys_;
 };
 
-// Standard input and output are terminals: a 25 x 80 screen at the top-left
-// (24 x 80 in a window of 24 lines, for a screen whose row 25 is empty).
+// Standard input is a terminal: a 25 x 80 screen at the top-left of the
+// controlling terminal, whatever standard output is (24 x 80 in a window of
+// 24 lines, for a screen whose row 25 is empty). The keys come from there
+// too; print still writes to standard output.
 class TerminalConsole : public WatchedConsole {
  public:
-  TerminalConsole();
+  // terminal_fd: the controlling terminal, open for reading and writing;
+  // the console closes it. keypad: the terminal's controls that put its
+  // keypad into application mode and back (empty when it has none).
+  TerminalConsole(int terminal_fd, terminal::KeypadControls keypad);
   ~TerminalConsole() override;
 
   void bell() override;
@@ -66,7 +73,13 @@ class TerminalConsole : public WatchedConsole {
   ScreenBuffer composed(int rows) const;
   void keep_what_was_on_the_window(int rows);
   void show_prompt_in_place(std::string_view reason, std::string_view row24, std::string_view row25);
+  void out(std::string_view text) const;
+  void keypad_to_application_mode(bool on);
 
+  const int terminal_fd_;
+  const terminal::KeypadControls keypad_;
+  const bool print_on_terminal_;  // standard output is a terminal: print moves the cursor
+  bool keypad_on_ = false;
   ScreenBuffer frame_;        // the program's screen, as it is to stay
   ScreenBuffer on_terminal_;  // what the terminal shows, while drawn_
   int shown_rows_ = kScreenRows;  // the frame's rows that the window shows, while drawn_
@@ -81,10 +94,13 @@ class TerminalConsole : public WatchedConsole {
   int reason_lines_ = 0;       // of the prompt in place
 };
 
-// Pipes, files, CI: what is shown goes to standard error as plain lines.
+// Pipes, files, CI, a terminal that cannot be addressed: what is shown goes
+// to standard error as plain lines.
 class LineConsole : public WatchedConsole {
  public:
-  LineConsole();
+  // note: a line for standard error before the first thing shown (why a
+  // terminal gets lines), or empty.
+  explicit LineConsole(std::string note = {});
   ~LineConsole() override;
 
   void bell() override {}
@@ -99,6 +115,7 @@ class LineConsole : public WatchedConsole {
   void before_wait() override;
 
   std::string to_show_;  // written to standard error before the next wait
+  std::string note_;     // put before to_show_ once
 };
 
 }  // namespace fw

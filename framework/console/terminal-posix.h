@@ -3,6 +3,7 @@
 // time and given back on every way out (the console's destructor, exit).
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace fw::terminal {
@@ -22,6 +23,15 @@ struct Size {
   bool known() const { return rows > 0 && columns > 0; }
 };
 Size window_size(int fd);
+
+// The controls that switch the terminal's keypad to application mode (its
+// Enter, digits and signs send keys of their own) and back, from terminfo
+// for the terminal named by TERM; empty when terminfo knows none.
+struct KeypadControls {
+  std::string on;
+  std::string off;
+};
+KeypadControls keypad_controls(int fd);
 
 // Writes all of text (retrying short writes and EINTR); false on failure.
 bool write_all(int fd, std::string_view text);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "framework/console/frame.h"
 #include "framework/console/process_console-posix.h"
@@ -16,8 +17,6 @@ namespace {
 constexpr int kShortWindowRows = kScreenRows - 1;
 // A reason line longer than a row runs on into the rows below it, up to here.
 constexpr int kMaxReasonRows = 3;
-
-void out(std::string_view text) { terminal::write_all(STDOUT_FILENO, text); }
 
 std::string too_small_message(int rows) {
   return "\x1b[0m\x1b[H\x1b[2JPlease make this window at least " + std::to_string(kScreenColumns) +
@@ -59,20 +58,37 @@ bool row_is_empty(const ScreenBuffer& screen, int row) {
 
 }  // namespace
 
-TerminalConsole::TerminalConsole() : WatchedConsole(true) {}
+TerminalConsole::TerminalConsole(int terminal_fd, terminal::KeypadControls keypad)
+    : WatchedConsole(terminal_fd),
+      terminal_fd_(terminal_fd),
+      keypad_(std::move(keypad)),
+      print_on_terminal_(terminal::is_terminal(STDOUT_FILENO)) {}
 
 TerminalConsole::~TerminalConsole() {
   // Whatever way the run ends, the shell's prompt comes below what it saw.
   if (prompt_in_place_) out("\x1b[0m\r\n");
   else if (drawn_) out("\x1b[0m" + cursor_to(shown_rows_, 1));
+  keypad_to_application_mode(false);
   shut_down();
+  close(terminal_fd_);
+}
+
+void TerminalConsole::out(std::string_view text) const { terminal::write_all(terminal_fd_, text); }
+
+// Only while a screen shows: the keypad's Enter is then field exit, not
+// the Enter that sends the screen, and the shell after the program gets the
+// keypad as it had it.
+void TerminalConsole::keypad_to_application_mode(bool on) {
+  if (keypad_on_ == on) return;
+  keypad_on_ = on;
+  out(on ? keypad_.on : keypad_.off);
 }
 
 void TerminalConsole::bell() { out("\a"); }
 
 void TerminalConsole::print(std::string_view text) {
   WatchedConsole::print(text);
-  if (!text.empty()) at_line_start_ = text.back() == '\n';
+  if (print_on_terminal_ && !text.empty()) at_line_start_ = text.back() == '\n';
 }
 
 void TerminalConsole::message(std::string_view line) {
@@ -82,6 +98,7 @@ void TerminalConsole::message(std::string_view line) {
 }
 
 void TerminalConsole::show_screen(const ScreenBuffer& screen) {
+  keypad_to_application_mode(true);
   frame_ = screen;
   screen_shown_ = true;
   prompt_over_screen_ = false;
@@ -99,6 +116,7 @@ void TerminalConsole::end_screen() {
   frame_.cursor_row = kScreenRows;
   frame_.cursor_column = 1;
   present(/*whole=*/false);
+  keypad_to_application_mode(false);
 }
 
 // Over a screen the prompt takes the window's last two rows of the screen
@@ -122,7 +140,7 @@ void TerminalConsole::show_prompt(std::string_view reason, std::string_view row2
 // why the run halted and what the operator decided.
 void TerminalConsole::show_prompt_in_place(std::string_view reason, std::string_view row24,
                                            std::string_view row25) {
-  const int columns = terminal::window_size(STDOUT_FILENO).columns;
+  const int columns = terminal::window_size(terminal_fd_).columns;
   std::string text;
   if (prompt_in_place_) text += lines_up(2 + reason_lines_);
   else if (!at_line_start_) text += "\r\n";
@@ -203,7 +221,7 @@ void TerminalConsole::keep_what_was_on_the_window(int rows) {
 }
 
 void TerminalConsole::present(bool whole) {
-  const terminal::Size size = terminal::window_size(STDOUT_FILENO);
+  const terminal::Size size = terminal::window_size(terminal_fd_);
   keep_what_was_on_the_window(size.known() ? size.rows : kScreenRows);
   const int needed = rows_needed();
   if (size.known() && (size.rows < needed || size.columns < kScreenColumns)) {

@@ -18,12 +18,14 @@
 
 namespace fw {
 
-namespace {
-
-FsStatus from_errno(int error) {
+FsStatus status_from_errno(int error) {
   if (is_critical_errno(error)) return FsStatus::critical_error(error);
   return FsStatus::failure(dos_error_from_errno(error), error);
 }
+
+namespace {
+
+FsStatus from_errno(int error) { return status_from_errno(error); }
 
 bool exists(const std::string& path) {
   struct stat info;

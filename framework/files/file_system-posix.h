@@ -28,6 +28,10 @@ namespace fw {
 
 std::unique_ptr<FileSystem> make_posix_file_system(DriveMap drives);
 
+// The status of a failed host call: its errno as the file services report
+// it (a critical device error, or the DOS code with the errno behind it).
+FsStatus status_from_errno(int error);
+
 // The drives of DOS_DRIVE_A .. DOS_DRIVE_Z in the environment.
 DriveMap drives_from_environment();
 

@@ -192,11 +192,8 @@ FsStatus RecordFile::find_end(FileSystem& fs, CriticalErrorPrompt* prompt, int64
   return with_device_retry(prompt, [&] { return fs.seek(handle_, 0, Whence::kEnd, end); });
 }
 
-// Step 3: a final 1A byte (the DOS end-of-file mark) is overwritten by the
-// first record; any other last byte stays. A file of whole records longer
-// than one byte has no mark after them: its last byte is data (a section of
-// a binary file may well end in 1A), and overwriting it would lose a byte
-// of the file being rebuilt.
+// Step 3: the records start on a final end-of-file mark
+// (end_mark_gives_way), else after the last byte.
 FsStatus RecordFile::back_over_end_mark(FileSystem& fs, CriticalErrorPrompt* prompt, int64_t* position) {
   const int64_t size = *position;
   if (size == 0) return FsStatus::success();
@@ -206,9 +203,7 @@ FsStatus RecordFile::back_over_end_mark(FileSystem& fs, CriticalErrorPrompt* pro
   FsStatus status = with_device_retry(prompt, [&] { return fs.seek(handle_, size - 1, Whence::kStart, &ignored); });
   if (status.ok()) status = with_device_retry(prompt, [&] { return fs.read(handle_, &last, 1, &got); });
   if (status.ok() && got != 1) status = FsStatus::failure(dos::kGeneralFailure);
-  const int length = declaration_.record_length;
-  const bool whole_records = length > 1 && size % length == 0;
-  if (!status.ok() || last != kDosEndOfFile || whole_records) return status;
+  if (!status.ok() || !end_mark_gives_way(size, last, declaration_.record_length)) return status;
   return with_device_retry(prompt, [&] { return fs.seek(handle_, size - 1, Whence::kStart, position); });
 }
 

@@ -23,6 +23,7 @@
 #include "framework/cycle/file.h"
 #include "framework/cycle/halt.h"
 #include "framework/fields/field.h"
+#include "framework/files/record_reader.h"
 #include "framework/files/record_writer.h"
 
 namespace fw {
@@ -38,6 +39,18 @@ enum class FileUse {
   kOutput,         // created (or emptied) at start-up
   kExtend,         // output opened for extension: existing content stays
 };
+
+// Whether a file opened for extension has its records start on its last
+// byte rather than after it: a final 1A byte (the DOS end-of-file mark) is
+// overwritten by the first record; any other last byte stays. A file of
+// whole records longer than one byte has no mark after them: its last byte
+// is data (a section of a binary file may well end in 1A), and overwriting
+// it would lose a byte of the file being rebuilt. Nothing is lost when no
+// record follows: the mark is only written over.
+constexpr bool end_mark_gives_way(int64_t size, char last_byte, int record_length) {
+  const bool whole_records = record_length > 1 && size % record_length == 0;
+  return size > 0 && last_byte == kDosEndOfFile && !whole_records;
+}
 
 enum class RecordForm {
   kFixed,  // records back to back, no delimiter

@@ -1,5 +1,7 @@
 #include "framework/main/standard_options.h"
 
+#include <errno.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -10,10 +12,19 @@ namespace fw {
 namespace {
 
 constexpr int kAnsweredStatus = 0;
+constexpr int kWriteErrorStatus = 1;
 
-void print(std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fflush(stdout);
+// The answer is the command's whole output: one that did not reach standard
+// output (a full device, a closed descriptor) is a failure the caller must
+// see, as with any other command that prints.
+int print(std::string_view command, std::string_view text) {
+  errno = 0;
+  const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+  if (std::fflush(stdout) == 0 && written) return kAnsweredStatus;
+  const int error = errno != 0 ? errno : EIO;
+  std::fprintf(stderr, "%.*s: write error: %s\n", static_cast<int>(command.size()), command.data(),
+               std::strerror(error));
+  return kWriteErrorStatus;
 }
 
 }  // namespace
@@ -36,14 +47,9 @@ std::string command_tail(int argc, char** argv) {
 std::optional<int> answer_standard_option(int argc, char** argv, const std::function<std::string()>& usage) {
   if (argc != 2) return std::nullopt;
   const std::string_view option = argv[1];
-  if (option == "--help") {
-    print(usage());
-    return kAnsweredStatus;
-  }
-  if (option == "--version") {
-    print(command_name(argc, argv) + " (" + kSuiteName + ") " + kSuiteVersion + "\n");
-    return kAnsweredStatus;
-  }
+  const std::string name = command_name(argc, argv);
+  if (option == "--help") return print(name, usage());
+  if (option == "--version") return print(name, name + " (" + kSuiteName + ") " + kSuiteVersion + "\n");
   return std::nullopt;
 }
 

@@ -22,7 +22,9 @@ std::string command_tail(int argc, char** argv);
 
 // When the command line is exactly "--help" or "--version": prints the
 // usage (asked of `usage` only then) or the version line to standard output
-// and gives the exit status (0). Otherwise none, and nothing is printed.
+// and gives the exit status: 0, or 1 when the text could not be written
+// ("NAME: write error: REASON" on standard error). Otherwise none, and
+// nothing is printed.
 std::optional<int> answer_standard_option(int argc, char** argv, const std::function<std::string()>& usage);
 
 // The usage of a program of the suite: its files from the file table, the

@@ -72,8 +72,14 @@ TmuxSession::~TmuxSession() {
 std::string TmuxSession::history() const { return output_of(command("capture-pane -p -J -S -200 -t front")); }
 
 int TmuxSession::rows() const {
-  const std::string text = output_of(command("display-message -p -t front '#{pane_height}'"));
+  const std::string text = pane_format("#{pane_height}");
   return text.empty() ? 0 : std::atoi(text.c_str());
+}
+
+std::string TmuxSession::pane_format(const std::string& format) const {
+  std::string text = output_of(command("display-message -p -t front " + shell_quote(format)));
+  if (!text.empty() && text.back() == '\n') text.pop_back();
+  return text;
 }
 
 void TmuxSession::type(const std::string& text) const { tmux("send-keys -t front -l " + shell_quote(text)); }

@@ -51,6 +51,8 @@ class TmuxSession {
   std::string history() const;
   // The pane's lines (24 or 25).
   int rows() const;
+  // One of tmux's pane formats, such as "#{keypad_flag}".
+  std::string pane_format(const std::string& format) const;
 
  private:
   std::string command(const std::string& arguments) const;

@@ -1,0 +1,159 @@
+// The host of the tools on a POSIX system.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "framework/console/process_signals-posix.h"
+#include "framework/files/file_system-posix.h"
+#include "procedures/host.h"
+#include "procedures/program_start.h"
+
+namespace procedures {
+
+namespace {
+
+fw::FsStatus from_errno() { return fw::status_from_errno(errno); }
+
+class PosixHost : public Host {
+ public:
+  PosixHost(fw::DriveMap drives, std::string own_procedures)
+      : drives_(drives), file_system_(fw::make_posix_file_system(std::move(drives))),
+        own_procedures_(std::move(own_procedures)) {}
+
+  fw::FileSystem& file_system() override { return *file_system_; }
+
+  fw::FsStatus host_path(std::string_view dos_path, std::string* path) override {
+    fw::HostRoute route;
+    if (int error = fw::route_dos_path(dos_path, drives_, &route); error != 0) return fw::FsStatus::failure(error);
+    *path = fw::host_path(route);
+    return fw::FsStatus::success();
+  }
+
+  fw::FsStatus facts(std::string_view dos_path, FileFacts* facts) override {
+    struct stat info;
+    fw::FsStatus status = stat_of(dos_path, &info);
+    if (!status.ok()) return status;
+    facts->regular = S_ISREG(info.st_mode);
+    facts->folder = S_ISDIR(info.st_mode);
+    facts->size = info.st_size;
+    facts->modified = info.st_mtime;
+    facts->device = info.st_dev;
+    facts->inode = info.st_ino;
+    return fw::FsStatus::success();
+  }
+
+  fw::FsStatus medium(std::string_view dos_folder, MediumFacts* medium) override {
+    std::string path;
+    struct stat info, parent;
+    fw::FsStatus status = host_path(dos_folder, &path);
+    if (status.ok()) status = stat_of(dos_folder, &info);
+    if (!status.ok()) return status;
+    if (!S_ISDIR(info.st_mode)) return fw::FsStatus::failure(fw::dos::kPathNotFound, ENOTDIR);
+    struct statvfs facts;
+    if (statvfs(path.c_str(), &facts) != 0) return from_errno();
+    medium->read_only = (facts.f_flag & ST_RDONLY) != 0;
+    medium->write_refused = access(path.c_str(), W_OK) == 0 ? 0 : errno;
+    medium->block_bytes = facts.f_bsize > 0 ? static_cast<int64_t>(facts.f_bsize) : 512;
+    medium->free_bytes = static_cast<int64_t>(facts.f_bavail) * static_cast<int64_t>(facts.f_frsize);
+    medium->total_bytes = static_cast<int64_t>(facts.f_blocks) * static_cast<int64_t>(facts.f_frsize);
+    medium->medium_root = stat((path + "/..").c_str(), &parent) == 0 &&
+                          (info.st_dev != parent.st_dev || info.st_ino == parent.st_ino);
+    return fw::FsStatus::success();
+  }
+
+  fw::FsStatus remove(std::string_view dos_path) override {
+    std::string path;
+    fw::FsStatus status = host_path(dos_path, &path);
+    if (status.ok() && unlink(path.c_str()) != 0) return from_errno();
+    return status;
+  }
+
+  fw::FsStatus rename(std::string_view from, std::string_view to) override {
+    std::string from_path, to_path;
+    fw::FsStatus status = host_path(from, &from_path);
+    if (status.ok()) status = host_path(to, &to_path);
+    if (status.ok() && ::rename(from_path.c_str(), to_path.c_str()) != 0) return from_errno();
+    return status;
+  }
+
+  fw::FsStatus drop_cached(std::string_view dos_path) override {
+    std::string path;
+    if (fw::FsStatus status = host_path(dos_path, &path); !status.ok()) return status;
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return from_errno();
+    int error = fdatasync(fd) != 0 ? errno : 0;
+    if (error == 0) error = posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    close(fd);
+    return error == 0 ? fw::FsStatus::success() : fw::status_from_errno(error);
+  }
+
+  const std::string& own_procedures() const override { return own_procedures_; }
+
+  fw::FsStatus list_folder(const std::string& host_folder, std::vector<FolderEntry>* entries) override {
+    entries->clear();
+    DIR* dir = opendir(host_folder.c_str());
+    if (!dir) return from_errno();
+    while (dirent* entry = readdir(dir)) {
+      const std::string name = entry->d_name;
+      if (name == "." || name == "..") continue;
+      const std::string path = host_folder + "/" + name;
+      struct stat info;
+      bool executable = stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0;
+      entries->push_back({name, executable});
+    }
+    closedir(dir);
+    return fw::FsStatus::success();
+  }
+
+  std::string suite_program(const std::string& name) override { return procedures::suite_program(name); }
+
+  fw::FsStatus run_program(const std::string& path, const std::vector<std::string>& arguments,
+                           const ChildInput& input, const Tick& tick, int* exit_status) override {
+    pid_t child = -1;
+    if (int error = spawn_program(path, arguments, input, &child); error != 0)
+      return fw::FsStatus::failure(fw::dos::kFileNotFound, error);
+    *exit_status = wait_program(child, tick);
+    return fw::FsStatus::success();
+  }
+
+  fw::FsStatus run_batch_program(const std::string& name, const std::vector<std::string>& arguments,
+                                 const Tick& tick, int* exit_status) override {
+    int null_fd = open("/dev/null", O_RDWR | O_CLOEXEC);
+    if (null_fd < 0) return from_errno();
+    fw::FsStatus status = run_program(suite_program(name), arguments, ChildInput{null_fd, null_fd}, tick, exit_status);
+    close(null_fd);
+    return status;
+  }
+
+  bool interrupted() override { return fw::process_signals::pending() != 0; }
+
+ private:
+  fw::FsStatus stat_of(std::string_view dos_path, struct stat* info) {
+    std::string path;
+    if (fw::FsStatus status = host_path(dos_path, &path); !status.ok()) return status;
+    if (stat(path.c_str(), info) != 0) return from_errno();
+    return fw::FsStatus::success();
+  }
+
+  const fw::DriveMap drives_;
+  std::unique_ptr<fw::FileSystem> file_system_;
+  const std::string own_procedures_;
+};
+
+}  // namespace
+
+std::unique_ptr<Host> make_posix_host(fw::DriveMap drives, std::string own_procedures) {
+  return std::make_unique<PosixHost>(std::move(drives), std::move(own_procedures));
+}
+
+std::unique_ptr<Host> make_process_host() {
+  const char* own = std::getenv(kProceduresVariable);
+  return make_posix_host(fw::drives_from_environment(), own ? own : "");
+}
+
+}  // namespace procedures

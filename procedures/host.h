@@ -1,0 +1,140 @@
+// The host as the tools see it: the suite's file services for reading and
+// writing files by DOS path, plus the few things the tools need beyond
+// them (what a file or a medium is, removing and renaming, reading back
+// from the medium itself, the operator's own procedures, starting programs).
+// Built once in each tool's main from the environment of that moment (the
+// drive map of DOS_DRIVE_A .. DOS_DRIVE_Z, DOS_PROCEDURES) and handed down;
+// the tests hand a double instead (procedures/testing/test_host.h).
+//
+// Every DOS path is led to its host file by the file services' own rules
+// (file_system-posix.h): drive A: is "A:" like any other path, never a host
+// folder read from the environment a second time.
+//
+// Failures are FsStatus, as the file services report them: the DOS code
+// and the host's errno behind it, mapped in one place (dos_error.cc), so
+// that a message can carry the host's own words (FsStatus::text()).
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "framework/files/dos_path.h"
+#include "framework/files/file_system.h"
+
+namespace procedures {
+
+// The environment variable that names the folder of the operator's own
+// procedures.
+constexpr char kProceduresVariable[] = "DOS_PROCEDURES";
+
+// What the host tells of a file or folder.
+struct FileFacts {
+  bool regular = false;  // a regular file, not a folder, device, FIFO or socket
+  bool folder = false;
+  int64_t size = 0;
+  int64_t modified = 0;  // seconds since 1970
+  uint64_t device = 0;   // device and inode: the file's identity on the host
+  uint64_t inode = 0;
+  bool same_file(const FileFacts& other) const { return device == other.device && inode == other.inode; }
+};
+
+// What the host tells of the medium under a folder.
+struct MediumFacts {
+  bool read_only = false;     // mounted read-only: a write-protected diskette
+  int write_refused = 0;      // 0 when this process may create files in the folder, else the host's errno
+  int64_t block_bytes = 512;  // what a file takes on the medium is a whole number of these
+  int64_t free_bytes = 0;     // what this process may still write
+  int64_t total_bytes = 0;    // the medium's size; 0 when it tells none
+  bool medium_root = false;   // the folder is the root of its medium (a mount point)
+};
+
+// A name in a host folder.
+struct FolderEntry {
+  std::string name;
+  bool executable = false;  // a regular file that this process may run
+};
+
+// Where a started program's standard input and output lead.
+struct ChildInput {
+  int stdin_fd = -1;   // -1: inherited
+  int stdout_fd = -1;  // -1: inherited
+};
+
+// Called while a program runs: on a timer, when the host draws progress.
+using Tick = std::function<void()>;
+
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  // The file services: open, read, write, sync, close by DOS path.
+  virtual fw::FileSystem& file_system() = 0;
+
+  // The host path of a DOS path, for messages and for comparing two files.
+  // Fails with 15 for a drive that is not mapped. Where the exact name is
+  // missing and several names match it without regard to case, the path
+  // keeps the component as given (a file that does not exist): which of two
+  // names is meant is never guessed.
+  virtual fw::FsStatus host_path(std::string_view dos_path, std::string* path) = 0;
+
+  // The facts of the file or folder at a DOS path (links followed). Fails
+  // with 2 (3 for a missing folder on the way) when there is none, 15 for a
+  // drive that is not mapped.
+  virtual fw::FsStatus facts(std::string_view dos_path, FileFacts* facts) = 0;
+
+  // The facts of the medium under a folder ("A:"). Fails with the folder's
+  // error when it cannot be examined; a folder that is not one fails with 3.
+  virtual fw::FsStatus medium(std::string_view dos_folder, MediumFacts* medium) = 0;
+
+  // Removes a file; fails with 2 when there is none.
+  virtual fw::FsStatus remove(std::string_view dos_path) = 0;
+
+  // Gives a file another name on its medium, in one step, replacing a file
+  // of that name.
+  virtual fw::FsStatus rename(std::string_view from, std::string_view to) = 0;
+
+  // Makes what was written to the file reach its medium and forgets the
+  // host's cached copy of it, so that the next read comes from the medium.
+  virtual fw::FsStatus drop_cached(std::string_view dos_path) = 0;
+
+  // The folder of the operator's own procedures (DOS_PROCEDURES), a host
+  // path; "" when there is none.
+  virtual const std::string& own_procedures() const = 0;
+  // The names in a host folder (without "." and ".."), in the host's order.
+  virtual fw::FsStatus list_folder(const std::string& host_folder, std::vector<FolderEntry>* entries) = 0;
+
+  // The host path of the suite's program `name`.
+  virtual std::string suite_program(const std::string& name) = 0;
+  // Starts the executable at `path` (argv[0] = path, then `arguments`,
+  // never through a shell) and waits for its end; *exit_status is its exit
+  // status, 128 + the signal that ended it. `tick`, when given, is called
+  // about every 100 ms meanwhile and whenever a signal arrives. Fails only
+  // when the program could not be started.
+  virtual fw::FsStatus run_program(const std::string& path, const std::vector<std::string>& arguments,
+                                   const ChildInput& input, const Tick& tick, int* exit_status) = 0;
+  // A batch program of the suite, run as run_program does, with standard
+  // input and standard output on /dev/null: the procedure holds the
+  // dialogue, so the program's halts (on standard error) end it at once
+  // instead of waiting for an answer that would be taken from the
+  // operator's script.
+  virtual fw::FsStatus run_batch_program(const std::string& name, const std::vector<std::string>& arguments,
+                                         const Tick& tick, int* exit_status) = 0;
+
+  // True once SIGINT, SIGTERM or SIGHUP has arrived: long steps give up
+  // between two blocks.
+  virtual bool interrupted() = 0;
+};
+
+// The host of this process: the drives and DOS_PROCEDURES of the
+// environment as it is at this call.
+std::unique_ptr<Host> make_process_host();
+// The same host with the drives and the folder of own procedures given.
+std::unique_ptr<Host> make_posix_host(fw::DriveMap drives, std::string own_procedures);
+
+}  // namespace procedures

@@ -1,0 +1,112 @@
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <string>
+
+#include "framework/files/testing/temp_dir.h"
+#include "procedures/host.h"
+
+namespace procedures {
+namespace {
+
+std::unique_ptr<Host> host_on(const fw::testing::TempDir& dir) {
+  return make_posix_host({{'A', dir.dir()}}, dir.path("procs"));
+}
+
+// A DOS path leads where the file services open it: drive A: through the
+// drive map, each name found without regard to case, and of two names that
+// match only so, neither.
+TEST(PosixHost, LeadsADosPathToTheFileTheFileServicesOpenAndNeverGuesses) {
+  fw::testing::TempDir dir;
+  dir.write("Big.dat", "one");
+  dir.write("big.DAT", "two");
+  dir.write("only.dat", "three");
+  auto host = host_on(dir);
+  struct {
+    const char* dos_path;
+    std::string host_path;
+  } cases[] = {
+      {"A:", dir.dir()},
+      {"A:\\ONLY.DAT", dir.path("only.dat")},
+      {"A:\\Big.dat", dir.path("Big.dat")},
+      {"A:\\BIG.DAT", dir.path("BIG.DAT")},  // two match: as given, a file that does not exist
+      {"A:\\NEW.DAT", dir.path("NEW.DAT")},
+  };
+  for (const auto& c : cases) {
+    std::string path;
+    EXPECT_TRUE(host->host_path(c.dos_path, &path).ok()) << c.dos_path;
+    EXPECT_EQ(path, c.host_path) << c.dos_path;
+  }
+  std::string path;
+  EXPECT_EQ(host->host_path("B:\\X.DAT", &path).error, fw::dos::kInvalidDrive);
+  FileFacts facts;
+  EXPECT_EQ(host->facts("A:\\BIG.DAT", &facts).error, fw::dos::kFileNotFound);
+  ASSERT_TRUE(host->facts("A:\\ONLY.DAT", &facts).ok());
+  EXPECT_TRUE(facts.regular);
+  EXPECT_EQ(facts.size, 5);
+  ASSERT_TRUE(host->facts("A:", &facts).ok());
+  EXPECT_TRUE(facts.folder);
+}
+
+TEST(PosixHost, RemovesRenamesAndTellsTheMediumWithTheHostsErrors) {
+  fw::testing::TempDir dir;
+  dir.write("A.DAT", "a");
+  auto host = host_on(dir);
+  EXPECT_TRUE(host->rename("A:\\A.DAT", "A:\\B.DAT").ok());
+  EXPECT_EQ(dir.read("B.DAT"), "a");
+  EXPECT_TRUE(host->drop_cached("A:\\B.DAT").ok());
+  EXPECT_TRUE(host->remove("A:\\B.DAT").ok());
+  fw::FsStatus gone = host->remove("A:\\B.DAT");
+  EXPECT_EQ(gone.error, fw::dos::kFileNotFound);
+  EXPECT_EQ(gone.host_error, ENOENT);
+  MediumFacts medium;
+  ASSERT_TRUE(host->medium("A:", &medium).ok());
+  EXPECT_GT(medium.total_bytes, 0);
+  EXPECT_GT(medium.block_bytes, 0);
+  EXPECT_FALSE(medium.read_only);
+  dir.write("FILE", "");
+  EXPECT_EQ(host->medium("A:\\FILE", &medium).error, fw::dos::kPathNotFound);
+  EXPECT_EQ(host->medium("A:\\NONE", &medium).host_error, ENOENT);
+}
+
+// Only a regular file that may be run counts as an executable.
+TEST(PosixHost, ListsAFolderTellingWhichNamesCanBeRun) {
+  fw::testing::TempDir dir;
+  dir.write("RUNS", "");
+  dir.write("READS", "");
+  chmod(dir.path("RUNS").c_str(), 0755);
+  chmod(dir.path("READS").c_str(), 0644);
+  mkdir(dir.path("FOLDER").c_str(), 0755);
+  auto host = host_on(dir);
+  std::vector<FolderEntry> entries;
+  ASSERT_TRUE(host->list_folder(dir.dir(), &entries).ok());
+  std::sort(entries.begin(), entries.end(), [](auto& a, auto& b) { return a.name < b.name; });
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[0].name + (entries[0].executable ? "+" : "-"), "FOLDER-");
+  EXPECT_EQ(entries[1].name + (entries[1].executable ? "+" : "-"), "READS-");
+  EXPECT_EQ(entries[2].name + (entries[2].executable ? "+" : "-"), "RUNS+");
+  EXPECT_EQ(host->list_folder(dir.path("none"), &entries).host_error, ENOENT);
+  EXPECT_EQ(host->own_procedures(), dir.path("procs"));
+}
+
+// A program's exit status, with and without a tick; one that cannot start
+// fails with the host's error.
+TEST(PosixHost, RunsAProgramToItsEnd) {
+  fw::testing::TempDir dir;
+  auto host = host_on(dir);
+  int status = -1;
+  ASSERT_TRUE(host->run_program("/bin/false", {}, {}, {}, &status).ok());
+  EXPECT_EQ(status, 1);
+  int ticks = 0;
+  ASSERT_TRUE(host->run_program("/bin/true", {}, {}, [&] { ++ticks; }, &status).ok());
+  EXPECT_EQ(status, 0);
+  fw::FsStatus missing = host->run_program(dir.path("none"), {}, {}, {}, &status);
+  EXPECT_FALSE(missing.ok());
+  EXPECT_EQ(missing.host_error, ENOENT);
+}
+
+}  // namespace
+}  // namespace procedures

@@ -1,0 +1,168 @@
+// The host of the tools' unit tests: files in memory behind the fault
+// double of the file services, drive A: as "A:\..." names in that memory
+// (the host folder /media/floppy), a medium whose facts the test sets, and
+// programs played by the test instead of started.
+#pragma once
+
+#include <strings.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "framework/files/testing/fault_file_system.h"
+#include "framework/files/testing/memory_file_system.h"
+#include "procedures/host.h"
+
+namespace procedures::testing {
+
+constexpr char kFloppy[] = "/media/floppy";
+
+class TestHost : public Host {
+ public:
+  TestHost() {
+    drive_a.free_bytes = 1474560;
+    drive_a.total_bytes = 1474560;
+    drive_a.medium_root = true;
+  }
+
+  fw::testing::MemoryFileSystem memory;
+  fw::testing::FaultFileSystem faults{&watch_};
+  bool drive_a_mapped = true;
+  MediumFacts drive_a;
+  fw::FsStatus drive_a_refusal;  // what examining the medium fails with; success: it does not
+  // What the medium gives back once the host's cache of a file is dropped,
+  // when not what was written: the file's bytes changed in place.
+  std::map<std::string, std::function<void(std::string&)>> medium_changes;
+  // Sizes that facts() tells in place of the bytes held: a huge file without its bytes.
+  std::map<std::string, int64_t> told_sizes;
+  std::string own_folder;  // own_procedures()
+  std::map<std::string, std::vector<FolderEntry>> folders;
+  // Plays the program (its path or a batch program's name) with its
+  // arguments: its exit status.
+  std::function<int(const std::string& program, const std::vector<std::string>& arguments)> programs;
+  std::vector<std::string> started;  // each program as "name arg arg"
+  // The operator breaks in as soon as this file is opened; "" never.
+  std::string interrupt_at_open;
+  bool interrupted_now = false;
+
+  fw::FileSystem& file_system() override { return faults; }
+
+  fw::FsStatus host_path(std::string_view dos_path, std::string* path) override {
+    if (!on_a(dos_path)) {
+      *path = std::string(dos_path);
+      return fw::FsStatus::success();
+    }
+    if (!drive_a_mapped) return fw::FsStatus::failure(fw::dos::kInvalidDrive);
+    *path = kFloppy;
+    for (char c : dos_path.substr(2)) *path += c == '\\' ? '/' : c;
+    return fw::FsStatus::success();
+  }
+
+  fw::FsStatus facts(std::string_view dos_path, FileFacts* facts) override {
+    if (on_a(dos_path) && !drive_a_mapped) return fw::FsStatus::failure(fw::dos::kInvalidDrive);
+    *facts = {};
+    facts->inode = std::hash<std::string_view>{}(dos_path);
+    if (dos_path == "A:" || dos_path == ".") {
+      facts->folder = true;
+      return fw::FsStatus::success();
+    }
+    auto file = memory.files.find(std::string(dos_path));
+    if (file == memory.files.end()) return fw::FsStatus::failure(fw::dos::kFileNotFound, ENOENT);
+    facts->regular = true;
+    auto told = told_sizes.find(file->first);
+    facts->size = told != told_sizes.end() ? told->second : static_cast<int64_t>(file->second.size());
+    return fw::FsStatus::success();
+  }
+
+  fw::FsStatus medium(std::string_view dos_folder, MediumFacts* medium) override {
+    if (!drive_a_mapped) return fw::FsStatus::failure(fw::dos::kInvalidDrive);
+    if (dos_folder != "A:") return fw::FsStatus::failure(fw::dos::kPathNotFound);
+    if (!drive_a_refusal.ok()) return drive_a_refusal;
+    *medium = drive_a;
+    return fw::FsStatus::success();
+  }
+
+  fw::FsStatus remove(std::string_view dos_path) override {
+    if (memory.files.erase(std::string(dos_path)) == 0) return fw::FsStatus::failure(fw::dos::kFileNotFound, ENOENT);
+    return fw::FsStatus::success();
+  }
+
+  fw::FsStatus rename(std::string_view from, std::string_view to) override {
+    auto file = memory.files.find(std::string(from));
+    if (file == memory.files.end()) return fw::FsStatus::failure(fw::dos::kFileNotFound, ENOENT);
+    std::string bytes = std::move(file->second);
+    memory.files.erase(file);
+    memory.files[std::string(to)] = std::move(bytes);
+    return fw::FsStatus::success();
+  }
+
+  fw::FsStatus drop_cached(std::string_view dos_path) override {
+    if (auto change = medium_changes.find(std::string(dos_path)); change != medium_changes.end())
+      change->second(memory.files[std::string(dos_path)]);
+    return fw::FsStatus::success();
+  }
+
+  const std::string& own_procedures() const override { return own_folder; }
+
+  fw::FsStatus list_folder(const std::string& host_folder, std::vector<FolderEntry>* entries) override {
+    auto folder = folders.find(host_folder);
+    if (folder == folders.end()) return fw::FsStatus::failure(fw::dos::kPathNotFound, ENOENT);
+    *entries = folder->second;
+    return fw::FsStatus::success();
+  }
+
+  std::string suite_program(const std::string& name) override { return "/suite/" + name; }
+
+  fw::FsStatus run_program(const std::string& path, const std::vector<std::string>& arguments, const ChildInput&,
+                           const Tick&, int* exit_status) override {
+    std::string line = path;
+    for (const std::string& argument : arguments) line += " " + argument;
+    started.push_back(line);
+    if (!programs) return fw::FsStatus::failure(fw::dos::kFileNotFound, ENOENT);
+    *exit_status = programs(path, arguments);
+    return fw::FsStatus::success();
+  }
+
+  fw::FsStatus run_batch_program(const std::string& name, const std::vector<std::string>& arguments,
+                                 const Tick& tick, int* exit_status) override {
+    return run_program(name, arguments, {}, tick, exit_status);
+  }
+
+  bool interrupted() override { return interrupted_now; }
+
+ private:
+  static bool on_a(std::string_view dos_path) {
+    return dos_path.size() >= 2 && (dos_path[0] == 'A' || dos_path[0] == 'a') && dos_path[1] == ':';
+  }
+
+  // Sees every open before the faults do, for the operator's break-in.
+  class Watch : public fw::ForwardingFileSystem {
+   public:
+    Watch(TestHost* host, fw::FileSystem* target) : ForwardingFileSystem(target), host_(host) {}
+    fw::FsStatus open_input(std::string_view path, fw::Share share, int* handle) override {
+      seen(path);
+      return target()->open_input(path, share, handle);
+    }
+    fw::FsStatus open_update(std::string_view path, int* handle) override {
+      seen(path);
+      return target()->open_update(path, handle);
+    }
+    fw::FsStatus create(std::string_view path, fw::CreateMode mode, int* handle) override {
+      seen(path);
+      return target()->create(path, mode, handle);
+    }
+
+   private:
+    void seen(std::string_view path) {
+      const std::string& at = host_->interrupt_at_open;
+      if (!at.empty() && at.size() == path.size() && strncasecmp(at.data(), path.data(), at.size()) == 0)
+        host_->interrupted_now = true;
+    }
+    TestHost* host_;
+  };
+  Watch watch_{this, &memory};
+};
+
+}  // namespace procedures::testing
