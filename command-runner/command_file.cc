@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "framework/console/visible_text.h"
 #include "framework/files/dos_path.h"
 #include "framework/files/record_reader.h"
 #include "procedures/files.h"
@@ -19,6 +20,9 @@ constexpr char kProgram[] = "run-command-file";
 bool is(std::string_view word, const char* name) {
   return word.size() == std::strlen(name) && strncasecmp(word.data(), name, word.size()) == 0;
 }
+
+// Empty, or blanks only: a line with nothing to run.
+bool is_blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
 }  // namespace
 
@@ -35,14 +39,14 @@ std::vector<CommandLine> split_lines(std::string_view bytes) {
     }
     after_cr = c == '\r';
     if (c == '\r' || c == '\n') {
-      if (!text.empty()) lines.push_back({number, text});
+      if (!is_blank(text)) lines.push_back({number, text});
       text.clear();
       ++number;
       continue;
     }
     text += c;
   }
-  if (!text.empty()) lines.push_back({number, text});
+  if (!is_blank(text)) lines.push_back({number, text});
   return lines;
 }
 
@@ -59,22 +63,37 @@ Runner::Runner(procedures::Host& host, procedures::Operator& op) : host_(host), 
 
 std::string Runner::own_procedure(const std::string& word, std::string* problem) const {
   const std::string& folder = host_.own_procedures();
+  // No file name holds a NUL byte: such a word names no procedure (and a
+  // comparison up to the NUL would find one).
+  if (folder.empty() || word.find('\0') != std::string::npos) return "";
   std::vector<procedures::FolderEntry> entries;
-  if (folder.empty() || !host_.list_folder(folder, &entries).ok()) return "";
+  if (!host_.list_folder(folder, &entries).ok()) return "";
+  const std::string named = "the folder of DOS_PROCEDURES, " + folder + ",";
+  if (std::string why = host_.why_not_trusted(folder); !why.empty()) {
+    *problem = named + " " + why + ": none of its procedures is run";
+    return "";
+  }
   std::vector<std::string> names;
   for (const procedures::FolderEntry& entry : entries)
     if (entry.executable && strcasecmp(entry.name.c_str(), word.c_str()) == 0) names.push_back(entry.name);
   // The name as written wins; otherwise only a single match may stand for
   // it, as with the files: which of two case variants runs is never guessed.
+  std::string chosen;
   for (const std::string& name : names)
-    if (name == word) return folder + "/" + name;
-  if (names.size() == 1) return folder + "/" + names.front();
-  if (names.size() > 1) {
+    if (name == word) chosen = name;
+  if (chosen.empty() && names.size() == 1) chosen = names.front();
+  if (chosen.empty() && names.size() > 1) {
     std::sort(names.begin(), names.end());
-    *problem = "the folder of DOS_PROCEDURES holds more than one procedure named \"" + word + "\":";
-    for (const std::string& name : names) *problem += " " + name;
+    *problem = "the folder of DOS_PROCEDURES holds more than one procedure named \"" + fw::visible_text(word) + "\":";
+    for (const std::string& name : names) *problem += " " + fw::visible_text(name);
   }
-  return "";
+  if (chosen.empty()) return "";
+  const std::string path = folder + "/" + chosen;
+  if (std::string why = host_.why_not_trusted(path); !why.empty()) {
+    *problem = "the procedure " + fw::visible_text(chosen) + " in " + named + " " + why + ": it is not run";
+    return "";
+  }
+  return path;
 }
 
 int Runner::call_own_procedure(const std::string& path, const Command& command) {
@@ -115,10 +134,17 @@ int Runner::run_line(const CommandLine& line, const std::string& file) {
   }
 
   int status;
-  std::string ambiguity;
-  const std::string path = own_procedure(command.word, &ambiguity);
-  if (!ambiguity.empty()) {
-    op_.output.complain(std::string(kProgram) + ": " + ambiguity + where);
+  std::string refusal;
+  const std::string path = own_procedure(command.word, &refusal);
+  if (!refusal.empty()) {
+    op_.output.complain(std::string(kProgram) + ": " + refusal + where);
+    return 1;
+  }
+  if (!path.empty() && command.argument.find('\0') != std::string::npos) {
+    // A program's argument ends at its first NUL: it would run on less than the line says.
+    op_.output.complain(std::string(kProgram) + ": the argument \"" + fw::visible_text(command.argument) +
+                        "\" holds a NUL byte, which no program can be given; " + fw::visible_text(command.word) +
+                        " is not run" + where);
     return 1;
   }
   if (!path.empty()) {
@@ -126,11 +152,11 @@ int Runner::run_line(const CommandLine& line, const std::string& file) {
   } else if (procedures::Procedure built_in = procedures::find_built_in(command.word)) {
     status = built_in(host_, op_, command.argument);
   } else {
-    op_.output.complain(std::string(kProgram) + ": unknown command \"" + command.word + "\"" + where);
+    op_.output.complain(std::string(kProgram) + ": unknown command \"" + fw::visible_text(command.word) + "\"" + where);
     return 1;
   }
   if (status == 0) return -1;
-  op_.output.complain(std::string(kProgram) + ": " + command.word + " ended with exit status " +
+  op_.output.complain(std::string(kProgram) + ": " + fw::visible_text(command.word) + " ended with exit status " +
                       std::to_string(status) + where + "; the lines after it were not run");
   return status;
 }

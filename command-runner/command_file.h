@@ -52,7 +52,8 @@ class Runner {
   int call_own_procedure(const std::string& path, const Command& command);
   // The executable of that name (blind to case) in the operator's folder.
   // "" for none; also "" with `problem` set when two names match only
-  // without regard to case and neither is the word as written.
+  // without regard to case and neither is the word as written, and when
+  // the folder or the file is not to be trusted (trusted_folder.h).
   std::string own_procedure(const std::string& word, std::string* problem) const;
 
   procedures::Host& host_;

@@ -26,6 +26,8 @@ TEST(CommandFile, LinesEndInCrCrLfOrLfAndStopAtTheEndMark) {
       {"\x1A", ""},
       {"", ""},
       {"  ECHO  x  \r", "1:  ECHO  x  |"},
+      {"   \rA\r \r\n  ", "2:A|"},  // blanks only: nothing to run, as an empty line
+      {" \tB\r", "1: \tB|"},       // a tab is not a blank
   };
   for (const auto& c : cases) EXPECT_EQ(lines_of(c.bytes), c.lines) << c.bytes;
 }
@@ -69,12 +71,16 @@ struct RunnerCase {
   std::string says;             // on standard output or standard error
   std::string never_says = "";  // "": nothing to check
   std::vector<std::string> started = {};
+  std::string distrusted = "";  // a path the host does not trust
 };
+
+const std::string kNul(1, '\0');
 
 // What the runner does with each kind of line, and which procedure a name
 // calls: the operator's own executable of that name wins, a file that is
-// not one never hides the built-in, and of two case variants none is
-// guessed.
+// not one never hides the built-in, of two case variants none is guessed,
+// none runs from a folder or a file the host does not trust, and a NUL
+// byte cuts neither the word nor the argument.
 TEST(Runner, RunsEachLineAndCallsTheProcedureItNames) {
   const RunnerCase cases[] = {
       {"echo shows the lines", "REM one\rECHO two\r", {}, 0, "REM one\nECHO two\ntwo\n"},
@@ -99,6 +105,16 @@ TEST(Runner, RunsEachLineAndCallsTheProcedureItNames) {
       {"two case variants, neither spelt so", "ECHO OFF\rsysdv3\r", {{"SysDv3", true}, {"SYSDV3", true}}, 1,
        "the folder of DOS_PROCEDURES holds more than one procedure named \"sysdv3\": SYSDV3 SysDv3 in DIV2.DAT, line 2",
        "", {}},
+      {"a folder not to trust", "ECHO OFF\rSYSDV3 X\r", {{"SYSDV3", true}}, 1,
+       "the folder of DOS_PROCEDURES, /procs, is writable by others: none of its procedures is run in DIV2.DAT, line 2",
+       "", {}, kOwn},
+      {"a file not to trust", "ECHO OFF\rSYSDV3 X\r", {{"SYSDV3", true}}, 1,
+       "the procedure SYSDV3 in the folder of DOS_PROCEDURES, /procs, is writable by others: it is not run", "", {},
+       "/procs/SYSDV3"},
+      {"a NUL in the word", "ECHO OFF\rSYSDV3" + kNul + "X\r", {{"SYSDV3", true}}, 1,
+       "unknown command \"SYSDV3<00>X\"", "", {}},
+      {"a NUL in the argument", "ECHO OFF\rSYSDV3 A" + kNul + "B\r", {{"SYSDV3", true}}, 1,
+       "the argument \"A<00>B\" holds a NUL byte, which no program can be given; SYSDV3 is not run", "", {}},
   };
   for (const RunnerCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -106,6 +122,7 @@ TEST(Runner, RunsEachLineAndCallsTheProcedureItNames) {
     host.memory.files["DIV2.DAT"] = c.file;
     host.own_folder = kOwn;
     host.folders[kOwn] = c.own;
+    if (!c.distrusted.empty()) host.distrusted[c.distrusted] = "is writable by others";
     host.programs = [](const std::string& program, const std::vector<std::string>&) {
       return program == "/procs/FAIL3" ? 3 : 0;
     };

@@ -10,6 +10,7 @@
 
 #include "command-runner/command_file.h"
 #include "framework/console/process_signals-posix.h"
+#include "framework/main/standard_descriptors.h"
 #include "framework/main/standard_options.h"
 #include "procedures/host.h"
 
@@ -29,6 +30,11 @@ std::string usage() {
 
 int main(int argc, char** argv) {
   if (std::optional<int> status = fw::answer_standard_option(argc, argv, usage)) return *status;
+  // Before any file or pipe (the signals' wake-up pipe among them) is opened.
+  if (!fw::open_closed_standard_descriptors()) {
+    std::perror("run-command-file: /dev/null");
+    return 1;
+  }
   if (argc != 2) {
     std::fprintf(stderr, "usage: run-command-file FILE\n");
     return 1;

@@ -1,11 +1,14 @@
 #include "jobs/job.h"
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "framework/files/command_line.h"
 #include "framework/files/dos_path.h"
+#include "framework/main/standard_descriptors.h"
 #include "framework/main/standard_options.h"
 #include "procedures/files.h"
 #include "procedures/host.h"
@@ -29,6 +32,11 @@ std::string usage(const Job& job) {
 int run_job(const Job& job, int argc, char** argv) {
   if (std::optional<int> status = fw::answer_standard_option(argc, argv, [&] { return usage(job); }))
     return *status;
+  // Before any file or pipe is opened.
+  if (!fw::open_closed_standard_descriptors()) {
+    job_says(job.name, std::string("/dev/null could not be opened: ") + std::strerror(errno));
+    return 1;
+  }
   std::unique_ptr<procedures::Host> host = procedures::make_process_host();
   JobInput input;
   return run_steps(job, std::vector<std::string>(argv + 1, argv + argc), fw::command_tail(argc, argv), *host, input);
@@ -61,6 +69,9 @@ int run_steps(const Job& job, const std::vector<std::string>& arguments, const s
       job_says(job.name, "interrupted; " + file + " was not run");
       return 4;
     }
+    // An empty command file (DIV3 when no listing is asked for) has nothing
+    // to run: no process is started for it.
+    if (procedures::FileFacts facts; host.facts(file, &facts).ok() && facts.regular && facts.size == 0) continue;
     StepEnd step = steps.run(host.suite_program("run-command-file"), {file});
     if (step.status != 0) return step.status;
   }

@@ -33,6 +33,15 @@ struct Pipe {
     if (write_end >= 0) close(write_end);
     write_end = -1;
   }
+  // The step's end for reading, the job's for writing without waiting.
+  bool open() {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) return false;
+    read_end = ends[0];
+    write_end = ends[1];
+    fcntl(write_end, F_SETFL, fcntl(write_end, F_GETFL) | O_NONBLOCK);
+    return true;
+  }
 };
 
 // Whatever is still in the pipe: the bytes the step did not take.
@@ -72,6 +81,113 @@ bool has_ended(pid_t child) {
   return waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == child;
 }
 
+// The job's input handed to one step through a pipe, until the step ends.
+// One poll waits for all that can happen: the step's end, a signal, room
+// in the pipe for the bytes read and not yet handed, or more of the job's
+// input once those are handed. The job reads its own input only when the
+// pipe has taken all before, so the bytes a step leaves are those still in
+// the pipe and those not yet put into it.
+class HandOver {
+ public:
+  HandOver(pid_t child, Pipe& pipe, std::string carried, bool input_ended)
+      : child_(child),
+        // Readable once the step has ended, so that one poll waits for both.
+        child_fd_(static_cast<int>(syscall(SYS_pidfd_open, child, 0))),
+        pipe_(pipe),
+        forward_(child),
+        pending_(std::move(carried)),
+        input_ended_(input_ended) {
+    if (input_ended_) give_end_of_keys();
+  }
+  ~HandOver() {
+    if (child_fd_ >= 0) close(child_fd_);
+  }
+  HandOver(const HandOver&) = delete;
+  HandOver& operator=(const HandOver&) = delete;
+
+  void until_the_step_ends() {
+    for (;;) {
+      if (pending_.empty() && input_ended_) pipe_.close_write_end();
+      forward_();
+      if (!wait_and_move()) return;
+    }
+  }
+
+  bool input_ended() const { return input_ended_; }
+
+  // Once the step has ended, with `left` the bytes it left in the pipe:
+  // whether it took the end of its keys, and the job's input that no step
+  // has taken yet.
+  bool took_the_end_of_keys(const std::string& left) const {
+    // The bytes the step took are the first of those handed to it.
+    const size_t taken = handed_.size() - std::min(left.size(), handed_.size());
+    return taken > 0 && handed_[taken - 1] == kEndOfKeys;
+  }
+  std::string not_taken(const std::string& left) const {
+    std::string carried = left + pending_;
+    // The end of keys given at the end of the input is not the job's input.
+    if (end_given_ && !carried.empty() && carried.back() == kEndOfKeys) carried.pop_back();
+    return carried;
+  }
+
+ private:
+  // One wait and what it found; false once the step has ended.
+  bool wait_and_move() {
+    pollfd fds[4];
+    nfds_t count = 0;
+    fds[count++] = {child_fd_, POLLIN, 0};
+    fds[count++] = {fw::process_signals::wake_fd(), POLLIN, 0};
+    const bool putting = !pending_.empty() && pipe_.write_end >= 0;
+    const bool reading = pending_.empty() && !input_ended_;
+    if (putting) fds[count++] = {pipe_.write_end, POLLOUT, 0};
+    if (reading) fds[count++] = {STDIN_FILENO, POLLIN, 0};
+    // Without a process descriptor (an old kernel) the step is looked at
+    // every 50 ms instead.
+    if (poll(fds, count, child_fd_ >= 0 ? -1 : 50) < 0) return errno == EINTR;
+    if (fds[0].revents != 0 || (child_fd_ < 0 && has_ended(child_))) return false;
+    if (fds[1].revents != 0) fw::process_signals::drain();
+    const bool ready = count > 2 && fds[2].revents != 0;
+    if (ready && putting) put_pending();
+    if (ready && reading) read_input();
+    return true;
+  }
+
+  void put_pending() {
+    const ssize_t put = write(pipe_.write_end, pending_.data(), pending_.size());
+    if (put > 0) {
+      handed_.append(pending_, 0, static_cast<size_t>(put));
+      pending_.erase(0, static_cast<size_t>(put));
+    } else if (put < 0 && errno != EAGAIN && errno != EINTR) {
+      pipe_.close_write_end();  // the step closed its input: keep the rest
+    }
+  }
+
+  void read_input() {
+    char buffer[4096];
+    const ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
+    if (got > 0) {
+      pending_.append(buffer, static_cast<size_t>(got));
+    } else if (got == 0 || errno != EINTR) {
+      input_ended_ = true;
+      give_end_of_keys();
+    }
+  }
+
+  void give_end_of_keys() {
+    pending_ += kEndOfKeys;
+    end_given_ = true;
+  }
+
+  const pid_t child_;
+  const int child_fd_;
+  Pipe& pipe_;
+  SignalForwarder forward_;
+  std::string pending_;  // read from the job's input, not yet put into the pipe
+  std::string handed_;   // every byte put into the pipe, in order
+  bool input_ended_;
+  bool end_given_ = false;
+};
+
 }  // namespace
 
 void job_says(const char* job, const std::string& text) { std::fprintf(stderr, "%s: %s\n", job, text.c_str()); }
@@ -99,93 +215,28 @@ StepEnd JobInput::run(const std::string& program, const std::vector<std::string>
 }
 
 StepEnd JobInput::run_handing_on(const std::string& program, const std::vector<std::string>& arguments) {
-  Pipe pipe_;
-  int ends[2];
-  if (pipe2(ends, O_CLOEXEC) != 0) {
+  Pipe pipe;
+  if (!pipe.open()) {
     std::perror("pipe");
     return {4, false};
   }
-  pipe_.read_end = ends[0];
-  pipe_.write_end = ends[1];
-  fcntl(pipe_.write_end, F_SETFL, fcntl(pipe_.write_end, F_GETFL) | O_NONBLOCK);
-
   std::string problem;
-  pid_t child = procedures::start_program(program, arguments, {pipe_.read_end, -1}, &problem);
+  pid_t child = procedures::start_program(program, arguments, {pipe.read_end, -1}, &problem);
   if (child < 0) {
     std::fprintf(stderr, "%s\n", problem.c_str());
     return {4, false};
   }
-  // Readable once the step has ended, so that one poll waits for both.
-  int child_fd = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
-
-  SignalForwarder forward(child);
-  std::string pending = std::move(carried_);
+  HandOver hand_over(child, pipe, std::move(carried_), input_ended_);
   carried_.clear();
-  std::string handed;  // every byte put into the pipe, in order
-  bool end_given = false;
-  auto give_end = [&] {
-    pending += kEndOfKeys;
-    end_given = true;
-  };
-  if (input_ended_) give_end();
+  hand_over.until_the_step_ends();
+  input_ended_ = hand_over.input_ended();
 
-  for (;;) {
-    if (pending.empty() && input_ended_) pipe_.close_write_end();
-    forward();
-    pollfd fds[4];
-    int count = 0;
-    fds[count++] = {child_fd, POLLIN, 0};
-    fds[count++] = {fw::process_signals::wake_fd(), POLLIN, 0};
-    int out = -1, in = -1;
-    if (!pending.empty() && pipe_.write_end >= 0) {
-      out = count;
-      fds[count++] = {pipe_.write_end, POLLOUT, 0};
-    }
-    if (pending.empty() && !input_ended_) {
-      in = count;
-      fds[count++] = {STDIN_FILENO, POLLIN, 0};
-    }
-    // Without a process descriptor (an old kernel) the step is looked at
-    // every 50 ms instead.
-    if (poll(fds, static_cast<nfds_t>(count), child_fd >= 0 ? -1 : 50) < 0) {
-      if (errno == EINTR) continue;
-      break;
-    }
-    if (fds[0].revents != 0 || (child_fd < 0 && has_ended(child))) break;
-    if (fds[1].revents != 0) fw::process_signals::drain();
-    if (out >= 0 && fds[out].revents != 0) {
-      ssize_t put = write(pipe_.write_end, pending.data(), pending.size());
-      if (put > 0) {
-        handed.append(pending, 0, static_cast<size_t>(put));
-        pending.erase(0, static_cast<size_t>(put));
-      } else if (put < 0 && errno != EAGAIN && errno != EINTR) {
-        pipe_.close_write_end();  // the step closed its input: keep the rest
-      }
-    }
-    if (in >= 0 && fds[in].revents != 0) {
-      char buffer[4096];
-      ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
-      if (got > 0) {
-        pending.append(buffer, static_cast<size_t>(got));
-      } else if (got == 0 || errno != EINTR) {
-        input_ended_ = true;
-        give_end();
-      }
-    }
-  }
   StepEnd end;
   end.status = procedures::wait_program(child);
-  if (child_fd >= 0) close(child_fd);
-  pipe_.close_write_end();
-
-  std::string left = drain(pipe_.read_end);
-  // The bytes the step took are the first of those handed to it; it ran out
-  // of keys when the last of them was the end of its keys.
-  size_t taken = handed.size() - std::min(left.size(), handed.size());
-  end.keys_ran_out = taken > 0 && handed[taken - 1] == kEndOfKeys;
-  carried_ = left + pending;
-  // The end of keys given at the end of the input is not the job's input.
-  if (end_given && !carried_.empty() && carried_.back() == kEndOfKeys) carried_.pop_back();
+  pipe.close_write_end();
+  const std::string left = drain(pipe.read_end);
+  end.keys_ran_out = hand_over.took_the_end_of_keys(left);
+  carried_ = hand_over.not_taken(left);
   return end;
 }
 

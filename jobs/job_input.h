@@ -2,8 +2,16 @@
 // runner) run one after the other on the job's one standard input.
 //
 // From a terminal each step simply reads it. From a pipe or a file the job
-// hands the bytes on itself: every step reads only the bytes it uses, and
-// what a step leaves goes to the next one. For the front end the job also
+// hands the bytes on itself, through a pipe of each step's own, and what a
+// step leaves goes to the next one.
+//
+// This rests on a contract of every step: it reads its standard input one
+// byte at a time and never a byte past the last one it uses (the front
+// ends' keys and the procedures' answers alike read through
+// framework/console/byte_wait-posix.h). The job learns which bytes a step
+// took only as those it put into the pipe less those still in it when the
+// step has ended; a step that read ahead would take the next step's keys
+// with it, and what the job judged it to have taken would be wrong. For the front end the job also
 // learns how it ended: at the end of the job's input it is given Ctrl-D,
 // the end of its keys, and when it takes that key it ran out of keys
 // rather than ending through option 99 or a request.

@@ -37,8 +37,10 @@ TEST(Job, EndsWithTheStatusOfTheStepThatFailed) {
     std::map<std::string, StepEnd> ends;
     int status;
     std::vector<std::string> run;
+    bool empty_div3 = false;
   } cases[] = {
       {"all run", {}, 0, {front, div3, div2}},
+      {"an empty command file starts nothing", {}, 0, {front, div2}, true},
       {"the second command file fails", {{div2, {4, false}}}, 4, {front, div3, div2}},
       {"the first command file fails", {{div3, {1, false}}}, 1, {front, div3}},
       {"the front end fails", {{front, {2, false}}}, 2, {front}},
@@ -47,6 +49,7 @@ TEST(Job, EndsWithTheStatusOfTheStepThatFailed) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     procedures::testing::TestHost host;
+    if (c.empty_div3) host.memory.files["DIV3.DAT"] = "";
     PlayedSteps steps;
     steps.ends = c.ends;
     EXPECT_EQ(run_steps(kDivide, {}, "", host, steps), c.status);

@@ -6,12 +6,15 @@ namespace procedures {
 
 namespace {
 
-// As the divide screen words them.
+// As the divide screen words them, with what their standard FAT12 format
+// leaves for files: the sectors less the boot sector, two FATs and the root
+// folder (1.2 MB: 2,371 clusters of 512 bytes; 1.44 MB: 2,847 of 512;
+// 2.88 MB: 2,863 of 1,024).
 constexpr DriveType kDriveTypes[] = {
-    {1, "5.25-inch drive, 1.2 MB", 1228800},
-    {2, "3.5-inch drive, 1.44 MB", 1474560},
-    {3, "3.5-inch drive, 1.44 MB", 1474560},
-    {4, "3.5-inch drive, 2.88 MB", 2949120},
+    {1, "5.25-inch drive, 1.2 MB", 1228800, 1213952, 512},
+    {2, "3.5-inch drive, 1.44 MB", 1474560, 1457664, 512},
+    {3, "3.5-inch drive, 1.44 MB", 1474560, 1457664, 512},
+    {4, "3.5-inch drive, 2.88 MB", 2949120, 2931712, 1024},
 };
 
 // Media above this size are disks or sticks, of which the host tells
@@ -19,6 +22,11 @@ constexpr DriveType kDriveTypes[] = {
 constexpr int64_t kLargestDiskette = 3 << 20;
 
 int64_t on_medium(int64_t bytes, int64_t block) { return (bytes + block - 1) / block * block; }
+
+// What the checksum file and the job record beside a section take, in
+// units of `block`: a checksum line is under 100 bytes, a job record of six
+// sections under 1,024 even with a long file name.
+int64_t companion_bytes(int64_t block) { return on_medium(100, block) + on_medium(1024, block); }
 
 }  // namespace
 
@@ -33,7 +41,7 @@ std::string drive_a_folder(Host& host) {
   return host.host_path(kDriveA, &folder).ok() ? folder : "";
 }
 
-Status check_drive_for_writing(Host& host, const SpaceNeeded& space) {
+Status check_drive_for_writing(Host& host, const SpaceNeeded& space, std::string* note) {
   const std::string folder = drive_a_folder(host);
   FileFacts facts;
   if (fw::FsStatus status = host.facts(kDriveA, &facts); !status.ok())
@@ -45,6 +53,11 @@ Status check_drive_for_writing(Host& host, const SpaceNeeded& space) {
   if (medium.read_only) return Status::failure("the diskette in drive A: is write-protected (read-only)");
   if (medium.write_refused != 0)
     return Status::failure("the diskette in drive A: cannot be written: " + std::string(std::strerror(medium.write_refused)));
+  note->clear();
+  if (medium.total_bytes == 0 && medium.free_bytes == 0) {
+    *note = "note: the medium in drive A: tells no size; written without the free-space check";
+    return {};
+  }
   int64_t needed = 0;
   for (int i = 0; i < 3; ++i)
     needed += on_medium(space.new_bytes[i], medium.block_bytes) - on_medium(space.old_bytes[i], medium.block_bytes);
@@ -52,6 +65,24 @@ Status check_drive_for_writing(Host& host, const SpaceNeeded& space) {
     return Status::failure("the diskette in drive A: has " + std::to_string(medium.free_bytes) + " bytes free, " +
                            std::to_string(needed) + " are needed");
   return {};
+}
+
+SectionRoom section_room(Host& host, const DriveType& type) {
+  SectionRoom room;
+  room.holds = type.file_bytes;
+  int64_t block = type.cluster;
+  MediumFacts medium;
+  if (host.medium(kDriveA, &medium).ok() && medium.total_bytes > type.capacity) {
+    // What the host tells of a mounted diskette is already its room for
+    // files (a FAT file system counts its clusters).
+    room.holds = medium.total_bytes;
+    room.medium = true;
+    room.side_by_side = medium.total_bytes > kLargestDiskette;
+    block = medium.block_bytes;
+  }
+  // Section files are whole records.
+  room.largest_section = (room.holds - companion_bytes(block)) / block * block / 512 * 512;
+  return room;
 }
 
 std::string capacity_note(Host& host, const DriveType& type) {

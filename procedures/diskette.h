@@ -15,6 +15,8 @@ struct DriveType {
   int number;            // 1 to 4, as entered on the divide screen
   const char* wording;   // as the divide screen names it
   int64_t capacity;      // bytes of a formatted diskette of that kind
+  int64_t file_bytes;    // what its file system leaves for files, freshly formatted
+  int64_t cluster;       // the unit in which a file takes that room
 };
 const DriveType& drive_type(int number);
 
@@ -26,11 +28,26 @@ std::string drive_a_folder(Host& host);
 
 // Whether drive A: takes files of the given sizes: fails with what is
 // wrong (missing, not a folder, write-protected, too little free space).
+// A medium that tells no size at all (no blocks, as some FUSE file systems
+// report) is taken without the free-space check, and *note says so.
 struct SpaceNeeded {
   int64_t new_bytes[3] = {0, 0, 0};  // the files to be written
   int64_t old_bytes[3] = {0, 0, 0};  // what they replace on the diskette
 };
-Status check_drive_for_writing(Host& host, const SpaceNeeded& space);
+Status check_drive_for_writing(Host& host, const SpaceNeeded& space, std::string* note);
+
+// What drive A: holds for one section and its two companions: a diskette
+// of the drive type, or the medium in the drive when it is larger than one
+// (a stick, a folder on a disk).
+struct SectionRoom {
+  int64_t holds = 0;            // bytes for files
+  bool medium = false;          // the medium's own size, not the drive type's
+  int64_t largest_section = 0;  // the largest section file that fits beside its companions
+  // A medium larger than any diskette (a stick, a folder on a disk) takes
+  // the sections side by side; a diskette takes one.
+  bool side_by_side = false;
+};
+SectionRoom section_room(Host& host, const DriveType& type);
 
 // A note when drive A: is the root of a diskette-sized medium whose size
 // does not match the drive type; "" when it matches or the host cannot tell

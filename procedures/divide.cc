@@ -1,6 +1,8 @@
 // SYSDV2, SYSDV3 and SYSDV5: divide a file with section-split and put each
 // section on a diskette of its own in drive A:, every one read back before
 // it counts as written.
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,35 +22,96 @@ namespace {
 // zero bytes to the next one, so that section-split divides all of it.
 constexpr char kPaddedCopy[] = "SPLITPAD.DAT";
 
+// The files of a diskette, in the order they are put in place: the job
+// record last, so that a diskette without its job record holds no section
+// of any job. Each is written under its temporary name and read back from
+// the medium before it gets its own; a temporary name is never a section's.
+struct DisketteFile {
+  const char* extension;
+  const char* temporary;
+};
+constexpr DisketteFile kDisketteFiles[] = {{"DAT", "TMD"}, {"SUM", "TMS"}, {"JOB", "TMJ"}};
+
+// A job record or checksum file larger than this is none of ours (a job
+// record of six sections takes under 1,024 bytes).
+constexpr int64_t kLargestJobRecord = 4096;
+
+std::string on_a(int n, const char* extension) { return "A:\\" + section_file(n, extension); }
+
 std::string sections_named(int first, int last) {
   if (first == last) return section_file(first);
   return section_file(first) + (last == first + 1 ? " and " : " to ") + section_file(last);
+}
+
+std::string bytes(int64_t count) { return std::to_string(count) + (count == 1 ? " byte" : " bytes"); }
+
+// The section files that section-split makes of `size` bytes: full ones
+// but the last, which is padded up to a whole record and, as the sixth,
+// takes all the rest.
+std::vector<int64_t> planned_sections(int64_t size) {
+  int64_t padded = (size + kRecordBytes - 1) / kRecordBytes * kRecordBytes;
+  std::vector<int64_t> sizes;
+  for (int64_t left = padded; left > 0 || sizes.empty();) {
+    int64_t section = static_cast<int>(sizes.size()) + 1 == kMostSections ? left : std::min(kSectionBytes, left);
+    sizes.push_back(section);
+    left -= section;
+  }
+  return sizes;
+}
+
+// "sections 1 to 5 of 1106944 bytes each, section 6 of 4465152 bytes": one
+// line of an 80-column terminal after "6 diskettes: ".
+std::string section_sizes(const std::vector<int64_t>& sizes) {
+  std::string text;
+  for (size_t first = 0; first < sizes.size();) {
+    size_t last = first;
+    while (last + 1 < sizes.size() && sizes[last + 1] == sizes[first]) ++last;
+    if (!text.empty()) text += ", ";
+    if (last == first)
+      text += "section " + std::to_string(first + 1);
+    else
+      text += "sections " + std::to_string(first + 1) + (last == first + 1 ? " and " : " to ") + std::to_string(last + 1);
+    text += " of " + bytes(sizes[first]) + (last > first ? " each" : "");
+    first = last + 1;
+  }
+  return text;
 }
 
 class Divide {
  public:
   Divide(Host& host, Operator& op, const char* procedure, const FileToDivide& file)
       : host_(host), op_(op), procedure_(procedure), file_(file), type_(drive_type(file.drive_type)), files_(host) {}
-  ~Divide() {
-    if (input_ == kPaddedCopy) files_.remove(kPaddedCopy);
-  }
 
   int run();
 
  private:
-  enum class Outcome { kWritten, kStopped };
+  enum class Outcome { kWritten, kStopped, kInterrupted };
+  // What a diskette already holds of this job.
+  enum class Found { kNothing, kThisSection, kOtherSection };
 
   int refuse(const std::string& why) { return end_saying(op_, procedure_, why, kRefused); }
   int stop(const std::string& why) { return end_saying(op_, procedure_, why, kStopped); }
+  Status hold(const char* dos_folder, const std::string& held_by, std::unique_ptr<FolderHold>* hold);
   Status check_file_to_divide(int64_t* size);
+  Status check_sections_fit(int64_t size);
   Status split();
   Status read_sections();
   Outcome put_on_diskette(int n);
+  Found examine_diskette(int n, int* other);
   // Succeeds when FILSECn.DAT and its companions are on the diskette and read back.
   Status write_and_verify(int n);
+  Status write_checked(int n, const DisketteFile& file, const std::string& text);
+  Status put_in_place(int n);
+  void remove_temporaries();
   // Asks whether an existing section file is overwritten; false at the end
   // of the input.
   bool ask_overwrite(const std::string& dos_path, int64_t size, bool* overwrite);
+  std::string record_text(int n) const {
+    JobRecord record = job_;
+    record.this_section = n;
+    return format_job_record(record);
+  }
+  std::string sum_text(int n) const { return checksum_line(job_.sections[n - 1].checksum, section_file(n)); }
   Progress progress(const std::string& what, int64_t total) {
     return [this, what, total](int64_t done) { op_.output.progress(what, done, total); };
   }
@@ -60,8 +123,23 @@ class Divide {
   const DriveType& type_;
   Files files_;
   JobRecord job_;
+  std::unique_ptr<FolderHold> work_hold_;
   std::string input_;  // what section-split divides: the file or its padded copy
+  std::string step_;  // the step at work on a diskette, for an interruption: "writing FILSEC2.DAT to A:"
+  bool diskette_changed_ = false;  // by the step at work
 };
+
+Status Divide::hold(const char* dos_folder, const std::string& held_by, std::unique_ptr<FolderHold>* hold) {
+  fw::FsStatus status = host_.hold_folder(dos_folder, hold);
+  if (status.ok()) return {};
+  // The current directory is named as the operator knows it; drive A: by its folder.
+  std::string where = "the current directory";
+  if (std::string folder; std::string_view(dos_folder) != "." && host_.host_path(dos_folder, &folder).ok())
+    where = folder;
+  if (status.error == fw::dos::kSharingViolation)
+    return Status::failure(held_by + (std::string_view(dos_folder) == "." ? "" : " (" + where + ")"));
+  return Status::host_failure("cannot hold " + where + " against another divide", status);
+}
 
 Status Divide::check_file_to_divide(int64_t* size) {
   std::string host;
@@ -74,9 +152,32 @@ Status Divide::check_file_to_divide(int64_t* size) {
     if (files_.same_file(file_.dos_path, work))
       return Status::failure(file_.dos_path + " is the work file " + work + " of the current directory; move it elsewhere first");
   }
+  // Nor a file that a diskette gets in its place.
+  for (int n = 1; n <= kMostSections; ++n)
+    for (const DisketteFile& file : kDisketteFiles)
+      for (const char* extension : {file.extension, file.temporary})
+        if (files_.same_file(file_.dos_path, on_a(n, extension)))
+          return Status::failure(file_.dos_path + " is " + on_a(n, extension) +
+                                 ", a file that the divide writes on its diskettes; copy it elsewhere first; nothing was divided");
   if (*size > kLargestDivided)
     return Status::failure(file_.file_name + " is " + std::to_string(*size) + " bytes: " + std::to_string(*size - kLargestDivided) +
            (*size - kLargestDivided == 1 ? " byte" : " bytes") + " more than six sections hold (" + std::to_string(kLargestDivided) + " bytes); nothing was divided");
+  return {};
+}
+
+Status Divide::check_sections_fit(int64_t size) {
+  const std::vector<int64_t> sizes = planned_sections(size);
+  const SectionRoom room = section_room(host_, type_);
+  const std::string kind = "drive type " + std::to_string(type_.number) + " (" + type_.wording + ")";
+  for (size_t i = 0; i < sizes.size(); ++i) {
+    if (sizes[i] <= room.largest_section) continue;
+    const int64_t largest = std::min(kLargestDivided, (kMostSections - 1) * kSectionBytes + room.largest_section);
+    const std::string holder = room.medium ? "the medium in drive A:" : "a diskette of " + kind;
+    return Status::failure(section_file(static_cast<int>(i + 1)) + " would be " + bytes(sizes[i]) + ", more than " +
+                           holder + " holds (" + bytes(room.holds) + " for files, a section of at most " +
+                           bytes(room.largest_section) + " beside its checksum file and job record); the largest file for " +
+                           (room.medium ? "that medium" : kind) + " is " + bytes(largest) + "; nothing was divided");
+  }
   return {};
 }
 
@@ -111,6 +212,9 @@ Status Divide::read_sections() {
     if (entry.size > 0 || n == 1) sections.push_back(entry);
   }
   // The sections must give back the file, before anything goes to a diskette.
+  // Their checksums recorded here are what every diskette is read back
+  // against: a working section changed later (by another run) never counts
+  // as written.
   if (total != padded || rebuilt.hex() != job_.checksum)
     return Status::failure("the sections of section-split do not give back " + file_.file_name +
                            "; nothing was written to diskettes");
@@ -135,38 +239,108 @@ bool Divide::ask_overwrite(const std::string& dos_path, int64_t size, bool* over
   }
 }
 
+Divide::Found Divide::examine_diskette(int n, int* other) {
+  const int count = static_cast<int>(job_.sections.size());
+  const bool side_by_side = section_room(host_, type_).side_by_side;
+  for (int m = 1; m <= count; ++m) {
+    if (side_by_side && m != n) continue;
+    int64_t size = 0;
+    std::string text;
+    if (!files_.size_of(on_a(m, "JOB"), &size) || size > kLargestJobRecord) continue;
+    if (!files_.text_from_medium(on_a(m, "JOB"), &text).ok() || text != record_text(m)) continue;
+    if (m != n) {
+      *other = m;
+      return Found::kOtherSection;
+    }
+    // This job's record for this section: kept when the section and its
+    // checksum file are whole as it records them.
+    const SectionEntry& section = job_.sections[n - 1];
+    std::string hex, sum;
+    if (!files_.size_of(on_a(n, "DAT"), &size) || size != section.size) return Found::kNothing;
+    if (!files_.size_of(on_a(n, "SUM"), &size) || size > kLargestJobRecord) return Found::kNothing;
+    if (!files_.text_from_medium(on_a(n, "SUM"), &sum).ok() || sum != sum_text(n)) return Found::kNothing;
+    if (!files_.checksum_from_medium(on_a(n, "DAT"), &hex, &size,
+                                     progress("Checking " + section_file(n) + " on A:", section.size))
+             .ok() ||
+        hex != section.checksum || size != section.size)
+      return Found::kNothing;
+    return Found::kThisSection;
+  }
+  return Found::kNothing;
+}
+
+void Divide::remove_temporaries() {
+  for (int m = 1; m <= kMostSections; ++m)
+    for (const DisketteFile& file : kDisketteFiles) host_.remove(on_a(m, file.temporary));
+}
+
+Status Divide::write_checked(int n, const DisketteFile& file, const std::string& text) {
+  const std::string temporary = on_a(n, file.temporary);
+  step_ = "writing " + section_file(n, file.extension) + " to A:";
+  if (Status written = files_.write_text(temporary, text, Sync::kLater); !written.ok()) return written;
+  step_ = "reading back " + section_file(n, file.extension) + " from A:";
+  std::string back;
+  if (Status read = files_.text_from_medium(temporary, &back); !read.ok()) return read;
+  if (back != text) return Status::failure(temporary + " read back differs from what was written");
+  return {};
+}
+
+Status Divide::put_in_place(int n) {
+  step_ = "putting " + section_file(n) + " in place on A:";
+  for (const DisketteFile& file : kDisketteFiles)
+    if (fw::FsStatus renamed = host_.rename(on_a(n, file.temporary), on_a(n, file.extension)); !renamed.ok())
+      return Status::host_failure("cannot rename " + on_a(n, file.temporary) + " to " + on_a(n, file.extension), renamed);
+  if (fw::FsStatus synced = host_.sync_folder(kDriveA); !synced.ok())
+    return Status::host_failure("cannot sync the folder of drive A:", synced);
+  return {};
+}
+
 Status Divide::write_and_verify(int n) {
   const SectionEntry& section = job_.sections[n - 1];
   const std::string name = section_file(n);
-  const std::string on_a = "A:\\" + name;
-  const std::string sum_on_a = "A:\\" + section_file(n, "SUM");
-  const std::string job_on_a = "A:\\" + section_file(n, "JOB");
-  JobRecord record = job_;
-  record.this_section = n;
-  const std::string job_text = format_job_record(record);
-  const std::string sum_text = checksum_line(section.checksum, name);
+  const std::string job_text = record_text(n);
+  const std::string checksum_text = sum_text(n);
 
+  // Leftovers of a write broken off are never a section, and take room.
+  remove_temporaries();
   SpaceNeeded space;
   space.new_bytes[0] = section.size;
-  space.new_bytes[1] = static_cast<int64_t>(sum_text.size());
+  space.new_bytes[1] = static_cast<int64_t>(checksum_text.size());
   space.new_bytes[2] = static_cast<int64_t>(job_text.size());
-  files_.size_of(on_a, &space.old_bytes[0]);
-  files_.size_of(sum_on_a, &space.old_bytes[1]);
-  files_.size_of(job_on_a, &space.old_bytes[2]);
-  if (Status room = check_drive_for_writing(host_, space); !room.ok()) return room;
+  for (int i = 0; i < 3; ++i) files_.size_of(on_a(n, kDisketteFiles[i].extension), &space.old_bytes[i]);
+  std::string note;
+  if (Status room = check_drive_for_writing(host_, space, &note); !room.ok()) return room;
+  if (!note.empty()) op_.output.say(note);
 
-  // The companions go first: a section file broken off by a failure is then
-  // always beside a checksum that tells it.
-  std::string job_copy, sum_copy;
-  Status done = files_.write_text(job_on_a, job_text);
-  if (done.ok()) done = files_.write_text(sum_on_a, sum_text);
-  if (done.ok()) done = files_.copy(name, on_a, section.size, progress("Writing " + name + " to A:", section.size));
-  if (done.ok()) done = files_.verify(name, on_a, progress("Reading back " + name + " from A:", section.size));
-  if (done.ok()) done = files_.read_text(job_on_a, &job_copy);
-  if (done.ok()) done = files_.read_text(sum_on_a, &sum_copy);
-  if (done.ok() && (job_copy != job_text || sum_copy != sum_text))
-    return Status::failure("the companions of " + name + " read back differ");
-  return done;
+  // The old job record goes first: from then on the diskette holds no
+  // section of its old job, whatever happens before the new one is in place.
+  diskette_changed_ = true;
+  for (const char* extension : {"JOB", "SUM", "DAT"}) {
+    int64_t old = 0;
+    if (!files_.size_of(on_a(n, extension), &old)) continue;
+    if (fw::FsStatus removed = host_.remove(on_a(n, extension)); !removed.ok())
+      return Status::host_failure("cannot remove the old " + on_a(n, extension), removed);
+  }
+
+  const std::string temporary = on_a(n, kDisketteFiles[0].temporary);
+  step_ = "writing " + name + " to A:";
+  if (Status copied = files_.copy(name, temporary, section.size, progress("Writing " + name + " to A:", section.size),
+                                  Sync::kLater);
+      !copied.ok())
+    return copied;
+  step_ = "reading back " + name + " from A:";
+  std::string hex;
+  int64_t size = 0;
+  if (Status read = files_.checksum_from_medium(temporary, &hex, &size,
+                                                progress("Reading back " + name + " from A:", section.size));
+      !read.ok())
+    return read;
+  if (hex != section.checksum || size != section.size)
+    return Status::failure("A:\\" + name + " read back differs from the section divided (" + name +
+                           " in the current directory changed since, or the medium failed)");
+  if (Status written = write_checked(n, kDisketteFiles[1], checksum_text); !written.ok()) return written;
+  if (Status written = write_checked(n, kDisketteFiles[2], job_text); !written.ok()) return written;
+  return put_in_place(n);
 }
 
 Divide::Outcome Divide::put_on_diskette(int n) {
@@ -176,12 +350,32 @@ Divide::Outcome Divide::put_on_diskette(int n) {
       "Insert diskette " + std::to_string(n) + " of " + std::to_string(count) + " in drive A: and press Enter";
   for (bool again = false;; again = true) {
     if (!wait_for_enter(op_, prompt, again)) return Outcome::kStopped;
+    // Held while this diskette is examined and written, and free while the
+    // operator changes diskettes: a held folder could not be unmounted.
+    std::unique_ptr<FolderHold> diskette_hold;
+    if (Status held = hold(kDriveA, "drive A: is in use by another divide or join", &diskette_hold); !held.ok()) {
+      op_.output.complain(name + " was not written: " + held.why());
+      continue;
+    }
+    int other = 0;
+    step_ = "checking what the diskette in drive A: holds";
+    diskette_changed_ = false;
+    Found found = examine_diskette(n, &other);
+    if (host_.interrupted()) return Outcome::kInterrupted;
+    if (found == Found::kThisSection) {
+      op_.output.say("diskette " + std::to_string(n) + " already holds " + name + " of this job, checked; kept");
+      return Outcome::kWritten;
+    }
+    if (found == Found::kOtherSection) {
+      op_.output.complain("this is diskette " + std::to_string(other) + " of this job; insert diskette " +
+                          std::to_string(n));
+      continue;
+    }
 
-    std::string on_a = "A:\\" + name;
     int64_t existing = 0;
-    if (files_.size_of(on_a, &existing)) {
+    if (files_.size_of(on_a(n, "DAT"), &existing)) {
       bool overwrite = false;
-      if (!ask_overwrite(on_a, existing, &overwrite)) return Outcome::kStopped;
+      if (!ask_overwrite(on_a(n, "DAT"), existing, &overwrite)) return Outcome::kStopped;
       if (!overwrite) {
         op_.output.say("Then insert another diskette.");
         continue;
@@ -189,6 +383,10 @@ Divide::Outcome Divide::put_on_diskette(int n) {
     }
     if (std::string note = capacity_note(host_, type_); !note.empty()) op_.output.say(note);
     if (Status written = write_and_verify(n); !written.ok()) {
+      if (host_.interrupted()) {
+        remove_temporaries();
+        return Outcome::kInterrupted;
+      }
       op_.output.complain(name + " was not written: " + written.why());
       continue;
     }
@@ -207,41 +405,66 @@ int Divide::run() {
   if (files_.same_file(kDriveA, "."))
     return refuse("drive A: is the folder where the file is divided (DOS_DRIVE_A=" + drive_a +
                   "); map it to the diskette's folder, or divide from another folder; nothing was divided");
+  // The work files are this run's alone until it ends: a second divide here
+  // would rewrite the sections that this one puts on diskettes.
+  if (Status held = hold(".", "another divide is at work in the current directory; nothing was changed", &work_hold_);
+      !held.ok())
+    return refuse(held.why());
   int64_t size = 0;
   if (Status fits = check_file_to_divide(&size); !fits.ok()) return refuse(fits.why());
+  if (Status fits = check_sections_fit(size); !fits.ok()) return refuse(fits.why());
   job_.file_name = file_.file_name;
   job_.size = size;
-  if (Status read = files_.checksum(file_.dos_path, &job_.checksum, &job_.size, progress("Reading " + file_.file_name, size));
-      !read.ok())
-    return stop(read.why());
-
   input_ = file_.dos_path;
-  if (size % kRecordBytes != 0) {
+  if (size % kRecordBytes == 0) {
+    if (Status read = files_.checksum(file_.dos_path, &job_.checksum, &job_.size, progress("Reading " + file_.file_name, size));
+        !read.ok())
+      return stop(read.why());
+  } else {
+    // The file's checksum is taken in the read that makes the padded copy.
+    // The copy is read by section-split alone and removed after it: never
+    // synced.
     int64_t padded = (size / kRecordBytes + 1) * kRecordBytes;
-    if (Status copied = files_.copy(file_.dos_path, kPaddedCopy, padded); !copied.ok()) {
+    Sha256 sum;
+    if (Status copied = files_.copy(file_.dos_path, kPaddedCopy, padded, progress("Reading " + file_.file_name, size),
+                                    Sync::kLater, &sum);
+        !copied.ok()) {
       files_.remove(kPaddedCopy);
       return stop(copied.why());
     }
+    job_.checksum = sum.hex();
     input_ = kPaddedCopy;
     op_.output.say(file_.file_name + " is not a whole number of 512-byte records: dividing a copy padded with " +
                    std::to_string(padded - size) + " zero bytes (" + kPaddedCopy + ")");
   }
   Status divided = split();
+  if (input_ == kPaddedCopy) {
+    if (fw::FsStatus removed = host_.remove(kPaddedCopy); !removed.ok())
+      op_.output.complain("note: " + std::string(kPaddedCopy) + " could not be removed: " + removed.text());
+  }
   if (divided.ok()) divided = read_sections();
   if (!divided.ok()) return stop(divided.why());
 
   const int count = static_cast<int>(job_.sections.size());
+  std::vector<int64_t> sizes;
+  for (const SectionEntry& section : job_.sections) sizes.push_back(section.size);
   op_.output.say(file_.file_name + ": " + std::to_string(size) + " bytes in " + std::to_string(count) +
                  (count == 1 ? " section" : " sections") + ", for drive type " + std::to_string(type_.number) + " (" +
                  type_.wording + ")");
+  op_.output.say(std::to_string(count) + (count == 1 ? " diskette: " : " diskettes: ") + section_sizes(sizes));
   for (int n = 1; n <= count; ++n) {
-    if (put_on_diskette(n) == Outcome::kStopped) {
-      std::string done = n == 1   ? "no section is on a diskette"
-                         : n == 2 ? sections_named(1, 1) + " is on its diskette"
-                                  : sections_named(1, n - 1) + " are on their diskettes";
-      std::string left = sections_named(n, count) + (n == count ? " is" : " are");
-      return stop("stopped: " + done + "; " + left + " not written (the sections stay in the current directory)");
-    }
+    Outcome outcome = put_on_diskette(n);
+    if (outcome == Outcome::kWritten) continue;
+    std::string done = n == 1   ? "no section is on a diskette"
+                       : n == 2 ? sections_named(1, 1) + " is on its diskette"
+                                : sections_named(1, n - 1) + " are on their diskettes";
+    std::string left = sections_named(n, count) + (n == count ? " is" : " are");
+    std::string why = outcome == Outcome::kInterrupted
+                          ? "interrupted while " + step_ +
+                                (diskette_changed_ ? " (nothing of " + section_file(n) + " is kept on the diskette)"
+                                                   : " (the diskette was not changed)")
+                          : "stopped";
+    return stop(why + ": " + done + "; " + left + " not written (the sections stay in the current directory)");
   }
   op_.output.say(file_.file_name + " divided onto " + std::to_string(count) + (count == 1 ? " diskette" : " diskettes"));
   return kDone;

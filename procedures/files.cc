@@ -1,7 +1,6 @@
 #include "procedures/files.h"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include "procedures/checksum.h"
@@ -74,7 +73,7 @@ bool Files::same_file(const std::string& a, const std::string& b) {
 }
 
 Status Files::read_blocks(const std::string& dos_path, int64_t offset, int64_t length,
-                          const std::function<void(const char*, size_t)>& take) {
+                          const std::function<void(const char*, size_t)>& take, bool at_most) {
   fw::FileSystem& fs = host_.file_system();
   Handle in(&fs);
   if (fw::FsStatus status = fs.open_input(dos_path, fw::Share::kDenyNone, in.out()); !status.ok())
@@ -98,7 +97,7 @@ Status Files::read_blocks(const std::string& dos_path, int64_t offset, int64_t l
     take(block.data(), got);
     left -= static_cast<int64_t>(got);
   }
-  if (length >= 0 && left > 0) return Status::failure(dos_path + " is shorter than expected");
+  if (length >= 0 && left > 0 && !at_most) return Status::failure(dos_path + " is shorter than expected");
   return {};
 }
 
@@ -132,7 +131,8 @@ Status Files::checksum_adding(const std::string& dos_path, int64_t length, Sha25
   return {};
 }
 
-Status Files::copy(const std::string& from, const std::string& to, int64_t padded_size, const Progress& progress) {
+Status Files::copy(const std::string& from, const std::string& to, int64_t padded_size, const Progress& progress,
+                   Sync sync, Sha256* read_sum) {
   fw::FileSystem& fs = host_.file_system();
   Handle out(&fs);
   if (fw::FsStatus status = fs.create(to, fw::CreateMode::kEmpty, out.out()); !status.ok())
@@ -146,25 +146,68 @@ Status Files::copy(const std::string& from, const std::string& to, int64_t padde
     done += static_cast<int64_t>(written);
     if (progress) progress(done);
   };
-  if (Status read = read_blocks(from, 0, -1, put); !read.ok()) return read;
+  auto take = [&](const char* data, size_t size) {
+    if (read_sum) read_sum->add(data, size);
+    put(data, size);
+  };
+  if (Status read = read_blocks(from, 0, -1, take); !read.ok()) return read;
   std::vector<char> zeros(kBlock, '\0');
   while (write_status.ok() && done < padded_size) {
     int64_t left = padded_size - done;
     put(zeros.data(), left > static_cast<int64_t>(kBlock) ? kBlock : static_cast<size_t>(left));
   }
-  if (write_status.ok()) write_status = fs.sync(out.get());
+  if (write_status.ok() && sync == Sync::kOnClose) write_status = fs.sync(out.get());
   if (write_status.ok()) write_status = out.close();
   if (!write_status.ok()) return failure("cannot write", to, write_status);
   return {};
 }
 
-Status Files::write_text(const std::string& dos_path, const std::string& text) {
+Status Files::copy_tapped(const std::string& from, const std::string& to, const std::vector<Tap>& taps,
+                          std::string* hex, int64_t* size, const Progress& progress) {
+  fw::FileSystem& fs = host_.file_system();
+  Handle out(&fs);
+  if (fw::FsStatus status = fs.create(to, fw::CreateMode::kEmpty, out.out()); !status.ok())
+    return failure("cannot create", to, status);
+  Sha256 own;
+  int64_t done = 0;
+  fw::FsStatus write_status;
+  Status read = read_blocks(from, 0, -1, [&](const char* data, size_t got) {
+    if (!write_status.ok()) return;
+    own.add(data, got);
+    const int64_t end = done + static_cast<int64_t>(got);
+    for (const Tap& tap : taps) {
+      int64_t start = std::max(done, tap.offset), stop = std::min(end, tap.offset + tap.length);
+      if (start < stop) tap.sum->add(data + (start - done), static_cast<size_t>(stop - start));
+    }
+    size_t written = 0;
+    write_status = fs.write(out.get(), data, got, &written);
+    done = end;
+    if (progress) progress(done);
+  });
+  if (!read.ok()) return read;
+  if (write_status.ok()) write_status = out.close();
+  if (!write_status.ok()) return failure("cannot write", to, write_status);
+  *hex = own.hex();
+  *size = done;
+  return {};
+}
+
+Status Files::read_at_most(const std::string& dos_path, int64_t most, std::string* text) {
+  text->clear();
+  Status read =
+      read_blocks(dos_path, 0, most + 1, [&](const char* data, size_t got) { text->append(data, got); }, true);
+  if (read.ok() && static_cast<int64_t>(text->size()) > most)
+    return Status::failure(dos_path + " is larger than " + std::to_string(most) + " bytes");
+  return read;
+}
+
+Status Files::write_text(const std::string& dos_path, const std::string& text, Sync sync) {
   fw::FileSystem& fs = host_.file_system();
   Handle out(&fs);
   fw::FsStatus status = fs.create(dos_path, fw::CreateMode::kEmpty, out.out());
   size_t written = 0;
   if (status.ok()) status = fs.write(out.get(), text.data(), text.size(), &written);
-  if (status.ok()) status = fs.sync(out.get());
+  if (status.ok() && sync == Sync::kOnClose) status = fs.sync(out.get());
   if (status.ok()) status = out.close();
   if (!status.ok()) return failure("cannot write", dos_path, status);
   return {};
@@ -195,40 +238,17 @@ Status Files::read_text(const std::string& dos_path, std::string* text) {
   return read;
 }
 
-Status Files::verify(const std::string& original, const std::string& copy, const Progress& progress) {
-  fw::FileSystem& fs = host_.file_system();
-  std::string host;
-  if (Status mapped = host_path(copy, &host); !mapped.ok()) return mapped;
-  // What was written may still be in the host's cache; dropping the cached
-  // pages makes the reads below come from the medium. A drop that fails
-  // leaves the comparison below to tell a medium that fails.
-  (void)host_.drop_cached(copy);
-  Handle in(&fs);
-  if (fw::FsStatus status = fs.open_input(copy, fw::Share::kDenyNone, in.out()); !status.ok())
-    return failure("cannot read back", copy, status);
-  std::vector<char> back(kBlock);
-  int64_t done = 0;
-  bool same = true;
-  fw::FsStatus read_status;
-  Status read = read_blocks(
-      original, 0, -1,
-      [&](const char* data, size_t size) {
-        if (!same || !read_status.ok()) return;
-        size_t got = 0;
-        read_status = fs.read(in.get(), back.data(), size, &got);
-        if (read_status.ok() && (got != size || std::memcmp(back.data(), data, size) != 0)) same = false;
-        done += static_cast<int64_t>(got);
-        if (progress) progress(done);
-      });
-  if (!read.ok()) return read;
-  if (!read_status.ok()) return failure("cannot read back", copy, read_status);
-  size_t extra = 0;
-  if (same) {
-    char byte;
-    read_status = fs.read(in.get(), &byte, 1, &extra);
-  }
-  if (!same || extra != 0) return Status::failure(copy + " read back differs from what was written");
-  return {};
+Status Files::checksum_from_medium(const std::string& dos_path, std::string* hex, int64_t* size,
+                                   const Progress& progress) {
+  if (fw::FsStatus dropped = host_.drop_cached(dos_path); !dropped.ok())
+    return failure("cannot read back from the medium", dos_path, dropped);
+  return checksum(dos_path, hex, size, progress);
+}
+
+Status Files::text_from_medium(const std::string& dos_path, std::string* text) {
+  if (fw::FsStatus dropped = host_.drop_cached(dos_path); !dropped.ok())
+    return failure("cannot read back from the medium", dos_path, dropped);
+  return read_text(dos_path, text);
 }
 
 Status Files::truncate(const std::string& dos_path, int64_t size) {

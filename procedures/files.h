@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "procedures/host.h"
 #include "procedures/status.h"
@@ -21,6 +22,11 @@ constexpr char kRequestFile[] = "DVPARM.DAT";
 
 // Called with the bytes done so far.
 using Progress = std::function<void(int64_t done)>;
+
+// Whether a file written is synced to its medium when it is closed, or
+// later (by the read-back from the medium, or never: a scratch file that
+// goes unread once its reader is done).
+enum class Sync { kOnClose, kLater };
 
 class Files {
  public:
@@ -44,18 +50,38 @@ class Files {
   Status checksum_range(const std::string& dos_path, int64_t offset, int64_t length, std::string* hex);
 
   // Creates `to` (emptied when it exists) with the bytes of `from`, padded
-  // with zero bytes up to `padded_size`; synced to its medium.
-  Status copy(const std::string& from, const std::string& to, int64_t padded_size, const Progress& progress = {});
+  // with zero bytes up to `padded_size`; synced to its medium. The bytes
+  // read are added to `read_sum` where one is given.
+  Status copy(const std::string& from, const std::string& to, int64_t padded_size, const Progress& progress = {},
+              Sync sync = Sync::kOnClose, Sha256* read_sum = nullptr);
   // Creates the file with `text` as its content, synced to its medium.
-  Status write_text(const std::string& dos_path, const std::string& text);
+  Status write_text(const std::string& dos_path, const std::string& text, Sync sync = Sync::kOnClose);
   // The last byte of a file that is not empty.
   bool last_byte(const std::string& dos_path, char* byte);
+  // Creates `to` (emptied when it exists) with the bytes of `from`, in the
+  // one read that also gives the checksum and size of `from` and adds each
+  // tap's part of it to the tap's sum. Not synced: the copy is a private
+  // one that is read at once and removed.
+  struct Tap {
+    Sha256* sum;
+    int64_t offset;
+    int64_t length;
+  };
+  Status copy_tapped(const std::string& from, const std::string& to, const std::vector<Tap>& taps, std::string* hex,
+                     int64_t* size, const Progress& progress = {});
+  // Reads a file of at most `most` bytes as text, never more than one byte
+  // past them: fails when the file is larger.
+  Status read_at_most(const std::string& dos_path, int64_t most, std::string* text);
   // Reads the whole file as text (small files only: checksum files, job records).
   Status read_text(const std::string& dos_path, std::string* text);
 
-  // Succeeds when `copy` holds exactly the bytes of `original`. The copy is
-  // read from its medium, not from the host's cache of what was written.
-  Status verify(const std::string& original, const std::string& copy, const Progress& progress = {});
+  // The checksum (and size) of a file, and the text of a small one, as its
+  // medium holds them: what was written reaches the medium and the host's
+  // cached copy is dropped before the read. A sync or a drop that fails is
+  // a failure.
+  Status checksum_from_medium(const std::string& dos_path, std::string* hex, int64_t* size,
+                              const Progress& progress = {});
+  Status text_from_medium(const std::string& dos_path, std::string* text);
 
   Status truncate(const std::string& dos_path, int64_t size);
   // Adds the bytes at the end of an existing file, synced to its medium.
@@ -64,9 +90,10 @@ class Files {
 
  private:
   // Reads `path` from `offset` in blocks, handing each to `take`, up to
-  // `length` bytes (-1: to the end).
+  // `length` bytes (-1: to the end); a file that ends before them fails
+  // unless `at_most`.
   Status read_blocks(const std::string& dos_path, int64_t offset, int64_t length,
-                     const std::function<void(const char*, size_t)>& take);
+                     const std::function<void(const char*, size_t)>& take, bool at_most = false);
   // "cannot write A:\FILSEC2.DAT (/media/floppy/FILSEC2.DAT): No space left
   // on device".
   Status failure(const std::string& what, const std::string& dos_path, fw::FsStatus status);

@@ -1,6 +1,7 @@
 // The host of the tools on a POSIX system.
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -12,12 +13,34 @@
 #include "framework/files/file_system-posix.h"
 #include "procedures/host.h"
 #include "procedures/program_start.h"
+#include "procedures/trusted_folder.h"
 
 namespace procedures {
 
 namespace {
 
 fw::FsStatus from_errno() { return fw::status_from_errno(errno); }
+
+FileFacts facts_of(const struct stat& info) {
+  FileFacts facts;
+  facts.link = S_ISLNK(info.st_mode);
+  facts.regular = S_ISREG(info.st_mode);
+  facts.folder = S_ISDIR(info.st_mode);
+  facts.size = info.st_size;
+  facts.modified = info.st_mtime;
+  facts.device = info.st_dev;
+  facts.inode = info.st_ino;
+  return facts;
+}
+
+class DescriptorHold : public FolderHold {
+ public:
+  explicit DescriptorHold(int fd) : fd_(fd) {}
+  ~DescriptorHold() override { close(fd_); }
+
+ private:
+  int fd_;
+};
 
 class PosixHost : public Host {
  public:
@@ -38,12 +61,16 @@ class PosixHost : public Host {
     struct stat info;
     fw::FsStatus status = stat_of(dos_path, &info);
     if (!status.ok()) return status;
-    facts->regular = S_ISREG(info.st_mode);
-    facts->folder = S_ISDIR(info.st_mode);
-    facts->size = info.st_size;
-    facts->modified = info.st_mtime;
-    facts->device = info.st_dev;
-    facts->inode = info.st_ino;
+    *facts = facts_of(info);
+    return fw::FsStatus::success();
+  }
+
+  fw::FsStatus entry(std::string_view dos_path, FileFacts* facts) override {
+    std::string path;
+    struct stat info;
+    if (fw::FsStatus status = host_path(dos_path, &path); !status.ok()) return status;
+    if (lstat(path.c_str(), &info) != 0) return from_errno();
+    *facts = facts_of(info);
     return fw::FsStatus::success();
   }
 
@@ -92,6 +119,40 @@ class PosixHost : public Host {
     return error == 0 ? fw::FsStatus::success() : fw::status_from_errno(error);
   }
 
+  fw::FsStatus hold_folder(std::string_view dos_folder, std::unique_ptr<FolderHold>* hold) override {
+    std::string path;
+    if (fw::FsStatus status = host_path(dos_folder, &path); !status.ok()) return status;
+    int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return from_errno();
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      int error = errno;
+      close(fd);
+      // A file system without locks holds nothing, as the contract allows:
+      // its medium is still written, only without the guard.
+      if (error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS || error == EINVAL) {
+        hold->reset();
+        return fw::FsStatus::success();
+      }
+      return error == EWOULDBLOCK ? fw::FsStatus::failure(fw::dos::kSharingViolation, error)
+                                  : fw::status_from_errno(error);
+    }
+    *hold = std::make_unique<DescriptorHold>(fd);
+    return fw::FsStatus::success();
+  }
+
+  fw::FsStatus sync_folder(std::string_view dos_folder) override {
+    std::string path;
+    if (fw::FsStatus status = host_path(dos_folder, &path); !status.ok()) return status;
+    int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return from_errno();
+    int error = fsync(fd) != 0 ? errno : 0;
+    close(fd);
+    // Some file systems cannot sync a folder at all; their renames are then
+    // as durable as the host makes them.
+    if (error == EINVAL) error = 0;
+    return error == 0 ? fw::FsStatus::success() : fw::status_from_errno(error);
+  }
+
   const std::string& own_procedures() const override { return own_procedures_; }
 
   fw::FsStatus list_folder(const std::string& host_folder, std::vector<FolderEntry>* entries) override {
@@ -109,6 +170,8 @@ class PosixHost : public Host {
     closedir(dir);
     return fw::FsStatus::success();
   }
+
+  std::string why_not_trusted(const std::string& host_path) override { return procedures::why_not_trusted(host_path); }
 
   std::string suite_program(const std::string& name) override { return procedures::suite_program(name); }
 

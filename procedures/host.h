@@ -41,6 +41,7 @@ struct FileFacts {
   int64_t modified = 0;  // seconds since 1970
   uint64_t device = 0;   // device and inode: the file's identity on the host
   uint64_t inode = 0;
+  bool link = false;     // from entry(): the name is a symbolic link (regular and folder then false)
   bool same_file(const FileFacts& other) const { return device == other.device && inode == other.inode; }
 };
 
@@ -66,6 +67,12 @@ struct ChildInput {
   int stdout_fd = -1;  // -1: inherited
 };
 
+// A folder held against other runs of the tools until it goes.
+class FolderHold {
+ public:
+  virtual ~FolderHold() = default;
+};
+
 // Called while a program runs: on a timer, when the host draws progress.
 using Tick = std::function<void()>;
 
@@ -88,6 +95,11 @@ class Host {
   // drive that is not mapped.
   virtual fw::FsStatus facts(std::string_view dos_path, FileFacts* facts) = 0;
 
+  // The facts of the name itself, a link not followed (FileFacts::link):
+  // what a diskette holds under a name, before anything of it is opened.
+  // Fails as facts(). Hosts without links give the facts.
+  virtual fw::FsStatus entry(std::string_view dos_path, FileFacts* facts) { return this->facts(dos_path, facts); }
+
   // The facts of the medium under a folder ("A:"). Fails with the folder's
   // error when it cannot be examined; a folder that is not one fails with 3.
   virtual fw::FsStatus medium(std::string_view dos_folder, MediumFacts* medium) = 0;
@@ -103,11 +115,32 @@ class Host {
   // host's cached copy of it, so that the next read comes from the medium.
   virtual fw::FsStatus drop_cached(std::string_view dos_path) = 0;
 
+  // Holds a folder ("." or "A:") for this run alone: an exclusive lock on
+  // the folder itself, never on a file in it, so that the batch programs'
+  // own locks on the files they write are never in its way. Fails with the
+  // sharing violation (32) when another run holds it. A host without such
+  // locks holds nothing and succeeds.
+  virtual fw::FsStatus hold_folder(std::string_view dos_folder, std::unique_ptr<FolderHold>* hold) {
+    (void)dos_folder;
+    hold->reset();
+    return fw::FsStatus::success();
+  }
+
+  // Makes the names in a folder (a rename into place) reach its medium.
+  virtual fw::FsStatus sync_folder(std::string_view dos_folder) {
+    (void)dos_folder;
+    return fw::FsStatus::success();
+  }
+
   // The folder of the operator's own procedures (DOS_PROCEDURES), a host
   // path; "" when there is none.
   virtual const std::string& own_procedures() const = 0;
   // The names in a host folder (without "." and ".."), in the host's order.
   virtual fw::FsStatus list_folder(const std::string& host_folder, std::vector<FolderEntry>* entries) = 0;
+  // "" when a program in that host folder, or that file, may run as this
+  // user (procedures/trusted_folder.h); else why not ("is writable by
+  // others"), to follow its name in a message.
+  virtual std::string why_not_trusted(const std::string& host_path) = 0;
 
   // The host path of the suite's program `name`.
   virtual std::string suite_program(const std::string& name) = 0;

@@ -1,4 +1,7 @@
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +54,34 @@ TEST(PosixHost, LeadsADosPathToTheFileTheFileServicesOpenAndNeverGuesses) {
   EXPECT_TRUE(facts.folder);
 }
 
+// What a name itself is, a link not followed: what a diskette holds under
+// it before anything of it is opened.
+TEST(PosixHost, TellsWhatANameIsWithoutFollowingALink) {
+  fw::testing::TempDir dir;
+  dir.write("FILE.DAT", "abc");
+  ASSERT_EQ(symlink(dir.path("FILE.DAT").c_str(), dir.path("LINK.DAT").c_str()), 0);
+  ASSERT_EQ(mkfifo(dir.path("FIFO.JOB").c_str(), 0600), 0);
+  auto host = host_on(dir);
+  struct {
+    const char* dos_path;
+    bool link, regular, folder;
+  } cases[] = {
+      {"A:\\FILE.DAT", false, true, false},
+      {"A:\\LINK.DAT", true, false, false},
+      {"A:\\FIFO.JOB", false, false, false},
+      {"A:", false, false, true},
+  };
+  for (const auto& c : cases) {
+    FileFacts facts;
+    ASSERT_TRUE(host->entry(c.dos_path, &facts).ok()) << c.dos_path;
+    EXPECT_EQ(facts.link, c.link) << c.dos_path;
+    EXPECT_EQ(facts.regular, c.regular) << c.dos_path;
+    EXPECT_EQ(facts.folder, c.folder) << c.dos_path;
+  }
+  FileFacts facts;
+  EXPECT_EQ(host->entry("A:\\NONE.DAT", &facts).error, fw::dos::kFileNotFound);
+}
+
 TEST(PosixHost, RemovesRenamesAndTellsTheMediumWithTheHostsErrors) {
   fw::testing::TempDir dir;
   dir.write("A.DAT", "a");
@@ -70,6 +101,29 @@ TEST(PosixHost, RemovesRenamesAndTellsTheMediumWithTheHostsErrors) {
   dir.write("FILE", "");
   EXPECT_EQ(host->medium("A:\\FILE", &medium).error, fw::dos::kPathNotFound);
   EXPECT_EQ(host->medium("A:\\NONE", &medium).host_error, ENOENT);
+}
+
+// A folder is held by one run at a time, and free again once the hold
+// goes; a lock on a file in it is no hold on the folder. A folder's names
+// sync, and a folder that is not there fails with the host's error.
+TEST(PosixHost, HoldsAFolderForOneRunAndSyncsItsNames) {
+  fw::testing::TempDir dir;
+  dir.write("FILSEC1.DAT", "section");
+  auto host = host_on(dir);
+  int file = open(dir.path("FILSEC1.DAT").c_str(), O_RDWR);
+  ASSERT_EQ(flock(file, LOCK_EX), 0) << "a batch program's lock on its file";
+  std::unique_ptr<FolderHold> first, second;
+  ASSERT_TRUE(host->hold_folder("A:", &first).ok());
+  fw::FsStatus refused = host->hold_folder("A:", &second);
+  EXPECT_EQ(refused.error, fw::dos::kSharingViolation);
+  EXPECT_EQ(refused.host_error, EWOULDBLOCK);
+  EXPECT_EQ(second, nullptr);
+  first.reset();
+  EXPECT_TRUE(host->hold_folder("A:", &second).ok());
+  close(file);
+  EXPECT_TRUE(host->sync_folder("A:").ok());
+  EXPECT_EQ(host->hold_folder("A:\\NONE", &first).host_error, ENOENT);
+  EXPECT_EQ(host->sync_folder("A:\\NONE").host_error, ENOENT);
 }
 
 // Only a regular file that may be run counts as an executable.

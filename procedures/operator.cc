@@ -1,11 +1,11 @@
 #include "procedures/operator.h"
 
-#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 
+#include "framework/console/byte_wait-posix.h"
 #include "framework/console/process_signals-posix.h"
 
 namespace procedures {
@@ -29,31 +29,18 @@ bool interruption_pending() { return fw::process_signals::pending() != 0; }
 
 OperatorInput::OperatorInput(int fd) : fd_(fd) {}
 
-bool OperatorInput::wait_for_byte() {
-  // The signal handlers restart an interrupted read, so the wait is a poll
-  // that also watches their wake-up pipe (-1, not watched, where nobody
-  // installed them).
-  for (;;) {
-    if (interruption_pending()) return false;
-    pollfd fds[2] = {{fd_, POLLIN, 0}, {fw::process_signals::wake_fd(), POLLIN, 0}};
-    if (poll(fds, 2, -1) < 0 && errno != EINTR) return true;  // the read tells what is wrong
-    if (fds[1].revents != 0) fw::process_signals::drain();
-    if (fds[0].revents != 0 && !interruption_pending()) return true;
-  }
-}
-
 bool OperatorInput::read_line(std::string* line) {
   line->clear();
   if (ended_) return false;
   for (;;) {
-    if (!wait_for_byte()) {
+    char c;
+    const fw::ByteWait got = fw::wait_for_byte(fd_, &c);
+    if (got == fw::ByteWait::kSignal) {
+      if (!interruption_pending()) continue;  // a new window size: nothing for the answer
       ended_ = interrupted_ = true;
       return false;
     }
-    char c;
-    ssize_t got = ::read(fd_, &c, 1);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0 || c == kEndOfInput) {
+    if (got == fw::ByteWait::kEnded || c == kEndOfInput) {
       ended_ = true;
       // A last answer without its line end still counts.
       return !line->empty();
@@ -123,7 +110,7 @@ bool wait_for_enter(Operator& op, const std::string& prompt, bool again) {
   op.output.ask(prompt);
   std::string answer;
   if (!read_answer(op, &answer)) return false;
-  return !(again && (answer == "S" || answer == "s"));
+  return !(answer == "S" || answer == "s");
 }
 
 }  // namespace procedures

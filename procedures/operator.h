@@ -1,6 +1,7 @@
 // The operator's side of a procedure: answers read from standard input
-// (never a byte past the answer, so that one script can drive a front end,
-// the runner and every procedure in turn), messages, and the progress of a
+// (one byte at a time, never a byte past the answer, so that one script can
+// drive a front end, the runner and every procedure in turn:
+// framework/console/byte_wait-posix.h), messages, and the progress of a
 // long step.
 #pragma once
 
@@ -24,9 +25,6 @@ class OperatorInput {
   bool interrupted() const { return interrupted_; }
 
  private:
-  // Waits until a byte can be read; false when a terminating signal came first.
-  bool wait_for_byte();
-
   int fd_;
   bool after_cr_ = false;
   bool ended_ = false;
@@ -81,8 +79,8 @@ bool read_answer(Operator& op, std::string* answer);
 
 // Shows the prompt as it stands and waits for Enter. After a failure
 // (`again`) a line before it says that Enter tries again with the same or
-// another diskette and that S stops. False when the operator stops, and at
-// the end of the input.
+// another diskette and that S stops. False when the operator stops (S, at
+// any prompt, the first too), and at the end of the input.
 bool wait_for_enter(Operator& op, const std::string& prompt, bool again);
 
 }  // namespace procedures

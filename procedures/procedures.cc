@@ -2,7 +2,10 @@
 
 #include <strings.h>
 
+#include <cstring>
 #include <string>
+
+#include "framework/console/visible_text.h"
 
 namespace procedures {
 
@@ -25,13 +28,14 @@ int end_saying(Operator& op, const char* procedure, const std::string& why, int 
 }
 
 int refuse_argument(Operator& op, const char* procedure, std::string_view argument, const std::string& why) {
-  return end_saying(op, procedure, "the argument \"" + std::string(argument) + "\" is refused: " + why, kRefused);
+  return end_saying(op, procedure, "the argument \"" + fw::visible_text(argument) + "\" is refused: " + why, kRefused);
 }
 
 Procedure find_built_in(std::string_view name) {
-  std::string key(name);
+  // Length and bytes alike: "SYSCB2", a NUL and more is not SYSCB2.
   for (const BuiltIn& built_in : kBuiltIns)
-    if (strcasecmp(built_in.name, key.c_str()) == 0) return built_in.run;
+    if (name.size() == std::strlen(built_in.name) && strncasecmp(built_in.name, name.data(), name.size()) == 0)
+      return built_in.run;
   return nullptr;
 }
 

@@ -19,12 +19,16 @@ extern char** environ;
 namespace procedures {
 
 std::string suite_program(const std::string& name) {
+  // Never the current folder in its place: whoever can write there (a
+  // folder of downloads, a diskette) would choose what runs.
   const std::string folder = fw::program_directory();
-  return (folder.empty() ? "." : folder) + "/" + name;
+  return folder.empty() ? "" : folder + "/" + name;
 }
 
 int spawn_program(const std::string& path, const std::vector<std::string>& arguments, const ChildInput& input,
                   pid_t* child) {
+  *child = -1;
+  if (path.empty()) return ENOENT;  // the suite's folder is not known: nothing of anywhere else
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(path.c_str()));
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -53,6 +57,11 @@ int spawn_program(const std::string& path, const std::vector<std::string>& argum
 
 pid_t start_program(const std::string& path, const std::vector<std::string>& arguments,
                     const ChildInput& input, std::string* problem) {
+  if (path.empty()) {
+    *problem = "the folder of the suite's own programs is not known (/proc/self/exe cannot be read; is /proc "
+               "mounted?), and no program is taken from anywhere else";
+    return -1;
+  }
   pid_t child = -1;
   if (int error = spawn_program(path, arguments, input, &child); error != 0) {
     *problem = path + " could not be started: " + std::strerror(error);

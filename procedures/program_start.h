@@ -13,15 +13,17 @@
 namespace procedures {
 
 // The suite's program `name`, beside the running executable (the suite's
-// programs lie side by side, in build/bin as in an installed bin/).
+// programs lie side by side, in build/bin as in an installed bin/); "" when
+// that folder cannot be found, which start_program refuses to start.
 std::string suite_program(const std::string& name);
 
 // Starts `path` with argv[0] = path and `arguments` after it: 0 with
-// *child set, or the host's errno when it could not start.
+// *child set, or the host's errno when it could not start (ENOENT for an
+// empty `path`).
 int spawn_program(const std::string& path, const std::vector<std::string>& arguments, const ChildInput& input,
                   pid_t* child);
 // The same, returning the process id, or -1 with `problem` saying why it
-// could not start.
+// could not start (for an empty `path`: that the suite's folder is not known).
 pid_t start_program(const std::string& path, const std::vector<std::string>& arguments,
                     const ChildInput& input, std::string* problem);
 

@@ -5,9 +5,12 @@
 // (a full or write-protected diskette, a damaged section, sections out of
 // order, the end of the input, bad command files, shell metacharacters).
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -360,15 +363,14 @@ TEST(JourneyFaults, ADamagedSectionIsRefusedAndTheToFileIsUntouched) {
   std::string section = j.s.read("A/FILSEC2.DAT");
   section[1000] ^= 1;
   j.s.write("A/FILSEC2.DAT", section);
-  expect_refused(j.join(2), "A:\\FILSEC2.DAT is damaged: its checksum differs");
+  expect_refused(j.join(2), "A:\\FILSEC2.DAT is damaged or of another job: its checksum differs from the one in "
+                            "A:\\FILSEC2.JOB; BIG.DAT is untouched");
   EXPECT_TRUE(j.s.read("join/BIG.DAT") == before);
 
-  // Without its checksum file the damage gets through the join, and the
-  // comparison with the job record tells it.
+  // Without its checksum file the job record's checksum still refuses it.
   fs::remove(j.a() + "/FILSEC2.SUM");
-  e2e::Result unchecked = j.join(2);
-  expect_refused(unchecked, "BIG.DAT rebuilt: 2213888 bytes, checksum differs from BIG.DAT's");
-  EXPECT_TRUE(contains(unchecked.out, "note: no A:\\FILSEC2.SUM beside A:\\FILSEC2.DAT")) << unchecked.out;
+  expect_refused(j.join(2), "A:\\FILSEC2.DAT is damaged or of another job");
+  EXPECT_TRUE(j.s.read("join/BIG.DAT") == before);
 }
 
 TEST(JourneyFaults, SectionsJoinedTwiceOutOfOrderOrFromAnotherJobAreRefused) {
@@ -410,13 +412,18 @@ TEST(JourneyJoin, PartialRangesAndSectionsWithoutTheirDisketteOrJobRecord) {
 
   // From the current directory: the section without its companions, onto a
   // file that ends in a DOS end-of-file mark, which the first record replaces.
+  // Nothing checks it, so the operator is asked first.
   fs::copy(j.a() + "/FILSEC1.DAT", j.s.path("join/FILSEC1.DAT"));
   j.s.write("join/OLD.DAT", std::string("abc\x1A"));
   j.s.write("join/DVPARM.DAT", e2e::combine_parameters(512, 999999999));
   j.command_file("join", "CMB2.DAT", {"SYSCB2 INFILE1=FILSEC1 .DAT,INFILE2=OLD     .DAT"});
-  e2e::Result here = e2e::run("run-command-file", {"CMB2"}, j.s.path("join"), "");
+  e2e::Result refused = e2e::run("run-command-file", {"CMB2"}, j.s.path("join"), "");
+  EXPECT_EQ(refused.status, 4) << refused.err;
+  EXPECT_TRUE(contains(refused.err, "SYSCB2: stopped: nothing was joined")) << refused.err;
+  EXPECT_EQ(j.s.read("join/OLD.DAT"), std::string("abc\x1A"));
+  e2e::Result here = e2e::run("run-command-file", {"CMB2"}, j.s.path("join"), "Y\n");
   ASSERT_EQ(here.status, 0) << here.err;
-  EXPECT_TRUE(contains(here.out, "note: no FILSEC1.SUM beside FILSEC1.DAT")) << here.out;
+  EXPECT_TRUE(contains(here.out, "No job record FILSEC1.JOB beside FILSEC1.DAT: nothing can check the order")) << here.out;
   EXPECT_TRUE(j.s.read("join/OLD.DAT") == "abc" + original.substr(0, kSection));
 }
 
@@ -442,6 +449,38 @@ TEST(JourneyFaults, AnUnknownCommandOrAFailingProcedureStopsTheFile) {
   e2e::Result missing = j.run_file("work", "NONE", "");
   EXPECT_EQ(missing.status, 1);
   EXPECT_TRUE(contains(missing.err, "NONE.DAT")) << missing.err;
+}
+
+// A word or an argument of a command file in a message: its control bytes
+// made visible and a long one cut, never the terminal acted on or flooded.
+// A NUL byte ends neither the word ("SYSCB2", NUL, "XYZ" is no procedure)
+// nor the argument (an own procedure is not run on the part before it).
+TEST(JourneyFaults, WordsAndArgumentsInMessagesShowTheirControlBytesAndAreCut) {
+  Journey j;
+  j.s.make_dir("own");
+  j.s.write("own/SYSDV2", "#!/bin/sh\ntouch " + e2e::shell_quote(j.s.path("RAN")) + "\n");
+  chmod(j.s.path("own/SYSDV2").c_str(), 0755);
+  const std::string megabyte(1000000, 'A');  // a command file holds at most 1 MiB
+  struct {
+    std::string line;
+    std::string said;
+  } cases[] = {
+      {std::string("SYSCB2\0XYZ", 10), "unknown command \"SYSCB2<00>XYZ\""},
+      {std::string("SYSDV2\0", 7), "unknown command \"SYSDV2<00>\""},
+      {std::string("SYSDV2 A\0B", 10), "the argument \"A<00>B\" holds a NUL byte, which no program can be given; "
+                                         "SYSDV2 is not run in RUN.BAT, line 2"},
+      {"\x1b]0;title\x07\x1b[2J", "unknown command \"<1B>]0;title<07><1B>[2J\""},
+      {megabyte, "unknown command \"" + megabyte.substr(0, 64) + "... (1000000 bytes)\""},
+      {"SYSDV3 INFILE1=" + megabyte + " .", "the argument \"INFILE1=" + megabyte.substr(0, 56) + "... (1000010 bytes)\""},
+  };
+  for (const auto& c : cases) {
+    j.command_file("work", "RUN.BAT", {"ECHO OFF", c.line});
+    e2e::Result run = j.run_file("work", "RUN.BAT", "", {"DOS_PROCEDURES=" + j.s.path("own")});
+    EXPECT_EQ(run.status, 1) << c.said;
+    EXPECT_TRUE(contains(run.err, c.said)) << run.err.substr(0, 300);
+    EXPECT_LT(run.err.size(), 400u) << c.said;
+  }
+  EXPECT_FALSE(j.s.exists("RAN")) << "a word with a NUL ran the procedure before it";
 }
 
 // Nothing in a line is ever interpreted: a file named with characters that
@@ -491,6 +530,59 @@ TEST(JourneyFaults, TheOperatorsOwnProcedureWinsOverTheBuiltInOne) {
   e2e::Result run = j.run_file("work", "DIV2", "", {"DOS_PROCEDURES=" + j.s.path("own")});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(j.s.read("got"), "INFILE1=BIG.DAT     .");
+}
+
+// The operator's own procedures run only from a folder that nobody else
+// can change: a planted program in a folder or file that another user can
+// write (or owns) is refused, and the built-in procedure does not run
+// either, as the operator meant their own.
+TEST(JourneyFaults, TheOperatorsOwnProcedureRunsOnlyFromATrustedFolder) {
+  const bool root = geteuid() == 0;
+  const passwd* nobody = getpwnam("nobody");
+  struct {
+    const char* name;
+    mode_t folder_mode, file_mode;
+    bool folder_to_nobody, file_to_nobody;
+    std::string said;  // after "run-command-file: ", @ for the folder; "" when the procedure runs
+  } cases[] = {
+      {"a good folder", 0755, 0755, false, false, ""},
+      {"a world-writable folder", 0777, 0755, false, false, "the folder of DOS_PROCEDURES, @, is writable by others: none of its procedures is run"},
+      {"a folder like /tmp", 01777, 0755, false, false, "the folder of DOS_PROCEDURES, @, is writable by others: none of its procedures is run"},
+      {"a group-writable folder", 0775, 0755, false, false, "the folder of DOS_PROCEDURES, @, is writable by its group: none of its procedures is run"},
+      {"a world-writable file", 0755, 0757, false, false,
+       "the procedure SYSDV3 in the folder of DOS_PROCEDURES, @, is writable by others: it is not run"},
+      {"another user's folder", 0755, 0755, true, false, "the folder of DOS_PROCEDURES, @, is owned by another user"},
+      {"another user's file", 0755, 0755, false, true, "the procedure SYSDV3 in the folder of DOS_PROCEDURES, @, is owned by another user"},
+  };
+  for (const auto& c : cases) {
+    if ((c.folder_to_nobody || c.file_to_nobody) && (!root || !nobody)) {
+      std::cout << "skipped without root and the user nobody: " << c.name << "\n";
+      continue;
+    }
+    Journey j;
+    j.s.write("work/BIG.DAT", e2e::pattern(3000, 2));
+    j.s.make_dir("own");
+    const std::string folder = j.s.path("own"), file = j.s.path("own/SYSDV3");
+    j.s.write("own/SYSDV3", "#!/bin/sh\ntouch " + e2e::shell_quote(j.s.path("RAN")) + "\n");
+    chmod(file.c_str(), c.file_mode);
+    chmod(folder.c_str(), c.folder_mode);
+    if (c.folder_to_nobody) ASSERT_EQ(chown(folder.c_str(), nobody->pw_uid, static_cast<gid_t>(-1)), 0);
+    if (c.file_to_nobody) ASSERT_EQ(chown(file.c_str(), nobody->pw_uid, static_cast<gid_t>(-1)), 0);
+    j.command_file("work", "RUN.BAT", {"ECHO OFF", "SYSDV3 INFILE1=BIG.DAT     ."});
+    e2e::Result run = j.run_file("work", "RUN.BAT", "\n", {"DOS_PROCEDURES=" + folder});
+    if (c.said.empty()) {
+      EXPECT_EQ(run.status, 0) << c.name << run.err;
+      EXPECT_TRUE(j.s.exists("RAN")) << c.name;
+      continue;
+    }
+    EXPECT_EQ(run.status, 1) << c.name;
+    std::string said = "run-command-file: " + c.said;
+    said.replace(said.find('@'), 1, folder);
+    EXPECT_TRUE(contains(run.err, said)) << c.name << ": " << run.err;
+    EXPECT_TRUE(contains(run.err, " in RUN.BAT, line 2")) << run.err;
+    EXPECT_FALSE(j.s.exists("RAN")) << c.name << ": the planted procedure ran";
+    EXPECT_FALSE(j.s.exists("A/FILSEC1.DAT")) << c.name << ": the built-in procedure ran";
+  }
 }
 
 // Two of the operator's procedures whose names differ only in case: the one

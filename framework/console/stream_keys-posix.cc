@@ -1,9 +1,6 @@
 #include "framework/console/stream_keys-posix.h"
 
-#include <errno.h>
-#include <poll.h>
-#include <unistd.h>
-
+#include "framework/console/byte_wait-posix.h"
 #include "framework/console/process_signals-posix.h"
 
 namespace fw {
@@ -30,23 +27,16 @@ KeySource::Event StreamKeys::wait(Key* key) {
 }
 
 void StreamKeys::read_byte() {
-  // poll, not a bare read: a signal that comes just before the wait still
-  // ends it through the wake-up pipe, whether or not reads restart.
-  pollfd fds[2] = {{input_fd_, POLLIN, 0}, {process_signals::wake_fd(), POLLIN, 0}};
-  if (poll(fds, 2, -1) < 0) {
-    if (errno != EINTR && errno != EAGAIN) input_open_ = false;
-    return;
-  }
-  if (fds[1].revents != 0) process_signals::drain();
-  if (fds[0].revents == 0) return;
-  // One byte at a time: what follows the last key belongs to whoever reads
-  // the input next.
   char byte;
-  const ssize_t count = read(input_fd_, &byte, 1);
-  if (count == 1) {
-    decoder_.feed(byte);
-  } else if (count == 0 || (errno != EINTR && errno != EAGAIN)) {
-    input_open_ = false;
+  switch (wait_for_byte(input_fd_, &byte)) {
+    case ByteWait::kByte:
+      decoder_.feed(byte);
+      break;
+    case ByteWait::kEnded:
+      input_open_ = false;
+      break;
+    case ByteWait::kSignal:
+      break;  // wait() asks which
   }
 }
 

@@ -1,6 +1,6 @@
 // The keys of a standard input that is not a terminal (a pipe, a file,
 // /dev/null), read at the key waits and nowhere else: no thread, and never
-// a byte more than the keys taken. A script may hold the keys of several
+// a byte more than the keys taken (byte_wait-posix.h). A script may hold the keys of several
 // programs run one after the other on the same input; each program leaves
 // the bytes after its last key where they are.
 //
@@ -22,7 +22,8 @@ class StreamKeys : public KeySource {
 
  private:
   // Waits until a byte or a signal comes; a byte goes into the decoder, the
-  // end of the input or a read error ends the input.
+  // end of the input or a read error ends the input; a signal is left for
+  // wait() to tell.
   void read_byte();
 
   const int input_fd_;

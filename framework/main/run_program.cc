@@ -13,6 +13,7 @@
 #include "framework/files/command_line.h"
 #include "framework/files/file_system.h"
 #include "framework/main/installation.h"
+#include "framework/main/standard_descriptors.h"
 #include "framework/main/standard_options.h"
 
 namespace fw {
@@ -43,6 +44,12 @@ int run_program(Program& program, int argc, char** argv) {
   if (std::optional<int> status = answer_standard_option(
           argc, argv, [&] { return program_usage(command_name(argc, argv), program.files()); }))
     return *status;
+  // Before any file or pipe is opened; after the answer to --help, which
+  // opens none and reports a closed output as the write error it is.
+  if (!open_closed_standard_descriptors()) {
+    std::perror("/dev/null");
+    return kFailureStatus;
+  }
   const std::string tail = command_tail(argc, argv);
   bool failed = false;
   std::string failure;

@@ -39,6 +39,7 @@ class TestHost : public Host {
   std::map<std::string, int64_t> told_sizes;
   std::string own_folder;  // own_procedures()
   std::map<std::string, std::vector<FolderEntry>> folders;
+  std::map<std::string, std::string> distrusted;  // host path -> why_not_trusted(); others are trusted
   // Plays the program (its path or a batch program's name) with its
   // arguments: its exit status.
   std::function<int(const std::string& program, const std::vector<std::string>& arguments)> programs;
@@ -111,6 +112,11 @@ class TestHost : public Host {
     if (folder == folders.end()) return fw::FsStatus::failure(fw::dos::kPathNotFound, ENOENT);
     *entries = folder->second;
     return fw::FsStatus::success();
+  }
+
+  std::string why_not_trusted(const std::string& host_path) override {
+    auto why = distrusted.find(host_path);
+    return why == distrusted.end() ? "" : why->second;
   }
 
   std::string suite_program(const std::string& name) override { return "/suite/" + name; }

@@ -31,6 +31,8 @@ class Session {
   int finish(int seconds = 60);
 
   const std::string& output() const { return output_; }
+  // The program's process, for a signal sent to it (SIGKILL of a crash).
+  pid_t pid() const { return child_; }
 
  private:
   // Reads what the program wrote, waiting at most `milliseconds`; false once
