@@ -295,8 +295,9 @@ TEST_P(FrontEndRedirected, FormIsOnTheTerminalAndTheRequestAsTyped) {
   EXPECT_EQ(out.find("DIVIDE A FILE"), std::string::npos) << out;
   EXPECT_EQ(out.find("\x1b"), std::string::npos) << out;
   EXPECT_NE(out.find(c.output), std::string::npos) << out;
-  if (std::string(c.command).find("divide-job") != std::string::npos)
+  if (std::string(c.command).find("divide-job") != std::string::npos) {
     EXPECT_EQ(dir.read("A/FILSEC1.DAT").substr(0, 1000), std::string(1000, 'b'));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
