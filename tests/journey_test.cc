@@ -572,8 +572,12 @@ TEST(JourneyFaults, TheOperatorsOwnProcedureRunsOnlyFromATrustedFolder) {
     j.s.write("own/SYSDV3", "#!/bin/sh\ntouch " + e2e::shell_quote(j.s.path("RAN")) + "\n");
     chmod(file.c_str(), c.file_mode);
     chmod(folder.c_str(), c.folder_mode);
-    if (c.folder_to_nobody) ASSERT_EQ(chown(folder.c_str(), nobody->pw_uid, static_cast<gid_t>(-1)), 0);
-    if (c.file_to_nobody) ASSERT_EQ(chown(file.c_str(), nobody->pw_uid, static_cast<gid_t>(-1)), 0);
+    if (c.folder_to_nobody) {
+      ASSERT_EQ(chown(folder.c_str(), nobody->pw_uid, static_cast<gid_t>(-1)), 0);
+    }
+    if (c.file_to_nobody) {
+      ASSERT_EQ(chown(file.c_str(), nobody->pw_uid, static_cast<gid_t>(-1)), 0);
+    }
     j.command_file("work", "RUN.BAT", {"ECHO OFF", "SYSDV3 INFILE1=BIG.DAT     ."});
     e2e::Result run = j.run_file("work", "RUN.BAT", "\n", {"DOS_PROCEDURES=" + folder});
     if (c.said.empty()) {
