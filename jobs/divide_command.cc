@@ -93,7 +93,7 @@ int divide_host_file(JobSession& session, const HostFile& file) {
   int status = procedures::divide_file(session.host(), session.op(), session.job(), divided);
   if (status != procedures::kDone) {
     if (status == procedures::kStopped)
-      session.say("Run the same command again to go on: the diskettes already written are checked and kept.");
+      session.say("Run the same command again to go on: a diskette that already holds its section is checked and kept.");
     return status;
   }
   const int count = sections_for(size);
