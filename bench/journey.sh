@@ -4,9 +4,9 @@
 #
 # A file of 9,999,872 bytes (all six sections) is divided onto six folders
 # standing for diskettes, each swapped into the folder of drive A: at its
-# prompt as an operator would, and joined back by six combine-job runs,
-# each with the folder of its diskette as drive A:. Both jobs are scripted
-# from a pipe as tests/journey_test.cc and run-demo.sh script them.
+# prompt as an operator would, by `divide-job --drive-type=1 BIG.DAT`, and
+# joined back by `combine-job --rebuild`, each diskette swapped in at its
+# prompt. Both jobs are answered through FIFOs, a line for each prompt.
 #
 # The shell's equivalent does what the jobs promise, no less:
 #   divide:  sha256sum of the file; five parts of 1,106,944 bytes and the
@@ -20,7 +20,7 @@
 # Two comparisons, ROUNDS interleaved rounds each (default 11, at least 10;
 # bench/lib.sh says how the ratios are made):
 #   the whole journey  vs  the shell's divide and join
-#   the six combine-job runs alone  vs  the shell's join, both from the
+#   the rebuild alone  vs  the shell's join, both from the
 #   same six diskettes
 #
 #   bench/journey.sh        uses build/bin (builds it when missing)
@@ -35,60 +35,76 @@ rounds=$(bench_rounds)
 work=$(mktemp -d "$(absolute "${BENCH_DIR:-${TMPDIR:-/tmp}}")/sections-journey-XXXXXX")
 trap 'rm -rf "$work" "$bench_times"' EXIT
 readonly size=9999872 section=1106944 sections=6
-readonly field_exit=$'\x05'
 
 # ---- The jobs. How they are started, in one place.
 
-# divide_job FOLDER DRIVE_A: divides FOLDER/BIG.DAT (drive type 1) and
-# moves what drive A: received at each prompt into DRIVE_A.1 .. DRIVE_A.6.
-divide_job() {
-  local folder=$1 drive=$2 line n=0 to from
-  cd "$folder"
-  rm -f "$work/keys.fifo" "$work/lines.fifo"
-  mkfifo "$work/keys.fifo" "$work/lines.fifo"
-  DOS_DRIVE_A=$drive "$bin/divide-job" <"$work/keys.fifo" >"$work/lines.fifo" 2>"$work/divide-screens.txt" &
-  local pid=$!
-  exec {to}>"$work/keys.fifo" {from}<"$work/lines.fifo"
-  printf 'BIG.DAT%sC:\\DATA%s1%s1%s\r' "$field_exit" "$field_exit" "$field_exit" "$field_exit" >&$to
-  # A halt of the front end (shown on its screen, standard error) waits for
-  # a key that this script never sends: a minute without a line ends it.
-  while IFS= read -r -t 60 line <&$from || { [ $? -gt 128 ] && silent "$pid"; }; do
-    if [[ $line =~ ^Insert\ diskette\ ([0-9]+)\ of ]]; then
-      n=${BASH_REMATCH[1]}
-      if [ "$n" -gt 1 ]; then take_out "$drive" "$((n - 1))"; fi
-      echo >&$to
-    fi
-  done
-  exec {to}>&- {from}<&-
-  wait "$pid" || { echo "divide-job failed" >&2; exit 1; }
-  rm -f "$work/keys.fifo" "$work/lines.fifo"
-  take_out "$drive" "$n"
-}
 silent() {
-  echo "divide-job said nothing for a minute; its screens:" >&2
-  tr '\r' '\n' <"$work/divide-screens.txt" | grep -v '^ *$' | tail -5 >&2
+  echo "the job said nothing for a minute; what it said on standard error:" >&2
+  tr '\r' '\n' <"$work/job-errors.txt" | grep -v '^ *$' | tail -5 >&2
   kill "$1"
   exit 1
 }
 take_out() { mkdir -p "$1.$2" && mv "$1"/* "$1.$2/"; }
 
-# combine_job FOLDER DRIVE N: joins section N from the folder DRIVE onto
-# FOLDER/BIG.DAT.
-combine_job() {
-  local folder=$1 drive=$2 n=$3
-  local keys="FILSEC$n${field_exit}DAT${field_exit}512${field_exit}999999999${field_exit}BIG${field_exit}DAT"
-  keys+="${field_exit}${field_exit}1${field_exit}"
-  (cd "$folder" && printf '%s\r\n' "$keys" | DOS_DRIVE_A=$drive "$bin/combine-job" >/dev/null 2>&1) ||
-    { echo "combine-job of section $n failed" >&2; exit 1; }
+# answering PID FROM TO DRIVE ON_PROMPT: answers each "Insert diskette N"
+# that the job at PID says on FROM with Enter on TO, after ON_PROMPT DRIVE
+# N has put diskette N in place. A job that halts instead of prompting
+# (its screen on standard error) waits for a key that this script never
+# sends: a minute without a line ends it.
+answering() {
+  local pid=$1 from=$2 to=$3 drive=$4 on_prompt=$5 line n=0
+  while IFS= read -r -t 60 line <&$from || { [ $? -gt 128 ] && silent "$pid"; }; do
+    if [[ $line =~ ^Insert\ diskette\ ([0-9]+) ]]; then
+      n=${BASH_REMATCH[1]}
+      "$on_prompt" "$drive" "$n"
+      echo >&$to
+    fi
+  done
+  last_diskette=$n
+}
+# The divide's diskettes: a written one is taken out as A.N, the drive
+# folder is left empty for the next.
+blank_diskette() { if [ "$2" -gt 1 ]; then take_out "$1" "$(($2 - 1))"; fi; }
+# The join's diskettes: diskette N goes into the drive, the one before back.
+insert_diskette() {
+  if [ "$2" -gt 1 ]; then mv "$1" "$1.$(($2 - 1))"; else rm -rf "$1"; fi
+  mv "$1.$2" "$1"
 }
 
-# ---- The two sides.
+# job FOLDER DRIVE ON_PROMPT COMMAND...: runs a job in FOLDER with DRIVE as
+# drive A:, its prompts answered through two FIFOs.
+job() {
+  local folder=$1 drive=$2 on_prompt=$3 to from
+  shift 3
+  cd "$folder"
+  rm -f "$work/keys.fifo" "$work/lines.fifo"
+  mkfifo "$work/keys.fifo" "$work/lines.fifo"
+  DOS_DRIVE_A=$drive "$@" <"$work/keys.fifo" >"$work/lines.fifo" 2>"$work/job-errors.txt" &
+  local pid=$!
+  exec {to}>"$work/keys.fifo" {from}<"$work/lines.fifo"
+  answering "$pid" "$from" "$to" "$drive" "$on_prompt"
+  exec {to}>&- {from}<&-
+  wait "$pid" || { echo "$* failed:" >&2; cat "$work/job-errors.txt" >&2; exit 1; }
+  rm -f "$work/keys.fifo" "$work/lines.fifo"
+}
+
+# divide_job FOLDER DRIVE_A: divides FOLDER/BIG.DAT (drive type 1); each
+# diskette written is taken out as DRIVE_A.N.
+divide_job() {
+  job "$1" "$2" blank_diskette "$bin/divide-job" --drive-type=1 BIG.DAT
+  take_out "$2" "$last_diskette"
+}
+# rebuild_job FOLDER DRIVE: rebuilds BIG.DAT in FOLDER from the diskettes
+# DRIVE.1 .. DRIVE.6, each put in the drive at its prompt and taken out
+# again at the end.
+rebuild_job() {
+  job "$1" "$2" insert_diskette "$bin/combine-job" --rebuild
+  mv "$2" "$2.$last_diskette"
+  mkdir "$2"
+}
 
 jobs_divide() { divide_job "$1/here" "$1/A"; }
-jobs_join() {
-  local n
-  for n in $(seq 1 $sections); do combine_job "$1/there" "$1/A.$n" "$n"; done
-}
+jobs_join() { rebuild_job "$1/there" "$1/A"; }
 shell_divide() {
   local here=$1/here n part
   cd "$here"
@@ -176,5 +192,5 @@ done
 echo
 machine
 echo "In $work:"
-versus "divide-job and six combine-job, $size bytes" journey "the shell's divide and join" shell "at most 0.8"
-versus "six combine-job" joins "the shell's join" shelljoin "at most 0.8"
+versus "divide-job and combine-job --rebuild, $size bytes" journey "the shell's divide and join" shell "at most 0.8"
+versus "combine-job --rebuild of six diskettes" joins "the shell's join" shelljoin "at most 0.8"
