@@ -133,14 +133,14 @@ TEST_P(CommandLineRoundTrip, TheProcedureGetsTheFileAsEntered) {
   procedures::FileToDivide divide;
   procedures::FilesToJoin join;
   if (c.word == "SYSDV3" || c.word == "SYSDV5") {
-    problem = procedures::parse_name_argument(command.argument, c.drive_type, &divide);
+    problem = procedures::parse_name_argument(command.argument, c.drive_type, &divide).why();
   } else if (c.word == "SYSDV2") {
-    problem = procedures::parse_path_argument(command.argument, &divide);
+    problem = procedures::parse_path_argument(command.argument, &divide).why();
   } else if (c.word == "SYSCB2") {
-    problem = procedures::parse_combine_argument(command.argument, &join);
+    problem = procedures::parse_combine_argument(command.argument, &join).why();
     path = join.from + "|" + join.to;
   } else {
-    problem = procedures::parse_listing_argument(command.argument, &path);
+    problem = procedures::parse_listing_argument(command.argument, &path).why();
   }
   if (c.drive_type != 0) path = divide.dos_path;
   ASSERT_EQ(problem, "") << stored(line);

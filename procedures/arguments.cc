@@ -30,13 +30,13 @@ bool name_character(char c) {
   return c != '\0' && std::strchr("!#$%&'()-@^_`{}~", c) != nullptr;
 }
 
-std::string check_part(std::string_view part, size_t most, const char* what) {
-  if (part.size() > most) return std::string(what) + " \"" + std::string(part) + "\" is longer than " +
-                                 std::to_string(most) + " characters";
+Status check_part(std::string_view part, size_t most, const char* what) {
+  if (part.size() > most) return Status::failure(std::string(what) + " \"" + std::string(part) + "\" is longer than " +
+                                 std::to_string(most) + " characters");
   for (char c : part)
-    if (!name_character(c)) return std::string(what) + " \"" + std::string(part) + "\" holds \"" + c +
-                                   "\", which a DOS name cannot hold";
-  return "";
+    if (!name_character(c)) return Status::failure(std::string(what) + " \"" + std::string(part) + "\" holds \"" + c +
+                                   "\", which a DOS name cannot hold");
+  return {};
 }
 
 // The name as a DOS path names it: one without an extension keeps a final
@@ -48,12 +48,12 @@ std::string as_dos_name(std::string name) {
 
 // A DOS path of a folder: an optional drive letter and ":", then names
 // separated by "\"; the path's own final "\" is allowed.
-std::string check_folder(std::string_view path) {
+Status check_folder(std::string_view path) {
   std::string_view rest = path;
   if (rest.size() >= 2 && rest[1] == ':') {
     char drive = rest[0];
     if (!((drive >= 'A' && drive <= 'Z') || (drive >= 'a' && drive <= 'z')))
-      return "the drive \"" + std::string(rest.substr(0, 2)) + "\" is not a letter";
+      return Status::failure("the drive \"" + std::string(rest.substr(0, 2)) + "\" is not a letter");
     rest.remove_prefix(2);
   }
   size_t start = 0;
@@ -64,14 +64,14 @@ std::string check_folder(std::string_view path) {
     bool last = end == std::string_view::npos;
     if (part.empty()) {
       // "\DATA" starts at the root; "DATA\" ends with the separator; "\\" is no folder.
-      if (!(first || last)) return "the path \"" + std::string(path) + "\" holds an empty folder name";
+      if (!(first || last)) return Status::failure("the path \"" + std::string(path) + "\" holds an empty folder name");
     } else if (part != "." && part != "..") {
-      if (std::string problem = check_file_name(part); !problem.empty()) return problem;
+      if (Status refused = check_file_name(part); !refused.ok()) return refused;
     }
     if (last) break;
     start = end + 1;
   }
-  return "";
+  return {};
 }
 
 }  // namespace
@@ -106,40 +106,40 @@ std::string join_folder_and_name(std::string folder, const std::string& name) {
   return folder + as_dos_name(name);
 }
 
-std::string check_file_name(std::string_view name) {
-  if (name.empty() || name == ".") return "the file name is blank";
+Status check_file_name(std::string_view name) {
+  if (name.empty() || name == ".") return Status::failure("the file name is blank");
   size_t point = name.find('.');
   std::string_view base = name.substr(0, point);
   std::string_view extension = point == std::string_view::npos ? "" : name.substr(point + 1);
   if (extension.find('.') != std::string_view::npos)
-    return "the file name \"" + std::string(name) + "\" holds more than one point";
-  if (base.empty()) return "the file name \"" + std::string(name) + "\" has no name before its point";
-  if (std::string problem = check_part(base, 8, "the name"); !problem.empty()) return problem;
+    return Status::failure("the file name \"" + std::string(name) + "\" holds more than one point");
+  if (base.empty()) return Status::failure("the file name \"" + std::string(name) + "\" has no name before its point");
+  if (Status refused = check_part(base, 8, "the name"); !refused.ok()) return refused;
   return check_part(extension, 3, "the extension");
 }
 
-std::string parse_name_argument(std::string_view argument, int drive_type, FileToDivide* out) {
-  if (!starts_with_ignoring_case(argument, kInfile1)) return "it does not begin with INFILE1=";
+Status parse_name_argument(std::string_view argument, int drive_type, FileToDivide* out) {
+  if (!starts_with_ignoring_case(argument, kInfile1)) return Status::failure("it does not begin with INFILE1=");
   std::string_view value = argument.substr(kInfile1.size());
-  if (value.empty() || value.back() != '.') return "the file name field does not end in \".\"";
+  if (value.empty() || value.back() != '.') return Status::failure("the file name field does not end in \".\"");
   std::string_view field = value.substr(0, value.size() - 1);
-  if (field.size() > kNameField) return "the file name field is longer than 12 positions";
+  if (field.size() > kNameField) return Status::failure("the file name field is longer than 12 positions");
   std::string name = without_blanks(field);
-  if (name.empty()) return "the file name field is blank";
+  if (name.empty()) return Status::failure("the file name field is blank");
   // A name with an extension loses the final point; one without keeps it as
   // its mark of "no extension".
   if (name.find('.') == std::string::npos) name += '.';
-  if (std::string problem = check_file_name(shown_name(name)); !problem.empty()) return problem;
+  if (Status refused = check_file_name(shown_name(name)); !refused.ok()) return refused;
   out->dos_path = name;
   out->file_name = shown_name(name);
   out->drive_type = drive_type;
-  return "";
+  return {};
 }
 
-std::string parse_path_argument(std::string_view argument, FileToDivide* out) {
-  if (!starts_with_ignoring_case(argument, kInfile1)) return "it does not begin with INFILE1=";
+Status parse_path_argument(std::string_view argument, FileToDivide* out) {
+  if (!starts_with_ignoring_case(argument, kInfile1)) return Status::failure("it does not begin with INFILE1=");
   std::string_view value = argument.substr(kInfile1.size());
-  if (value.size() <= kPathField) return "no file name follows the 25-position path field";
+  if (value.size() <= kPathField) return Status::failure("no file name follows the 25-position path field");
   std::string_view path_field = value.substr(0, kPathField);
   std::string_view rest = value.substr(kPathField);
   std::string_view name_field;
@@ -152,36 +152,36 @@ std::string parse_path_argument(std::string_view argument, FileToDivide* out) {
   } else if (path_field.back() == '\\') {
     name_field = rest;
   } else {
-    return "the path field is followed neither by \"\\\" nor by five blanks";
+    return Status::failure("the path field is followed neither by \"\\\" nor by five blanks");
   }
-  if (name_field.size() > kNameField) return "the file name field is longer than 12 positions";
+  if (name_field.size() > kNameField) return Status::failure("the file name field is longer than 12 positions");
   std::string folder = without_blanks(path_field);
   std::string name = without_blanks(name_field);
-  if (folder.empty()) return "the path field is blank";
-  if (name.empty()) return "the file name field is blank";
-  if (std::string problem = check_folder(folder); !problem.empty()) return problem;
-  if (std::string problem = check_file_name(name); !problem.empty()) return problem;
+  if (folder.empty()) return Status::failure("the path field is blank");
+  if (name.empty()) return Status::failure("the file name field is blank");
+  if (Status refused = check_folder(folder); !refused.ok()) return refused;
+  if (Status refused = check_file_name(name); !refused.ok()) return refused;
   out->dos_path = join_folder_and_name(folder, name);
   out->file_name = name;
   out->drive_type = drive_type;
-  return "";
+  return {};
 }
 
 namespace {
 
-std::string parse_join_file(std::string_view text, const char* which, std::string* out) {
+Status parse_join_file(std::string_view text, const char* which, std::string* out) {
   std::string name = without_blanks(text);
-  if (name.empty() || name == ".") return std::string("the ") + which + " is blank";
-  if (name.find('.') == std::string::npos) return std::string("the ") + which + " \"" + name + "\" has no \".\"";
-  if (std::string problem = check_file_name(shown_name(name)); !problem.empty()) return problem;
+  if (name.empty() || name == ".") return Status::failure(std::string("the ") + which + " is blank");
+  if (name.find('.') == std::string::npos) return Status::failure(std::string("the ") + which + " \"" + name + "\" has no \".\"");
+  if (Status refused = check_file_name(shown_name(name)); !refused.ok()) return refused;
   *out = name;
-  return "";
+  return {};
 }
 
 }  // namespace
 
-std::string parse_combine_argument(std::string_view argument, FilesToJoin* out) {
-  if (!starts_with_ignoring_case(argument, kInfile1)) return "it does not begin with INFILE1=";
+Status parse_combine_argument(std::string_view argument, FilesToJoin* out) {
+  if (!starts_with_ignoring_case(argument, kInfile1)) return Status::failure("it does not begin with INFILE1=");
   std::string_view value = argument.substr(kInfile1.size());
   size_t second = std::string_view::npos;
   for (size_t i = 0; i + kInfile2.size() <= value.size(); ++i)
@@ -189,18 +189,18 @@ std::string parse_combine_argument(std::string_view argument, FilesToJoin* out) 
       second = i;
       break;
     }
-  if (second == std::string_view::npos) return "it has no \",INFILE2=\"";
-  if (std::string problem = parse_join_file(value.substr(0, second), "from-file", &out->from); !problem.empty())
-    return problem;
+  if (second == std::string_view::npos) return Status::failure("it has no \",INFILE2=\"");
+  if (Status refused = parse_join_file(value.substr(0, second), "from-file", &out->from); !refused.ok())
+    return refused;
   return parse_join_file(value.substr(second + kInfile2.size()), "to-file", &out->to);
 }
 
-std::string parse_listing_argument(std::string_view argument, std::string* file_name) {
+Status parse_listing_argument(std::string_view argument, std::string* file_name) {
   std::string name = without_blanks(argument.substr(0, kNameField));
-  if (name.empty()) return "the file name field is blank";
-  if (std::string problem = check_file_name(name); !problem.empty()) return problem;
+  if (name.empty()) return Status::failure("the file name field is blank");
+  if (Status refused = check_file_name(name); !refused.ok()) return refused;
   *file_name = name;
-  return "";
+  return {};
 }
 
 }  // namespace procedures

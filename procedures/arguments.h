@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "procedures/status.h"
+
 namespace procedures {
 
 // The file that a divide procedure works on.
@@ -25,28 +27,28 @@ struct FilesToJoin {
   std::string to;
 };
 
-// Each returns "" when the argument is one of the forms below, else the
-// reason it is refused.
+// Each succeeds when the argument is one of the forms below, else fails
+// with the reason it is refused.
 
 // SYSDV3 and SYSDV5: "INFILE1=" + the 12-position file name field + ".".
 // A final "." after a name with an extension is dropped; after a name
 // without one it means "no extension".
-std::string parse_name_argument(std::string_view argument, int drive_type, FileToDivide* out);
+Status parse_name_argument(std::string_view argument, int drive_type, FileToDivide* out);
 
 // SYSDV2: "INFILE1=" + the 25-position path field, then "\" and the name
 // (drive type 2), the name directly after a path field ending in "\"
 // (type 2), or five blanks and the name (type 3). The blank run between
 // path and name stands for a single "\".
-std::string parse_path_argument(std::string_view argument, FileToDivide* out);
+Status parse_path_argument(std::string_view argument, FileToDivide* out);
 
 // SYSCB2: "INFILE1=" name blanks "." extension ",INFILE2=" name blanks "."
 // extension; blanks inside a name are taken out. An empty extension means
 // "no extension".
-std::string parse_combine_argument(std::string_view argument, FilesToJoin* out);
+Status parse_combine_argument(std::string_view argument, FilesToJoin* out);
 
 // DIR3: the listing argument, whose first 12 positions are the file name
 // field (the rest is what the front end left there of the path).
-std::string parse_listing_argument(std::string_view argument, std::string* file_name);
+Status parse_listing_argument(std::string_view argument, std::string* file_name);
 
 // The text with its blanks, the padding of the fields, taken out.
 std::string without_blanks(std::string_view text);
@@ -69,7 +71,7 @@ bool same_name(std::string_view a, std::string_view b);
 std::string join_folder_and_name(std::string folder, const std::string& name);
 
 // A DOS file name of up to 8 characters, a point and up to 3 more, of the
-// characters DOS allows in names: "" or the reason it is not.
-std::string check_file_name(std::string_view name);
+// characters DOS allows in names, or fails with the reason it is not.
+Status check_file_name(std::string_view name);
 
 }  // namespace procedures

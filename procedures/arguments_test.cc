@@ -95,14 +95,14 @@ TEST_P(ArgumentRules, NameTheFileOrSayWhyNot) {
   FileToDivide divide;
   FilesToJoin join;
   switch (c.rule) {
-    case Rule::kSysdv3: problem = parse_name_argument(c.argument, 1, &divide); break;
-    case Rule::kSysdv5: problem = parse_name_argument(c.argument, 4, &divide); break;
-    case Rule::kSysdv2: problem = parse_path_argument(c.argument, &divide); break;
+    case Rule::kSysdv3: problem = parse_name_argument(c.argument, 1, &divide).why(); break;
+    case Rule::kSysdv5: problem = parse_name_argument(c.argument, 4, &divide).why(); break;
+    case Rule::kSysdv2: problem = parse_path_argument(c.argument, &divide).why(); break;
     case Rule::kSyscb2:
-      problem = parse_combine_argument(c.argument, &join);
+      problem = parse_combine_argument(c.argument, &join).why();
       path = join.from + "|" + join.to;
       break;
-    case Rule::kDir3: problem = parse_listing_argument(c.argument, &path); break;
+    case Rule::kDir3: problem = parse_listing_argument(c.argument, &path).why(); break;
   }
   if (c.rule != Rule::kSyscb2 && c.rule != Rule::kDir3) {
     path = divide.dos_path;

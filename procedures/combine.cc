@@ -448,8 +448,8 @@ int Join::run() {
 
 int syscb2(Host& host, Operator& op, std::string_view argument) {
   FilesToJoin names;
-  if (std::string problem = parse_combine_argument(argument, &names); !problem.empty())
-    return refuse_argument(op, kProcedure, argument, problem);
+  if (Status parsed = parse_combine_argument(argument, &names); !parsed.ok())
+    return refuse_argument(op, kProcedure, argument, parsed.why());
   return Join(host, op, names).run();
 }
 

@@ -479,9 +479,9 @@ int Divide::run() {
   return kDone;
 }
 
-int divide_with(Host& host, Operator& op, const char* procedure, const std::string& problem, const FileToDivide& file,
+int divide_with(Host& host, Operator& op, const char* procedure, const Status& parsed, const FileToDivide& file,
                 std::string_view argument) {
-  if (!problem.empty()) return refuse_argument(op, procedure, argument, problem);
+  if (!parsed.ok()) return refuse_argument(op, procedure, argument, parsed.why());
   // The file is the one section-split opens, whose command line is in
   // capitals; the operator's spelling stays for the messages.
   FileToDivide used = file;
@@ -492,25 +492,25 @@ int divide_with(Host& host, Operator& op, const char* procedure, const std::stri
 }  // namespace
 
 int divide_file(Host& host, Operator& op, const char* procedure, const FileToDivide& file) {
-  return divide_with(host, op, procedure, "", file, "");
+  return divide_with(host, op, procedure, Status(), file, "");
 }
 
 int sysdv3(Host& host, Operator& op, std::string_view argument) {
   FileToDivide file;
-  std::string problem = parse_name_argument(argument, 1, &file);
-  return divide_with(host, op, "SYSDV3", problem, file, argument);
+  Status parsed = parse_name_argument(argument, 1, &file);
+  return divide_with(host, op, "SYSDV3", parsed, file, argument);
 }
 
 int sysdv5(Host& host, Operator& op, std::string_view argument) {
   FileToDivide file;
-  std::string problem = parse_name_argument(argument, 4, &file);
-  return divide_with(host, op, "SYSDV5", problem, file, argument);
+  Status parsed = parse_name_argument(argument, 4, &file);
+  return divide_with(host, op, "SYSDV5", parsed, file, argument);
 }
 
 int sysdv2(Host& host, Operator& op, std::string_view argument) {
   FileToDivide file;
-  std::string problem = parse_path_argument(argument, &file);
-  return divide_with(host, op, "SYSDV2", problem, file, argument);
+  Status parsed = parse_path_argument(argument, &file);
+  return divide_with(host, op, "SYSDV2", parsed, file, argument);
 }
 
 }  // namespace procedures

@@ -61,8 +61,8 @@ std::string entry_line(const std::string& name, int64_t size, time_t modified) {
 
 int dir3(Host& host, Operator& op, std::string_view argument) {
   std::string name;
-  if (std::string problem = parse_listing_argument(argument, &name); !problem.empty())
-    return refuse_argument(op, kProcedure, argument, problem);
+  if (Status parsed = parse_listing_argument(argument, &name); !parsed.ok())
+    return refuse_argument(op, kProcedure, argument, parsed.why());
   // The file listed is the one SYSDV2 then divides: its name in capitals,
   // as the batch programs take it.
   name = in_capitals(name);
