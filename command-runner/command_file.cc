@@ -107,7 +107,7 @@ int Runner::call_own_procedure(const std::string& path, const Command& command) 
   return status;
 }
 
-int Runner::run_line(const CommandLine& line, const std::string& file) {
+std::optional<int> Runner::run_line(const CommandLine& line, const std::string& file) {
   const Command command = parse_command(line.text);
   const std::string where = " in " + file + ", line " + std::to_string(line.number);
   if (echo_) op_.output.say(line.text);
@@ -117,17 +117,17 @@ int Runner::run_line(const CommandLine& line, const std::string& file) {
     else if (is(command.argument, "ON")) echo_ = true;
     else if (command.argument.empty()) op_.output.say(echo_ ? "ECHO is on" : "ECHO is off");
     else op_.output.say(command.argument);
-    return -1;
+    return std::nullopt;
   }
-  if (is(command.word, "REM")) return -1;
+  if (is(command.word, "REM")) return std::nullopt;
   if (is(command.word, "CLS")) {
     op_.output.clear_screen();
-    return -1;
+    return std::nullopt;
   }
   if (is(command.word, "PAUSE")) {
     op_.output.ask("Press Enter to continue . . .");
     std::string ignored;
-    if (procedures::read_answer(op_, &ignored)) return -1;
+    if (procedures::read_answer(op_, &ignored)) return std::nullopt;
     op_.output.complain(std::string(kProgram) + (op_.input.interrupted() ? ": interrupted at PAUSE" : ": the input ended at PAUSE") +
                         where);
     return procedures::kStopped;
@@ -155,7 +155,7 @@ int Runner::run_line(const CommandLine& line, const std::string& file) {
     op_.output.complain(std::string(kProgram) + ": unknown command \"" + fw::visible_text(command.word) + "\"" + where);
     return 1;
   }
-  if (status == 0) return -1;
+  if (status == 0) return std::nullopt;
   op_.output.complain(std::string(kProgram) + ": " + fw::visible_text(command.word) + " ended with exit status " +
                       std::to_string(status) + where + "; the lines after it were not run");
   return status;
@@ -176,7 +176,7 @@ int Runner::run_file(const std::string& dos_path) {
                           file + "; it and the lines after it were not run");
       return procedures::kStopped;
     }
-    if (int status = run_line(line, file); status >= 0) return status;
+    if (std::optional<int> status = run_line(line, file)) return *status;
   }
   return 0;
 }

@@ -6,6 +6,7 @@
 // argument.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,8 +48,8 @@ class Runner {
   int run_file(const std::string& dos_path);
 
  private:
-  // -1 when the line ran and the file goes on, else the status to end with.
-  int run_line(const CommandLine& line, const std::string& file);
+  // Nothing when the line ran and the file goes on, else the status to end with.
+  std::optional<int> run_line(const CommandLine& line, const std::string& file);
   int call_own_procedure(const std::string& path, const Command& command);
   // The executable of that name (blind to case) in the operator's folder.
   // "" for none; also "" with `problem` set when two names match only
