@@ -33,11 +33,17 @@ constexpr bool copies(int64_t total, Bounds bounds) {
   return total < kTotalLimit && bounds.lower <= total && total <= bounds.upper;
 }
 
+// The first record (counting from 1) that a join copies, when it copies
+// any.
+constexpr int64_t first_record_copied(Bounds bounds) {
+  return std::max<int64_t>(1, (bounds.lower + kRecordLength - 1) / kRecordLength);
+}
+
 // How many records a join copies from an INFILE1 of `input_bytes`: of its
 // whole records only, since a shorter last piece is never copied.
 constexpr int64_t records_copied(Bounds bounds, int64_t input_bytes) {
   const int64_t records = std::min(input_bytes / kRecordLength, (kTotalLimit - 1) / kRecordLength);
-  const int64_t first = std::max<int64_t>(1, (bounds.lower + kRecordLength - 1) / kRecordLength);
+  const int64_t first = first_record_copied(bounds);
   const int64_t last = std::min(records, bounds.upper / kRecordLength);
   return last >= first ? last - first + 1 : 0;
 }

@@ -35,7 +35,8 @@ bool parse_checksum_line(std::string_view text, std::string* hex, std::string* f
   std::string_view name = text.substr(kDigits + 2);
   name = name.substr(0, name.find('\n'));
   if (!name.empty() && name.back() == '\r') name.remove_suffix(1);
-  if (name.empty()) return false;
+  // A CR left inside the name could not be told from a line end.
+  if (name.empty() || name.find('\r') != std::string_view::npos) return false;
   hex->assign(text.substr(0, kDigits));
   for (char& c : *hex)
     if (c >= 'A' && c <= 'F') c = static_cast<char>(c - 'A' + 'a');

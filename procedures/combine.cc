@@ -1,37 +1,34 @@
 // SYSCB2: join one section onto the file being rebuilt with section-join,
-// but only a section that is whole (its checksum), in its place (the job
-// record and what the to-file holds), and after the last one compare the
-// rebuilt file with the divided one.
+// but only a section that is whole (its checksum: the job record's, else
+// its checksum file's), in its place (the job record and what the to-file
+// holds), and after the last one compare the rebuilt file with the divided
+// one. The section is read from its diskette once: copied into a private
+// file beside the to-file while its checksum is taken, and section-join
+// joins that copy, so that the bytes joined are the bytes checked. A join
+// that does not give exactly the expected to-file is undone to the bytes
+// the to-file had.
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "layouts/join_range.h"
+#include "framework/console/visible_text.h"
 #include "framework/files/record_reader.h"
+#include "layouts/join_range.h"
 #include "procedures/arguments.h"
 #include "procedures/checksum.h"
 #include "procedures/diskette.h"
 #include "procedures/files.h"
 #include "procedures/job_record.h"
 #include "procedures/procedures.h"
-#include "procedures/program_start.h"
+#include "procedures/section_check.h"
 
 namespace procedures {
 
 namespace {
 
 constexpr char kProcedure[] = "SYSCB2";
-
-using join_range::Bounds;
-
-// The bounds of the combine parameters, or why they cannot be read.
-Status read_bounds(Files& files, Bounds* bounds) {
-  std::string text;
-  if (Status read = files.read_text(kRequestFile, &text); !read.ok())
-    return Status::failure(std::string(kRequestFile) + " (the request of combine-prompt) cannot be read: " + read.why());
-  if (!join_range::read_bounds(text, bounds))
-    return Status::failure(std::string(kRequestFile) + " does not hold combine parameters (bounds in positions 12-29)");
-  return {};
-}
+// The private copy of the section, beside the to-file.
+constexpr char kPrivateCopy[] = "SYSCB2.$$$";
 
 // The file name with another extension: FILSEC1.DAT -> FILSEC1.SUM.
 std::string companion(const std::string& dos_path, const char* extension) {
@@ -40,113 +37,252 @@ std::string companion(const std::string& dos_path, const char* extension) {
   return dos_path.substr(0, point) + "." + extension;
 }
 
+// The folder part of a DOS path, with its "\" or ":"; "" for a bare name.
+std::string folder_of(const std::string& dos_path) {
+  size_t end = dos_path.find_last_of("\\:");
+  return end == std::string::npos ? "" : dos_path.substr(0, end + 1);
+}
+
+// The folder that holds a DOS path, as a folder is named: "." for a bare
+// name, "C:\DATA" for C:\DATA\BIG.DAT.
+std::string folder_to_hold(const std::string& dos_path) {
+  std::string folder = folder_of(dos_path);
+  if (folder.empty()) return ".";
+  if (folder.size() > 3 && folder.back() == '\\') folder.pop_back();
+  return folder;
+}
+
+// Removes the private copy of the section on every way out.
+class PrivateCopy {
+ public:
+  explicit PrivateCopy(Files& files) : files_(files) {}
+  ~PrivateCopy() {
+    if (!path_.empty()) files_.remove(path_);
+  }
+  void made(const std::string& path) { path_ = path; }
+
+ private:
+  Files& files_;
+  std::string path_;
+};
+
+// What the to-file was before the join: all that an undo needs.
+struct ToFileBefore {
+  bool existed = false;
+  int64_t size = 0;
+  bool mark_overwritten = false;  // its final 1A byte gives way to the first record
+};
+
 class Join {
  public:
   // The files are the ones section-join opens, whose command line is in
   // capitals.
   Join(Host& host, Operator& op, const FilesToJoin& names)
-      : host_(host), op_(op), names_{in_capitals(names.from), in_capitals(names.to)}, files_(host) {}
+      : host_(host), op_(op), names_{in_capitals(names.from), in_capitals(names.to)}, files_(host),
+        private_copy_(files_) {}
   int run();
 
  private:
   int refuse(const std::string& why) { return end_saying(op_, kProcedure, why, kRefused); }
   int stop(const std::string& why) { return end_saying(op_, kProcedure, why, kStopped); }
+  // A check given up at Ctrl-C tells nothing about the section.
+  int refuse_unless_interrupted(const Status& check) {
+    return host_.interrupted() ? stop("interrupted: nothing was joined") : refuse(check.why());
+  }
+  Status find_section(bool* present);
   // Waits until the diskette holding the from-file is in drive A:; false
   // when the operator stops or the input ends.
   bool wait_for_diskette();
-  Status check_section();
-  Status check_order();
-  // How many of the job's first sections the to-file holds exactly; -1 when
-  // it is not such a run of sections.
-  int sections_held(int64_t size);
-  int64_t records_in_range(int64_t section_size) const;
-  bool ends_in_mark_that_goes(int64_t records);
-  void undo_join();
+  Status read_companions();
+  bool agreed_without_job_record();
+  Status read_to_file_before();
+  Status copy_and_check_section();
+  // How many of the job's first sections the to-file starts with, and
+  // where they end.
+  int sections_held(int64_t size, int64_t* end);
+  Status check_order(bool* repaired);
+  int finish_rebuilt(const std::string& note);
+  std::string undo_join();
 
   Host& host_;
   Operator& op_;
   FilesToJoin names_;
   Files files_;
   std::string from_;  // where the section is read: A:\FILSEC1.DAT, or FILSEC1.DAT here
-  Bounds bounds_;
+  std::string copy_;  // the private copy that section-join joins
+  // The hold of the to-file's folder outlives the private copy: no second
+  // join can make its own copy before this one's is gone.
+  std::unique_ptr<FolderHold> hold_;
+  PrivateCopy private_copy_;
+  join_range::Bounds bounds_;
+  int64_t first_record_ = 1;  // of the section, counting from 1: the first that the join copies
+  int64_t records_ = 0;       // that the join copies
   int64_t section_size_ = 0;
   bool has_job_ = false;
   JobRecord job_;
-  int64_t to_size_before_ = -1;  // -1: the to-file was not there
-  bool mark_overwritten_ = false;  // its final 1A byte gives way to the first record
+  bool has_sum_ = false;
+  std::string sum_hex_, sum_name_;
+  std::string section_hex_;  // of the section as copied
+  std::string joined_hex_;   // of the records the join adds
+  ToFileBefore before_;
 };
+
+Status Join::find_section(bool* present) {
+  return examine_foreign(host_, from_, kLargestSection, present, &section_size_);
+}
 
 bool Join::wait_for_diskette() {
   const std::string prompt = "Insert the diskette holding " + shown_name(names_.from) + " in drive A: and press Enter";
   for (bool again = false;; again = true) {
     if (!wait_for_enter(op_, prompt, again)) return false;
-    if (files_.size_of(from_, &section_size_)) return true;
-    op_.output.complain(from_ + " is not on the diskette in drive A:");
+    bool present = false;
+    Status found = find_section(&present);
+    if (found.ok() && present) return true;
+    op_.output.complain(found.ok() ? from_ + " is not on the diskette in drive A: (" +
+                                         what_diskette_holds(host_, nullptr) + ")"
+                                   : found.why());
   }
 }
 
-Status Join::check_section() {
-  const std::string sum_path = companion(from_, "SUM");
+Status Join::read_companions() {
   const std::string job_path = companion(from_, "JOB");
-  int64_t ignored;
-  if (files_.size_of(sum_path, &ignored)) {
-    std::string text, expected, listed_name, actual;
-    if (Status read = files_.read_text(sum_path, &text); !read.ok()) return read;
-    if (!parse_checksum_line(text, &expected, &listed_name)) return Status::failure(sum_path + " is not a checksum file");
-    if (Status read = files_.checksum(from_, &actual, &section_size_, [this](int64_t done) {
-          op_.output.progress("Checking " + shown_name(names_.from), done, section_size_);
-        });
-        !read.ok())
-      return read;
-    if (actual != expected)
-      return Status::failure(from_ + " is damaged: its checksum differs from the one in " + sum_path + "; " +
-                             shown_name(names_.to) + " is untouched");
-  } else {
-    op_.output.say("note: no " + sum_path + " beside " + from_ + ": the section's checksum is not checked");
+  if (Status read = read_job_record(host_, files_, job_path, &has_job_, &job_); !read.ok()) return read;
+  if (has_job_ && job_.sections[job_.this_section - 1].size != section_size_)
+    return Status::failure(from_ + " is " + std::to_string(section_size_) + " bytes, its job record says " +
+                           std::to_string(job_.sections[job_.this_section - 1].size) + " (" +
+                           what_diskette_holds(host_, &job_) + "); " + shown_name(names_.to) + " is untouched");
+  // The job record's checksum is the one the section is checked against:
+  // the checksum file is read only without it.
+  if (has_job_) return {};
+  return read_checksum_file(host_, files_, companion(from_, "SUM"), &has_sum_, &sum_hex_, &sum_name_);
+}
+
+bool Join::agreed_without_job_record() {
+  op_.output.say("No job record " + companion(from_, "JOB") + " beside " + from_ +
+                 ": nothing can check the order of the sections or the size of the rebuilt file" +
+                 (has_sum_ ? "; only the section's checksum (" + companion(from_, "SUM") + ") is checked."
+                           : ", and without " + companion(from_, "SUM") + " not even the section's checksum."));
+  op_.output.ask("Join " + shown_name(names_.from) + " onto " + shown_name(names_.to) +
+                 " all the same? Type Y and press Enter to go on, anything else stops");
+  std::string answer;
+  return read_answer(op_, &answer) && (answer == "Y" || answer == "y");
+}
+
+Status Join::read_to_file_before() {
+  // A folder, FIFO or device is no file to join onto (and a FIFO's open
+  // would wait for a writer).
+  if (FileFacts facts; host_.facts(names_.to, &facts).ok() && !facts.regular)
+    return Status::failure(shown_name(names_.to) + " is not a file; nothing was joined");
+  fw::FileSystem& fs = host_.file_system();
+  int handle = -1;
+  fw::FsStatus status = fs.open_input(names_.to, fw::Share::kDenyNone, &handle);
+  if (status.error == fw::dos::kFileNotFound) return {};
+  if (status.ok()) {
+    status = fs.size(handle, &before_.size);
+    fs.close(handle);
   }
-  if (files_.size_of(job_path, &ignored)) {
-    std::string text;
-    if (Status read = files_.read_text(job_path, &text); !read.ok()) return read;
-    if (!parse_job_record(text, &job_)) return Status::failure(job_path + " is not a job record");
-    if (job_.sections[job_.this_section - 1].size != section_size_)
-      return Status::failure(from_ + " is " + std::to_string(section_size_) + " bytes, its job record says " +
-                             std::to_string(job_.sections[job_.this_section - 1].size));
-    has_job_ = true;
-  }
+  // Without the to-file's size nothing could be undone exactly.
+  if (!status.ok())
+    return Status::failure("cannot examine " + shown_name(names_.to) + ": " + describe(status) + "; nothing was joined");
+  before_.existed = true;
+  // section-join takes a final 1A byte for the DOS end-of-file mark and
+  // writes over it, unless the file is a whole number of records.
+  char last = 0;
+  before_.mark_overwritten = before_.size > 0 && files_.last_byte(names_.to, &last) &&
+                             join_range::overwrites_last_byte(before_.size, last, records_);
   return {};
 }
 
-int Join::sections_held(int64_t size) {
+Status Join::copy_and_check_section() {
+  // One name, under the folder's lock: a copy that a killed join left is
+  // overwritten by the next one and removed at its end.
+  copy_ = folder_of(names_.to) + kPrivateCopy;
+  bool there = false;
+  int64_t ignored = 0;
+  if (Status examined = examine_foreign(host_, copy_, kLargestSection, &there, &ignored); !examined.ok())
+    return Status::failure(examined.why() + "; it is where the join copies the section. Nothing was joined.");
+  private_copy_.made(copy_);
+  // The records joined are all the section's bytes, or a part of them
+  // that is hashed in the same read.
+  const bool all_bytes = first_record_ == 1 && records_ * kRecordBytes == section_size_;
+  Sha256 joined;
+  std::vector<Files::Tap> taps;
+  if (!all_bytes) taps.push_back({&joined, (first_record_ - 1) * kRecordBytes, records_ * kRecordBytes});
+  int64_t size = 0;
+  Status copied = files_.copy_tapped(from_, copy_, taps, &section_hex_, &size, [this](int64_t done) {
+    op_.output.progress("Checking " + shown_name(names_.from), done, section_size_);
+  });
+  op_.output.end_progress();
+  if (!copied.ok()) return copied;
+  joined_hex_ = all_bytes ? section_hex_ : joined.hex();
+  const std::string untouched = "; " + shown_name(names_.to) + " is untouched";
+  if (size != section_size_)
+    return Status::failure(from_ + " changed while it was read (" + std::to_string(size) + " bytes, not " +
+                           std::to_string(section_size_) + ")" + untouched);
+  if (has_job_ && section_hex_ != job_.sections[job_.this_section - 1].checksum)
+    return Status::failure(from_ + " is damaged or of another job: its checksum differs from the one in " +
+                           companion(from_, "JOB") + untouched);
+  if (has_sum_ && section_hex_ != sum_hex_)
+    return Status::failure(from_ + " is damaged: its checksum differs from the one in " + companion(from_, "SUM") +
+                           " (listed for " + fw::visible_text(sum_name_) + ")" + untouched);
+  return {};
+}
+
+int Join::sections_held(int64_t size, int64_t* end) {
   int64_t offset = 0;
   int held = 0;
   for (const SectionEntry& section : job_.sections) {
-    if (offset == size) return held;
-    if (offset + section.size > size) return -1;
+    if (offset + section.size > size) break;
     std::string hex;
-    if (!files_.checksum_range(names_.to, offset, section.size, &hex).ok() || hex != section.checksum) return -1;
+    if (!files_.checksum_range(names_.to, offset, section.size, &hex).ok() || hex != section.checksum) break;
     offset += section.size;
     ++held;
   }
-  return offset == size ? held : -1;
+  *end = offset;
+  return held;
 }
 
-Status Join::check_order() {
+Status Join::check_order(bool* repaired) {
+  *repaired = false;
   const int n = job_.this_section;
   const int count = static_cast<int>(job_.sections.size());
   const std::string to = shown_name(names_.to);
-  int64_t size = 0;
-  files_.size_of(names_.to, &size);
+  const int64_t size = before_.size;
   const std::string which = shown_name(names_.from) + " is section " + std::to_string(n) + " of " +
-                            std::to_string(count) + " of " + job_.file_name + ", but ";
-  int held = sections_held(size);
-  if (held == n - 1) return {};
+                            std::to_string(count) + " of " + fw::visible_text(job_.file_name) + ", but ";
+  int64_t end = 0;
+  int held = sections_held(size, &end);
+  if (held == n - 1 && end == size) return {};
+  // Every section and the padding of the last: a join of the last section
+  // that ended before its cut.
+  if (held == count && end == size) {
+    *repaired = true;
+    return {};
+  }
   std::string hex;
-  if (size == job_.size && files_.checksum(names_.to, &hex, &size).ok() && hex == job_.checksum)
+  int64_t whole = 0;
+  if (size == job_.size && files_.checksum(names_.to, &hex, &whole).ok() && hex == job_.checksum)
     return Status::failure(which + to + " already holds the whole rebuilt file; nothing comes next. Nothing was joined.");
-  if (held < 0)
-    return Status::failure(which + to + " holds " + std::to_string(size) +
-                           " bytes that are not the first sections of this job (" + job_.file_name + ", " +
-                           std::to_string(job_.size) + " bytes). Nothing was joined.");
+  if (held == n - 1 && size - end < job_.sections[n - 1].size) {
+    // The first bytes of this very section after the ones before it: a
+    // join of it that did not end. They go, and the join starts again.
+    std::string tail, start;
+    if (files_.checksum_range(names_.to, end, size - end, &tail).ok() &&
+        files_.checksum_range(copy_, 0, size - end, &start).ok() && tail == start) {
+      if (Status cut = files_.truncate(names_.to, end); !cut.ok()) return cut;
+      op_.output.say(to + " held the first " + std::to_string(size - end) + " bytes of " + shown_name(names_.from) +
+                     " after the sections before it, from a join that did not end: cut back to " +
+                     std::to_string(end) + " bytes");
+      before_.size = end;
+      return {};
+    }
+  }
+  if (end != size) {
+    std::string start = held == 0 ? "" : " after " + std::string(held == 1 ? "section 1" : "sections 1 to " + std::to_string(held));
+    return Status::failure(which + to + " holds " + std::to_string(size - end) +
+                           " bytes" + start + " that are not the first sections of this job (" +
+                           fw::visible_text(job_.file_name) + ", " + std::to_string(job_.size) + " bytes). Nothing was joined.");
+  }
   std::string holds = held == 0 ? "nothing of this job yet"
                                 : (held == 1 ? "section 1" : "sections 1 to " + std::to_string(held)) +
                                       " of this job (" + std::to_string(size) + " bytes)";
@@ -156,61 +292,120 @@ Status Join::check_order() {
   return Status::failure(which + to + " holds " + holds + ", so " + next + ". Nothing was joined.");
 }
 
-int64_t Join::records_in_range(int64_t section_size) const {
-  return join_range::records_copied(bounds_, section_size);
-}
-
-bool Join::ends_in_mark_that_goes(int64_t records) {
-  char last = 0;
-  return to_size_before_ > 0 && files_.last_byte(names_.to, &last) &&
-         join_range::overwrites_last_byte(to_size_before_, last, records);
-}
-
-void Join::undo_join() {
-  if (to_size_before_ < 0) {
-    files_.remove(names_.to);
-  } else if (mark_overwritten_) {
-    if (files_.truncate(names_.to, to_size_before_ - 1).ok())
-      (void)files_.append(names_.to, std::string(1, fw::kDosEndOfFile));
-  } else {
-    (void)files_.truncate(names_.to, to_size_before_);
+int Join::finish_rebuilt(const std::string& note) {
+  int64_t size = 0;
+  if (files_.size_of(names_.to, &size) && size > job_.size)
+    if (Status cut = files_.truncate(names_.to, job_.size); !cut.ok()) return stop(cut.why());
+  if (!note.empty()) op_.output.say(note);
+  std::string hex;
+  if (Status read = files_.checksum(names_.to, &hex, &size); !read.ok()) return stop(read.why());
+  const std::string rebuilt = shown_name(names_.to) + " rebuilt: " + std::to_string(size) + " bytes";
+  if (size == job_.size && hex == job_.checksum) {
+    op_.output.say(rebuilt + ", checksum matches");
+    return kDone;
   }
+  const std::string name = fw::visible_text(job_.file_name);
+  std::string differs = size != job_.size ? ", not the " + std::to_string(job_.size) + " bytes of " + name : "";
+  op_.output.complain(rebuilt + differs + (hex == job_.checksum ? "" : ", checksum differs from " + name + "'s"));
+  return kRefused;
+}
+
+std::string Join::undo_join() {
+  const std::string to = shown_name(names_.to);
+  Status undone;
+  if (!before_.existed) {
+    // Nothing of the operator's was there: what is there now is this join's.
+    int64_t ignored = 0;
+    if (files_.size_of(names_.to, &ignored) && !files_.remove(names_.to))
+      undone = Status::failure("cannot remove " + to);
+  } else if (before_.mark_overwritten) {
+    undone = files_.truncate(names_.to, before_.size - 1);
+    if (undone.ok()) undone = files_.append(names_.to, std::string(1, fw::kDosEndOfFile));
+  } else {
+    undone = files_.truncate(names_.to, before_.size);
+  }
+  if (undone.ok()) return to + (before_.existed ? " is as it was before" : " is not there, as before");
+  int64_t now = 0;
+  std::string holds = files_.size_of(names_.to, &now) ? std::to_string(now) + " bytes" : "what cannot be told";
+  std::string had = before_.existed ? "its first " + std::to_string(before_.size) + " bytes are the ones it had"
+                                    : "it was not there before the join";
+  return to + " could not be put back (" + undone.why() + "): it now holds " + holds + "; " + had;
 }
 
 int Join::run() {
-  if (Status read = read_bounds(files_, &bounds_); !read.ok()) return refuse(read.why());
+  std::string request;
+  if (Status read = files_.read_at_most(kRequestFile, 4096, &request); !read.ok())
+    return refuse(std::string(kRequestFile) + " (the request of combine-prompt) cannot be read: " + read.why());
+  if (!join_range::read_bounds(request, &bounds_))
+    return refuse(std::string(kRequestFile) + " does not hold combine parameters (bounds in positions 12-29)");
+  const std::string to = shown_name(names_.to);
+  const std::string range = "the range " + std::to_string(bounds_.lower) + " to " + std::to_string(bounds_.upper);
+  if (join_range::records_copied(bounds_, join_range::kTotalLimit) == 0)
+    return refuse(range + " selects no record; nothing was joined, " + to + " is untouched");
+
+  // One run per to-file: a second one is refused before it changes anything.
+  // The folder is held, not the to-file, which section-join locks itself.
+  if (fw::FsStatus held = host_.hold_folder(folder_to_hold(names_.to), &hold_); !held.ok()) {
+    if (held.error == fw::dos::kSharingViolation)
+      return refuse("another join or divide is running in the folder of " + to + "; nothing was joined, " + to +
+                    " is untouched");
+    return refuse("cannot hold the folder of " + to + ": " + describe(held) + "; nothing was joined");
+  }
+
   const bool from_drive_a = !drive_a_folder(host_).empty();
   from_ = from_drive_a ? "A:\\" + names_.from : names_.from;
   if (from_drive_a) {
     if (!wait_for_diskette()) return stop("stopped: nothing was joined");
-  } else if (!files_.size_of(from_, &section_size_)) {
-    return refuse(from_ + " is not there (DOS_DRIVE_A is not set, so the section is taken from the current directory)");
+  } else {
+    bool present = false;
+    if (Status found = find_section(&present); !found.ok()) return refuse(found.why());
+    if (!present)
+      return refuse(from_ + " is not there (DOS_DRIVE_A is not set, so the section is taken from the current directory)");
   }
   std::string from_host, to_host;
   Status mapped = files_.host_path(from_, &from_host);
   if (mapped.ok()) mapped = files_.host_path(names_.to, &to_host);
   if (!mapped.ok()) return refuse(mapped.why());
   if (files_.same_file(from_, names_.to)) return refuse(from_ + " cannot be joined onto itself");
-  // A check given up at Ctrl-C tells nothing about the section.
-  auto refuse_unless_interrupted = [this](const Status& check) {
-    return host_.interrupted() ? stop("interrupted: nothing was joined") : refuse(check.why());
-  };
-  if (Status check = check_section(); !check.ok()) return refuse_unless_interrupted(check);
+  for (const std::string& name : {names_.from, names_.to})
+    if (same_name(name.substr(folder_of(name).size()), kPrivateCopy))
+      return refuse(std::string(kPrivateCopy) + " is the name of the join's private copy of the section; give " +
+                    shown_name(name) + " another name. Nothing was joined.");
+  if (Status read = read_companions(); !read.ok()) return refuse_unless_interrupted(read);
 
-  const bool whole = bounds_.lower <= kRecordBytes && bounds_.upper >= section_size_;
+  first_record_ = join_range::first_record_copied(bounds_);
+  records_ = join_range::records_copied(bounds_, section_size_);
+  if (records_ == 0 && section_size_ > 0)
+    return refuse(range + " selects no record of " + shown_name(names_.from) + " (" + std::to_string(section_size_) +
+                  " bytes); nothing was joined, " + to + " is untouched");
+  // The range covers the section when it copies every whole record of it
+  // (a piece shorter than a record is never joined).
+  const bool whole = first_record_ == 1 && records_ == section_size_ / kRecordBytes;
   const bool checked = has_job_ && whole;
-  if (checked) {
-    if (Status check = check_order(); !check.ok()) return refuse_unless_interrupted(check);
-  } else if (has_job_) {
+  if (whole && !has_job_) {
+    if (!agreed_without_job_record()) return stop("stopped: nothing was joined");
+  } else if (!whole && has_job_) {
     op_.output.say("The range " + std::to_string(bounds_.lower) + " to " + std::to_string(bounds_.upper) +
                    " covers only part of " + shown_name(names_.from) + ": no order check and no final comparison.");
+  } else if (!whole && !has_sum_) {
+    op_.output.say("note: no " + companion(from_, "JOB") + " or " + companion(from_, "SUM") + " beside " + from_ +
+                   ": the section's checksum is not checked");
   }
 
-  if (int64_t size = 0; files_.size_of(names_.to, &size)) to_size_before_ = size;
-  const int64_t adding = records_in_range(section_size_) * kRecordBytes;
-  mark_overwritten_ = ends_in_mark_that_goes(adding / kRecordBytes);
-  const int64_t before = std::max<int64_t>(to_size_before_, 0) - (mark_overwritten_ ? 1 : 0);
-  const std::string what = "Joining " + shown_name(names_.from) + " onto " + shown_name(names_.to);
+  if (Status examined = read_to_file_before(); !examined.ok()) return refuse(examined.why());
+  if (Status check = copy_and_check_section(); !check.ok()) return refuse_unless_interrupted(check);
+  if (checked) {
+    bool repaired = false;
+    if (Status check = check_order(&repaired); !check.ok()) return refuse_unless_interrupted(check);
+    if (repaired)
+      return finish_rebuilt(to + " held every section of " + fw::visible_text(job_.file_name) +
+                            " and the padding of the last, from a join that ended before its cut: cut back to " +
+                            std::to_string(job_.size) + " bytes");
+  }
+
+  const int64_t adding = records_ * kRecordBytes;
+  const int64_t before = before_.size - (before_.mark_overwritten ? 1 : 0);
+  const std::string what = "Joining " + shown_name(names_.from) + " onto " + to;
   // Progress is drawn on a timer only where someone sees it.
   Tick tick;
   if (op_.output.terminal())
@@ -218,41 +413,35 @@ int Join::run() {
       if (int64_t now = 0; files_.size_of(names_.to, &now)) op_.output.progress(what, now - before, adding);
     };
   int status = 0;
-  fw::FsStatus started =
-      host_.run_batch_program("section-join", {"INFILE1=" + from_, "INFILE2=" + names_.to}, tick, &status);
+  fw::FsStatus started = host_.run_batch_program(
+      "section-join", {"INFILE1=" + copy_, "INFILE2=" + names_.to}, tick, &status);
   op_.output.end_progress();
+  // The join is whole when the to-file is what it held and exactly the
+  // records checked: its size, and those records read back from it.
   int64_t after = 0;
-  files_.size_of(names_.to, &after);
-  if (!started.ok() || status != 0 || after - before != adding) {
-    undo_join();
-    std::string why = !started.ok() ? "section-join could not be started: " + describe(started)
-                      : status != 0 ? "section-join ended with exit status " + std::to_string(status)
-                                    : "section-join added " + std::to_string(after - before) + " bytes, not " +
-                                          std::to_string(adding);
-    return stop(why + "; " + shown_name(names_.to) + " is as it was before");
+  std::string added_hex;
+  std::string why;
+  if (!started.ok()) {
+    why = "section-join could not be started: " + describe(started);
+  } else if (status != 0) {
+    why = "section-join ended with exit status " + std::to_string(status);
+  } else if (!files_.size_of(names_.to, &after) || after - before != adding) {
+    why = "section-join added " + std::to_string(after - before) + " bytes, not " + std::to_string(adding);
+  } else if (Status read = files_.checksum_range(names_.to, before, adding, &added_hex); !read.ok()) {
+    why = "the joined records cannot be read back: " + read.why();
+  } else if (added_hex != joined_hex_) {
+    why = "the joined records read back differ from the section's";
   }
+  if (!why.empty()) return stop(why + "; " + undo_join());
 
   const int n = has_job_ ? job_.this_section : 0;
   const int count = has_job_ ? static_cast<int>(job_.sections.size()) : 0;
-  std::string line = shown_name(names_.from) + " joined onto " + shown_name(names_.to) + ", " + std::to_string(adding) + " bytes";
+  std::string line = shown_name(names_.from) + " joined onto " + to + ", " + std::to_string(adding) + " bytes";
   if (has_job_) line += " (section " + std::to_string(n) + " of " + std::to_string(count) + ")";
   op_.output.say(line);
   if (!checked || n != count) return kDone;
-
   // The last section: its padding goes, and the result must be the file.
-  if (after > job_.size)
-    if (Status cut = files_.truncate(names_.to, job_.size); !cut.ok()) return stop(cut.why());
-  std::string hex;
-  int64_t size = 0;
-  if (Status read = files_.checksum(names_.to, &hex, &size); !read.ok()) return stop(read.why());
-  const std::string rebuilt = shown_name(names_.to) + " rebuilt: " + std::to_string(size) + " bytes";
-  if (size == job_.size && hex == job_.checksum) {
-    op_.output.say(rebuilt + ", checksum matches");
-    return kDone;
-  }
-  std::string differs = size != job_.size ? ", not the " + std::to_string(job_.size) + " bytes of " + job_.file_name : "";
-  op_.output.complain(rebuilt + differs + (hex == job_.checksum ? "" : ", checksum differs from " + job_.file_name + "'s"));
-  return kRefused;
+  return finish_rebuilt("");
 }
 
 }  // namespace

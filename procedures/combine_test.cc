@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "procedures/checksum.h"
 #include "procedures/job_record.h"
+#include "layouts/join_range.h"
 #include "procedures/procedures.h"
 #include "procedures/testing/batch_programs.h"
 #include "procedures/testing/scripted_operator.h"
@@ -113,37 +115,47 @@ TEST(Join, JoinsOnlyAWholeSectionInItsPlaceAndUndoesAFailedJoin) {
        {{1, kDone}, {2, kRefused}},
        "BIG.DAT holds 1106944 bytes that are not the first sections of this job (OTHER.DAT, 1107944 bytes)", first},
       {"a damaged section", [](JoinHost& h) { flip_byte(h.memory.files["A:\\FILSEC1.DAT"]); }, {{1, kRefused}},
-       "A:\\FILSEC1.DAT is damaged: its checksum differs from the one in A:\\FILSEC1.SUM; BIG.DAT is untouched",
+       "A:\\FILSEC1.DAT is damaged or of another job: its checksum differs from the one in A:\\FILSEC1.JOB; BIG.DAT "
+       "is untouched",
        "<missing>"},
-      {"a damaged section without its checksum file, caught at the next",
+      {"a damaged section without its checksum file, caught by its job record",
        [](JoinHost& h) {
          flip_byte(h.memory.files["A:\\FILSEC1.DAT"]);
          h.memory.files.erase("A:\\FILSEC1.SUM");
        },
-       {{1, kDone}, {2, kRefused}}, "BIG.DAT holds 1106944 bytes that are not the first sections of this job", ""},
+       {{1, kRefused}}, "A:\\FILSEC1.DAT is damaged or of another job", "<missing>"},
       {"a damaged last section without its checksum file",
        [](JoinHost& h) {
          flip_byte(h.memory.files["A:\\FILSEC2.DAT"]);
          h.memory.files.erase("A:\\FILSEC2.SUM");
        },
-       {{1, kDone}, {2, kRefused}}, "BIG.DAT rebuilt: 1107944 bytes, checksum differs from BIG.DAT's", ""},
+       {{1, kDone}, {2, kRefused}}, "A:\\FILSEC2.DAT is damaged or of another job", first},
       {"a section whose size is not its job record's",
        [](JoinHost& h) {
          h.memory.files["A:\\FILSEC1.DAT"].resize(kSectionBytes - 512);
          h.memory.files.erase("A:\\FILSEC1.SUM");
        },
        {{1, kRefused}}, "A:\\FILSEC1.DAT is 1106432 bytes, its job record says 1106944", "<missing>"},
-      {"without a job record", [](JoinHost& h) { h.memory.files.erase("A:\\FILSEC1.JOB"); }, {{1, kDone}},
-       "FILSEC1.DAT joined onto BIG.DAT, 1106944 bytes\n", first},
+      {"without a job record, the input ends at the question",
+       [](JoinHost& h) { h.memory.files.erase("A:\\FILSEC1.JOB"); }, {{1, kStopped}}, "stopped: nothing was joined",
+       "<missing>"},
       {"a job record that is not one", [](JoinHost& h) { h.memory.files["A:\\FILSEC1.JOB"] = "JOB\n"; }, {{1, kRefused}},
        "A:\\FILSEC1.JOB is not a job record", "<missing>"},
-      {"a checksum file that is not one", [](JoinHost& h) { h.memory.files["A:\\FILSEC1.SUM"] = "x\n"; }, {{1, kRefused}},
+      {"a checksum file that is not one, without a job record",
+       [](JoinHost& h) {
+         h.memory.files["A:\\FILSEC1.SUM"] = "x\n";
+         h.memory.files.erase("A:\\FILSEC1.JOB");
+       },
+       {{1, kRefused}},
        "A:\\FILSEC1.SUM is not a checksum file", "<missing>"},
       {"EIO reading the section",
        [](JoinHost& h) { h.faults.add({Call::kRead, "A:\\FILSEC1.DAT", 0, FsStatus::critical_error(EIO)}); },
        {{1, kRefused}}, "cannot read A:\\FILSEC1.DAT (/media/floppy/FILSEC1.DAT): Input/output error", "<missing>"},
-      {"EIO reading the checksum file",
-       [](JoinHost& h) { h.faults.add({Call::kRead, "A:\\FILSEC1.SUM", 0, FsStatus::critical_error(EIO)}); },
+      {"EIO reading the checksum file, without a job record",
+       [](JoinHost& h) {
+         h.faults.add({Call::kRead, "A:\\FILSEC1.SUM", 0, FsStatus::critical_error(EIO)});
+         h.memory.files.erase("A:\\FILSEC1.JOB");
+       },
        {{1, kRefused}}, "cannot read A:\\FILSEC1.SUM (/media/floppy/FILSEC1.SUM): Input/output error", "<missing>"},
       {"EIO reading the job record",
        [](JoinHost& h) { h.faults.add({Call::kRead, "A:\\FILSEC1.JOB", 0, FsStatus::critical_error(EIO)}); },
@@ -167,27 +179,37 @@ TEST(Join, JoinsOnlyAWholeSectionInItsPlaceAndUndoesAFailedJoin) {
            return 0;
          };
        },
-       {{1, kStopped}}, "section-join added 1106432 bytes, not 1106944; BIG.DAT is as it was before", "<missing>"},
+       {{1, kStopped}}, "section-join added 1106432 bytes, not 1106944; BIG.DAT is not there, as before", "<missing>"},
       {"section-join cannot start", [](JoinHost& h) { h.programs = nullptr; }, {{1, kStopped}},
-       "section-join could not be started: No such file or directory; BIG.DAT is as it was before", "<missing>"},
+       "section-join could not be started: No such file or directory; BIG.DAT is not there, as before", "<missing>"},
       {"the cut after the last fails",
        [](JoinHost& h) { h.faults.add({Call::kTruncate, "BIG.DAT", 0, FsStatus::failure(31, ENOSPC)}); },
        {{1, kDone}, {2, kStopped}}, "SYSCB2: cannot cut BIG.DAT: No space left on device",
        big() + std::string(24, '\0')},
       {"interrupted checking the section", [](JoinHost& h) { h.interrupt_at_open = "A:\\FILSEC1.DAT"; },
        {{1, kStopped}}, "SYSCB2: interrupted: nothing was joined", "<missing>"},
-      {"interrupted checking the order",
+      {"interrupted once the to-file is looked at",
+       [](JoinHost& h) {
+         h.memory.files["BIG.DAT"] = big().substr(0, kSectionBytes);
+         h.interrupt_at_open = "BIG.DAT";
+       },
+       {{2, kStopped}}, "SYSCB2: interrupted: nothing was joined", big().substr(0, kSectionBytes)},
+      {"interrupted reading the joined records back",
        [](JoinHost& h) { h.section_join = [](TestHost& t, const std::vector<std::string>& arguments) {
            t.interrupt_at_open = "BIG.DAT";
            return testing::join_section(t, arguments);
          }; },
-       {{1, kDone}, {2, kStopped}}, "SYSCB2: interrupted: nothing was joined", ""},
+       {{1, kStopped}},
+       "the joined records cannot be read back: interrupted while BIG.DAT was read; BIG.DAT is not there, as before",
+       "<missing>"},
       {"interrupted at the final comparison",
        [](JoinHost& h) { h.section_join = [](TestHost& t, const std::vector<std::string>& arguments) {
            if (!t.memory.files["BIG.DAT"].empty()) t.interrupt_at_open = "BIG.DAT";
            return testing::join_section(t, arguments);
          }; },
-       {{1, kDone}, {2, kStopped}}, "SYSCB2: interrupted while BIG.DAT was read", big()},
+       {{1, kDone}, {2, kStopped}},
+       "the joined records cannot be read back: interrupted while BIG.DAT was read; BIG.DAT is as it was before",
+       first},
       {"no request", [](JoinHost& h) { h.memory.files.erase("DVPARM.DAT"); }, {{1, kRefused}},
        "DVPARM.DAT (the request of combine-prompt) cannot be read: cannot open DVPARM.DAT: file not found",
        "<missing>"},
@@ -207,7 +229,9 @@ TEST(Join, JoinsOnlyAWholeSectionInItsPlaceAndUndoesAFailedJoin) {
     EXPECT_NE(said.find(c.says), std::string::npos) << said;
     const auto to = host.memory.files.find("BIG.DAT");
     const std::string held = to == host.memory.files.end() ? "<missing>" : to->second;
-    if (!c.to_file.empty()) EXPECT_TRUE(held == c.to_file) << held.size() << " bytes, not " << c.to_file.size();
+    if (!c.to_file.empty()) {
+      EXPECT_TRUE(held == c.to_file) << held.size() << " bytes, not " << c.to_file.size();
+    }
   }
 }
 
@@ -221,8 +245,10 @@ TEST(Join, PutsBackTheEndMarkThatAFailedJoinWroteOver) {
     testing::join_section(t, arguments);
     return 1;
   };
-  ScriptedOperator op("\n");
+  ScriptedOperator op("\nY\n");
   EXPECT_EQ(syscb2(host, op.op(), join_argument(1)), kStopped);
+  EXPECT_NE(op.err().find("section-join ended with exit status 1; BIG.DAT is as it was before"), std::string::npos)
+      << op.err();
   EXPECT_EQ(host.memory.files["BIG.DAT"], "TEXT\x1A");
 }
 
@@ -232,13 +258,287 @@ TEST(Join, SaysThatAPartialRangeHasNoOrderCheck) {
   JoinHost host;
   host.memory.files["DVPARM.DAT"] = request(513, 1024);
   ScriptedOperator op("\n");
-  host.section_join = [](TestHost& t, const std::vector<std::string>&) {
-    t.memory.files["BIG.DAT"] += std::string(512, 'r');
+  host.section_join = [](TestHost& t, const std::vector<std::string>& arguments) {
+    t.memory.files["BIG.DAT"] += t.memory.files[testing::argument_value(arguments, "INFILE1")].substr(512, 512);
     return 0;
   };
   EXPECT_EQ(syscb2(host, op.op(), join_argument(2)), kDone) << op.err();
   EXPECT_NE(op.out().find("The range 513 to 1024 covers only part of FILSEC2.DAT: no order check"), std::string::npos)
       << op.out();
+}
+
+// ---- The checks of a join against its job record, on a fixture that puts
+// the second diskette of BIG.DAT in drive A: with section 1 already joined.
+
+constexpr int64_t kBigSize = kSectionBytes + 1000;
+constexpr char kJoinSecond[] = "INFILE1=FILSEC2 .DAT,INFILE2=BIG     .DAT";
+constexpr char kJoinFirst[] = "INFILE1=FILSEC1 .DAT,INFILE2=BIG     .DAT";
+
+std::string hex_of(const std::string& bytes) {
+  Sha256 sum;
+  sum.add(bytes);
+  return sum.hex();
+}
+
+// A divide job of BIG.DAT on two diskettes, the second in drive A:, and the
+// to-file holding section 1; section-join played as it joins: the records
+// of the request's bounds appended.
+struct SecondDisketteHost : TestHost {
+  explicit SecondDisketteHost(unsigned seed = 7) {
+    big = testing::bytes_of(kBigSize, seed);
+    sections = {big.substr(0, kSectionBytes), big.substr(kSectionBytes) + std::string(24, '\0')};
+    job.file_name = "BIG.DAT";
+    job.size = kBigSize;
+    job.checksum = hex_of(big);
+    for (const std::string& section : sections)
+      job.sections.push_back({static_cast<int64_t>(section.size()), hex_of(section)});
+    insert(2);
+    memory.files["DVPARM.DAT"] = request(512, 999999999);
+    memory.files["BIG.DAT"] = sections[0];
+    programs = [this](const std::string& program, const std::vector<std::string>& arguments) {
+      EXPECT_EQ(program, "section-join");
+      const std::string from = memory.files[arguments.at(0).substr(8)];
+      join_range::Bounds bounds;
+      EXPECT_TRUE(join_range::read_bounds(memory.files["DVPARM.DAT"], &bounds));
+      const int64_t records = join_range::records_copied(bounds, static_cast<int64_t>(from.size()));
+      std::string added = from.substr(static_cast<size_t>((join_range::first_record_copied(bounds) - 1) * kRecordBytes),
+                                      static_cast<size_t>(records * kRecordBytes));
+      if (join_changes) return join_changes(added);
+      memory.files[arguments.at(1).substr(8)] += added;
+      return 0;
+    };
+  }
+  // Diskette n of the job in drive A:.
+  void insert(int n) {
+    for (const char* extension : {"DAT", "SUM", "JOB"}) memory.files.erase("A:\\" + section_file(2, extension));
+    JobRecord record = job;
+    record.this_section = n;
+    memory.files["A:\\" + section_file(n)] = sections[n - 1];
+    memory.files["A:\\" + section_file(n, "SUM")] = checksum_line(job.sections[n - 1].checksum, section_file(n));
+    memory.files["A:\\" + section_file(n, "JOB")] = format_job_record(record);
+  }
+  fw::FsStatus hold_folder(std::string_view dos_folder, std::unique_ptr<FolderHold>* hold) override {
+    EXPECT_EQ(dos_folder, ".");
+    if (folder_locked) return FsStatus::failure(fw::dos::kSharingViolation, EWOULDBLOCK);
+    return TestHost::hold_folder(dos_folder, hold);
+  }
+
+  std::string big;
+  std::vector<std::string> sections;
+  JobRecord job;
+  bool folder_locked = false;
+  // section-join done otherwise: what it does with the records it would add.
+  std::function<int(const std::string& added)> join_changes;
+};
+
+enum class ToFile {
+  kUnchanged,
+  kRebuilt,
+  kAbsent,
+  kAsSaid,  // what the message says it holds
+};
+
+struct CheckCase {
+  const char* name;
+  std::function<void(SecondDisketteHost&)> setup;
+  const char* answers;
+  int status;
+  const char* says;  // on standard output or standard error
+  ToFile after;
+  const char* argument = kJoinSecond;
+};
+
+// Every way a join can go: the to-file is the rebuilt file, or exactly
+// what it was, and the message says which.
+TEST(Join, JoinsOnlyWhatItCheckedAndUndoesEveryFailedJoinExactly) {
+  auto damage = [](SecondDisketteHost& h) { h.memory.files["A:\\FILSEC2.DAT"][100] ^= 1; };
+  auto no_job = [](SecondDisketteHost& h) { h.memory.files.erase("A:\\FILSEC2.JOB"); };
+  auto half_join = [](SecondDisketteHost& h) {
+    h.join_changes = [&h](const std::string& added) {
+      h.memory.files["BIG.DAT"] += added.substr(0, 512);
+      return 1;
+    };
+  };
+  const CheckCase cases[] = {
+      {"the last section", [](SecondDisketteHost&) {}, "\n", kDone, "BIG.DAT rebuilt: 1107944 bytes, checksum matches",
+       ToFile::kRebuilt},
+      {"a damaged section", damage, "\n", kRefused,
+       "A:\\FILSEC2.DAT is damaged or of another job: its checksum differs from the one in A:\\FILSEC2.JOB; BIG.DAT "
+       "is untouched",
+       ToFile::kUnchanged},
+      {"a damaged section without its checksum file",
+       [&](SecondDisketteHost& h) {
+         damage(h);
+         h.memory.files.erase("A:\\FILSEC2.SUM");
+       },
+       "\n", kRefused, "A:\\FILSEC2.DAT is damaged or of another job", ToFile::kUnchanged},
+      {"an older job's section beside this job's record",
+       [](SecondDisketteHost& h) { h.memory.files["A:\\FILSEC2.DAT"] = SecondDisketteHost(9).sections[1]; }, "\n", kRefused,
+       "is damaged or of another job", ToFile::kUnchanged},
+      {"a section of another size than its record's",
+       [](SecondDisketteHost& h) { h.memory.files["A:\\FILSEC2.DAT"] += std::string(512, 'x'); }, "\n", kRefused,
+       "A:\\FILSEC2.DAT is 1536 bytes, its job record says 1024 (this diskette holds section 2 of 2 of BIG.DAT)",
+       ToFile::kUnchanged},
+      {"no job record, agreed", no_job, "\nY\n", kDone, "FILSEC2.DAT joined onto BIG.DAT, 1024 bytes", ToFile::kUnchanged},
+      {"no job record, refused", no_job, "\nN\n", kStopped, "stopped: nothing was joined", ToFile::kUnchanged},
+      {"no job record, the input ends", no_job, "\n", kStopped,
+       "No job record A:\\FILSEC2.JOB beside A:\\FILSEC2.DAT: nothing can check the order of the sections or the size "
+       "of the rebuilt file; only the section's checksum (A:\\FILSEC2.SUM) is checked.",
+       ToFile::kUnchanged},
+      {"no job record, a section that is not whole records",
+       [&](SecondDisketteHost& h) {
+         no_job(h);
+         h.memory.files.erase("A:\\FILSEC2.SUM");
+         h.memory.files["A:\\FILSEC2.DAT"].resize(1000);
+       },
+       "\n", kStopped, "No job record A:\\FILSEC2.JOB beside A:\\FILSEC2.DAT", ToFile::kUnchanged},
+      {"no job record, damaged against its checksum file",
+       [&](SecondDisketteHost& h) {
+         no_job(h);
+         damage(h);
+       },
+       "\nY\n", kRefused, "A:\\FILSEC2.DAT is damaged: its checksum differs from the one in A:\\FILSEC2.SUM",
+       ToFile::kUnchanged},
+      {"no job record and no checksum file",
+       [&](SecondDisketteHost& h) {
+         no_job(h);
+         h.memory.files.erase("A:\\FILSEC2.SUM");
+       },
+       "\n", kStopped, "and without A:\\FILSEC2.SUM not even the section's checksum", ToFile::kUnchanged},
+      {"a job record whose name holds control bytes",
+       [](SecondDisketteHost& h) {
+         h.job.file_name = "BIG\x1b]0;owned\x07\x01.DAT";
+         h.insert(2);
+         h.memory.files["BIG.DAT"] = "";
+       },
+       "\n", kRefused, "FILSEC2.DAT is section 2 of 2 of BIG<1B>]0;owned<07><01>.DAT, but BIG.DAT holds nothing of this job",
+       ToFile::kUnchanged},
+      {"a job record whose size overflows",
+       [](SecondDisketteHost& h) {
+         std::string& text = h.memory.files["A:\\FILSEC2.JOB"];
+         text.replace(text.find("SECTION 2 1024"), 14, "SECTION 2 9223372036854775807");
+       },
+       "\n", kRefused, "A:\\FILSEC2.JOB is not a job record", ToFile::kUnchanged},
+      {"a checksum file too large to be one",
+       [&](SecondDisketteHost& h) {
+         no_job(h);
+         h.memory.files["A:\\FILSEC2.SUM"] = std::string(5000, 'a');
+       },
+       "\n", kRefused, "A:\\FILSEC2.SUM is 5000 bytes, more than such a file can be (4096): refused unread",
+       ToFile::kUnchanged},
+      {"the wrong diskette, then S",
+       [](SecondDisketteHost& h) { h.insert(1); }, "\nS\n", kStopped,
+       "A:\\FILSEC2.DAT is not on the diskette in drive A: (this diskette holds section 1 of 2 of BIG.DAT)",
+       ToFile::kUnchanged},
+      {"a range that selects no record", [](SecondDisketteHost& h) { h.memory.files["DVPARM.DAT"] = request(999, 512); }, "",
+       kRefused, "the range 999 to 512 selects no record; nothing was joined, BIG.DAT is untouched",
+       ToFile::kUnchanged},
+      {"a second join into the folder", [](SecondDisketteHost& h) { h.folder_locked = true; }, "\n", kRefused,
+       "another join or divide is running in the folder of BIG.DAT; nothing was joined, BIG.DAT is untouched",
+       ToFile::kUnchanged},
+      {"the to-file cannot be examined",
+       [](SecondDisketteHost& h) { h.faults.add({Call::kOpen, "BIG.DAT", 0, FsStatus::critical_error(EIO)}); }, "\n", kRefused,
+       "cannot examine BIG.DAT: Input/output error; nothing was joined", ToFile::kUnchanged},
+      {"EIO reading the section",
+       [](SecondDisketteHost& h) { h.faults.add({Call::kRead, "A:\\FILSEC2.DAT", 0, FsStatus::critical_error(EIO)}); }, "\n",
+       kRefused, "cannot read A:\\FILSEC2.DAT (/media/floppy/FILSEC2.DAT): Input/output error", ToFile::kUnchanged},
+      {"a to-file of the private copy's name", [](SecondDisketteHost& h) { h.memory.files["SYSCB2.$$$"] = "mine"; },
+       "\n", kRefused, "SYSCB2.$$$ is the name of the join's private copy of the section; give SYSCB2.$$$ another name",
+       ToFile::kUnchanged, "INFILE1=FILSEC2 .DAT,INFILE2=SYSCB2  .$$$"},
+      {"no room for the private copy",
+       [](SecondDisketteHost& h) { h.faults.add({Call::kWrite, "SYSCB2.$$$", 0, FsStatus::failure(31, ENOSPC)}); },
+       "\n", kRefused, "cannot write SYSCB2.$$$: No space left on device", ToFile::kUnchanged},
+      {"interrupted reading the section", [](SecondDisketteHost& h) { h.interrupt_at_open = "A:\\FILSEC2.DAT"; }, "\n",
+       kStopped, "interrupted: nothing was joined", ToFile::kUnchanged},
+      {"section-join fails halfway", half_join, "\n", kStopped,
+       "section-join ended with exit status 1; BIG.DAT is as it was before", ToFile::kUnchanged},
+      {"section-join joins other bytes",
+       [](SecondDisketteHost& h) {
+         h.join_changes = [&h](std::string added) {
+           added[0] ^= 1;
+           h.memory.files["BIG.DAT"] += added;
+           return 0;
+         };
+       },
+       "\n", kStopped, "the joined records read back differ from the section's; BIG.DAT is as it was before",
+       ToFile::kUnchanged},
+      {"section-join cannot start", [](SecondDisketteHost& h) { h.programs = nullptr; }, "\n", kStopped,
+       "section-join could not be started: No such file or directory; BIG.DAT is as it was before",
+       ToFile::kUnchanged},
+      {"the undo fails",
+       [&](SecondDisketteHost& h) {
+         half_join(h);
+         h.faults.add({Call::kTruncate, "BIG.DAT", 0, FsStatus::critical_error(EIO)});
+       },
+       "\n", kStopped,
+       "BIG.DAT could not be put back (cannot cut BIG.DAT: Input/output error): it now holds 1107456 bytes; its first "
+       "1106944 bytes are the ones it had",
+       ToFile::kAsSaid},
+      {"a failed first join onto no file",
+       [&](SecondDisketteHost& h) {
+         h.insert(1);
+         h.memory.files.erase("BIG.DAT");
+         half_join(h);
+       },
+       "\n", kStopped, "section-join ended with exit status 1; BIG.DAT is not there, as before", ToFile::kAbsent,
+       kJoinFirst},
+      {"every section and the padding: a crash before the cut",
+       [](SecondDisketteHost& h) { h.memory.files["BIG.DAT"] = h.sections[0] + h.sections[1]; }, "\n", kDone,
+       "BIG.DAT held every section of BIG.DAT and the padding of the last, from a join that ended before its cut: cut "
+       "back to 1107944 bytes",
+       ToFile::kRebuilt},
+      {"the first bytes of this section: a join that did not end",
+       [](SecondDisketteHost& h) { h.memory.files["BIG.DAT"] = h.sections[0] + h.sections[1].substr(0, 512); }, "\n", kDone,
+       "BIG.DAT held the first 512 bytes of FILSEC2.DAT after the sections before it, from a join that did not end: "
+       "cut back to 1106944 bytes",
+       ToFile::kRebuilt},
+      {"the whole rebuilt file", [](SecondDisketteHost& h) { h.memory.files["BIG.DAT"] = h.big; }, "\n", kRefused,
+       "BIG.DAT already holds the whole rebuilt file; nothing comes next", ToFile::kRebuilt},
+  };
+  for (const CheckCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SecondDisketteHost host;
+    c.setup(host);
+    const bool had = host.memory.files.count("BIG.DAT") != 0;
+    const std::string operators_copy = host.memory.files.count("SYSCB2.$$$") ? host.memory.files["SYSCB2.$$$"] : "";
+    const std::string before = had ? host.memory.files["BIG.DAT"] : "";
+    ScriptedOperator op(c.answers);
+    EXPECT_EQ(syscb2(host, op.op(), c.argument), c.status) << op.out() << op.err();
+    EXPECT_NE((op.out() + op.err()).find(c.says), std::string::npos) << op.out() << op.err();
+    EXPECT_EQ((op.out() + op.err()).find('\x1b'), std::string::npos) << "a control byte reached the terminal";
+    host.faults.clear();
+    if (c.after == ToFile::kAbsent) {
+      EXPECT_EQ(host.memory.files.count("BIG.DAT"), 0u);
+    }
+    if (c.after == ToFile::kUnchanged && c.status != kDone) {
+      EXPECT_TRUE(host.memory.files["BIG.DAT"] == before);
+    }
+    if (c.after == ToFile::kAsSaid) {
+      EXPECT_TRUE(host.memory.files["BIG.DAT"].starts_with(before));
+    }
+    if (c.after == ToFile::kRebuilt) {
+      EXPECT_TRUE(host.memory.files["BIG.DAT"] == host.big);
+    }
+    if (operators_copy.empty()) {
+      EXPECT_EQ(host.memory.files.count("SYSCB2.$$$"), 0u) << "the private copy stays behind";
+    } else {
+      EXPECT_EQ(host.memory.files["SYSCB2.$$$"], operators_copy) << "a file of the operator's changed";
+    }
+  }
+}
+
+// A range over part of a section joins those records of the copy checked.
+TEST(Join, APartialRangeJoinsTheRecordsOfTheCheckedCopy) {
+  SecondDisketteHost host;
+  host.insert(1);
+  host.memory.files.erase("BIG.DAT");
+  host.memory.files["DVPARM.DAT"] = request(1024, 2048);
+  ScriptedOperator op("\n");
+  ASSERT_EQ(syscb2(host, op.op(), kJoinFirst), kDone) << op.err();
+  EXPECT_TRUE(host.memory.files["BIG.DAT"] == host.sections[0].substr(512, 1536));
+  EXPECT_NE(op.out().find("covers only part of FILSEC1.DAT"), std::string::npos) << op.out();
+  EXPECT_EQ(host.started.size(), 1u);
+  EXPECT_EQ(host.started[0], "section-join INFILE1=SYSCB2.$$$ INFILE2=BIG.DAT");
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ bool Files::same_file(const std::string& a, const std::string& b) {
 }
 
 Status Files::read_blocks(const std::string& dos_path, int64_t offset, int64_t length,
-                          const std::function<void(const char*, size_t)>& take) {
+                          const std::function<void(const char*, size_t)>& take, bool at_most) {
   fw::FileSystem& fs = host_.file_system();
   Handle in(&fs);
   if (fw::FsStatus status = fs.open_input(dos_path, fw::Share::kDenyNone, in.out()); !status.ok())
@@ -97,7 +97,7 @@ Status Files::read_blocks(const std::string& dos_path, int64_t offset, int64_t l
     take(block.data(), got);
     left -= static_cast<int64_t>(got);
   }
-  if (length >= 0 && left > 0) return Status::failure(dos_path + " is shorter than expected");
+  if (length >= 0 && left > 0 && !at_most) return Status::failure(dos_path + " is shorter than expected");
   return {};
 }
 
@@ -160,6 +160,45 @@ Status Files::copy(const std::string& from, const std::string& to, int64_t padde
   if (write_status.ok()) write_status = out.close();
   if (!write_status.ok()) return failure("cannot write", to, write_status);
   return {};
+}
+
+Status Files::copy_tapped(const std::string& from, const std::string& to, const std::vector<Tap>& taps,
+                          std::string* hex, int64_t* size, const Progress& progress) {
+  fw::FileSystem& fs = host_.file_system();
+  Handle out(&fs);
+  if (fw::FsStatus status = fs.create(to, fw::CreateMode::kEmpty, out.out()); !status.ok())
+    return failure("cannot create", to, status);
+  Sha256 own;
+  int64_t done = 0;
+  fw::FsStatus write_status;
+  Status read = read_blocks(from, 0, -1, [&](const char* data, size_t got) {
+    if (!write_status.ok()) return;
+    own.add(data, got);
+    const int64_t end = done + static_cast<int64_t>(got);
+    for (const Tap& tap : taps) {
+      int64_t start = std::max(done, tap.offset), stop = std::min(end, tap.offset + tap.length);
+      if (start < stop) tap.sum->add(data + (start - done), static_cast<size_t>(stop - start));
+    }
+    size_t written = 0;
+    write_status = fs.write(out.get(), data, got, &written);
+    done = end;
+    if (progress) progress(done);
+  });
+  if (!read.ok()) return read;
+  if (write_status.ok()) write_status = out.close();
+  if (!write_status.ok()) return failure("cannot write", to, write_status);
+  *hex = own.hex();
+  *size = done;
+  return {};
+}
+
+Status Files::read_at_most(const std::string& dos_path, int64_t most, std::string* text) {
+  text->clear();
+  Status read =
+      read_blocks(dos_path, 0, most + 1, [&](const char* data, size_t got) { text->append(data, got); }, true);
+  if (read.ok() && static_cast<int64_t>(text->size()) > most)
+    return Status::failure(dos_path + " is larger than " + std::to_string(most) + " bytes");
+  return read;
 }
 
 Status Files::write_text(const std::string& dos_path, const std::string& text, Sync sync) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "procedures/host.h"
 #include "procedures/status.h"
@@ -57,6 +58,20 @@ class Files {
   Status write_text(const std::string& dos_path, const std::string& text, Sync sync = Sync::kOnClose);
   // The last byte of a file that is not empty.
   bool last_byte(const std::string& dos_path, char* byte);
+  // Creates `to` (emptied when it exists) with the bytes of `from`, in the
+  // one read that also gives the checksum and size of `from` and adds each
+  // tap's part of it to the tap's sum. Not synced: the copy is a private
+  // one that is read at once and removed.
+  struct Tap {
+    Sha256* sum;
+    int64_t offset;
+    int64_t length;
+  };
+  Status copy_tapped(const std::string& from, const std::string& to, const std::vector<Tap>& taps, std::string* hex,
+                     int64_t* size, const Progress& progress = {});
+  // Reads a file of at most `most` bytes as text, never more than one byte
+  // past them: fails when the file is larger.
+  Status read_at_most(const std::string& dos_path, int64_t most, std::string* text);
   // Reads the whole file as text (small files only: checksum files, job records).
   Status read_text(const std::string& dos_path, std::string* text);
 
@@ -75,9 +90,10 @@ class Files {
 
  private:
   // Reads `path` from `offset` in blocks, handing each to `take`, up to
-  // `length` bytes (-1: to the end).
+  // `length` bytes (-1: to the end); a file that ends before them fails
+  // unless `at_most`.
   Status read_blocks(const std::string& dos_path, int64_t offset, int64_t length,
-                     const std::function<void(const char*, size_t)>& take);
+                     const std::function<void(const char*, size_t)>& take, bool at_most = false);
   // "cannot write A:\FILSEC2.DAT (/media/floppy/FILSEC2.DAT): No space left
   // on device".
   Status failure(const std::string& what, const std::string& dos_path, fw::FsStatus status);

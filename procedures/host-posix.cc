@@ -21,6 +21,18 @@ namespace {
 
 fw::FsStatus from_errno() { return fw::status_from_errno(errno); }
 
+FileFacts facts_of(const struct stat& info) {
+  FileFacts facts;
+  facts.link = S_ISLNK(info.st_mode);
+  facts.regular = S_ISREG(info.st_mode);
+  facts.folder = S_ISDIR(info.st_mode);
+  facts.size = info.st_size;
+  facts.modified = info.st_mtime;
+  facts.device = info.st_dev;
+  facts.inode = info.st_ino;
+  return facts;
+}
+
 class DescriptorHold : public FolderHold {
  public:
   explicit DescriptorHold(int fd) : fd_(fd) {}
@@ -49,12 +61,16 @@ class PosixHost : public Host {
     struct stat info;
     fw::FsStatus status = stat_of(dos_path, &info);
     if (!status.ok()) return status;
-    facts->regular = S_ISREG(info.st_mode);
-    facts->folder = S_ISDIR(info.st_mode);
-    facts->size = info.st_size;
-    facts->modified = info.st_mtime;
-    facts->device = info.st_dev;
-    facts->inode = info.st_ino;
+    *facts = facts_of(info);
+    return fw::FsStatus::success();
+  }
+
+  fw::FsStatus entry(std::string_view dos_path, FileFacts* facts) override {
+    std::string path;
+    struct stat info;
+    if (fw::FsStatus status = host_path(dos_path, &path); !status.ok()) return status;
+    if (lstat(path.c_str(), &info) != 0) return from_errno();
+    *facts = facts_of(info);
     return fw::FsStatus::success();
   }
 

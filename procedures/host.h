@@ -41,6 +41,7 @@ struct FileFacts {
   int64_t modified = 0;  // seconds since 1970
   uint64_t device = 0;   // device and inode: the file's identity on the host
   uint64_t inode = 0;
+  bool link = false;     // from entry(): the name is a symbolic link (regular and folder then false)
   bool same_file(const FileFacts& other) const { return device == other.device && inode == other.inode; }
 };
 
@@ -93,6 +94,11 @@ class Host {
   // with 2 (3 for a missing folder on the way) when there is none, 15 for a
   // drive that is not mapped.
   virtual fw::FsStatus facts(std::string_view dos_path, FileFacts* facts) = 0;
+
+  // The facts of the name itself, a link not followed (FileFacts::link):
+  // what a diskette holds under a name, before anything of it is opened.
+  // Fails as facts(). Hosts without links give the facts.
+  virtual fw::FsStatus entry(std::string_view dos_path, FileFacts* facts) { return this->facts(dos_path, facts); }
 
   // The facts of the medium under a folder ("A:"). Fails with the folder's
   // error when it cannot be examined; a folder that is not one fails with 3.

@@ -54,6 +54,34 @@ TEST(PosixHost, LeadsADosPathToTheFileTheFileServicesOpenAndNeverGuesses) {
   EXPECT_TRUE(facts.folder);
 }
 
+// What a name itself is, a link not followed: what a diskette holds under
+// it before anything of it is opened.
+TEST(PosixHost, TellsWhatANameIsWithoutFollowingALink) {
+  fw::testing::TempDir dir;
+  dir.write("FILE.DAT", "abc");
+  ASSERT_EQ(symlink(dir.path("FILE.DAT").c_str(), dir.path("LINK.DAT").c_str()), 0);
+  ASSERT_EQ(mkfifo(dir.path("FIFO.JOB").c_str(), 0600), 0);
+  auto host = host_on(dir);
+  struct {
+    const char* dos_path;
+    bool link, regular, folder;
+  } cases[] = {
+      {"A:\\FILE.DAT", false, true, false},
+      {"A:\\LINK.DAT", true, false, false},
+      {"A:\\FIFO.JOB", false, false, false},
+      {"A:", false, false, true},
+  };
+  for (const auto& c : cases) {
+    FileFacts facts;
+    ASSERT_TRUE(host->entry(c.dos_path, &facts).ok()) << c.dos_path;
+    EXPECT_EQ(facts.link, c.link) << c.dos_path;
+    EXPECT_EQ(facts.regular, c.regular) << c.dos_path;
+    EXPECT_EQ(facts.folder, c.folder) << c.dos_path;
+  }
+  FileFacts facts;
+  EXPECT_EQ(host->entry("A:\\NONE.DAT", &facts).error, fw::dos::kFileNotFound);
+}
+
 TEST(PosixHost, RemovesRenamesAndTellsTheMediumWithTheHostsErrors) {
   fw::testing::TempDir dir;
   dir.write("A.DAT", "a");

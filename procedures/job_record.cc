@@ -82,10 +82,16 @@ bool parse_job_record(std::string_view text, JobRecord* job) {
     if (!take_word(&line, &word) || word != "SECTION" || !take_number(&line, &number) || number != i + 1 ||
         !take_number(&line, &entry.size) || !checksum_word(line))
       return false;
+    // A size out of range ends the reading before any sum is taken: the
+    // record comes from a diskette, whatever wrote it.
+    if (entry.size > kLargestSection || entry.size % kRecordBytes != 0) return false;
     entry.checksum = std::string(line);
     job->sections.push_back(entry);
   }
-  return true;
+  // The sections hold the file and at most the padding of its last record.
+  int64_t sections_size = 0;
+  for (const SectionEntry& entry : job->sections) sections_size += entry.size;
+  return job->size <= kLargestDivided && job->size <= sections_size && sections_size - job->size < kRecordBytes;
 }
 
 }  // namespace procedures

@@ -30,6 +30,8 @@ constexpr int64_t kSectionBytes = 1106944;   // sections 1 to 5 when full: 2,162
 constexpr int64_t kRecordBytes = 512;
 constexpr int64_t kLargestDivided = 9999872;  // six sections: 19,531 records
 constexpr int kMostSections = 6;
+// No section is larger than the largest file padded to a whole record.
+constexpr int64_t kLargestSection = kLargestDivided;
 
 struct SectionEntry {
   int64_t size = 0;
@@ -47,7 +49,10 @@ struct JobRecord {
 };
 
 std::string format_job_record(const JobRecord& job);
-// False when the text is not a job record of this form.
+// False when the text is not a job record of this form, or its sizes do
+// not add up: each section a whole number of records, none larger than
+// kLargestSection, together the file's SIZE and less than a record of
+// padding, SIZE at most kLargestDivided.
 bool parse_job_record(std::string_view text, JobRecord* job);
 
 // The name of section n's file and its companions: FILSECn.DAT, .SUM, .JOB.

@@ -10,7 +10,7 @@ namespace {
 JobRecord two_sections() {
   JobRecord job;
   job.file_name = "BIG.DAT";
-  job.size = 1107000;
+  job.size = 1107500;
   job.checksum = std::string(64, 'a');
   job.this_section = 2;
   job.sections = {{kSectionBytes, std::string(64, 'b')}, {1024, std::string(64, 'c')}};
@@ -35,13 +35,21 @@ TEST(JobRecord, RefusesAnythingElse) {
            std::string(),
            good.substr(0, good.size() - 1),                  // last line without its LF
            replaced("JOB 1", "JOB 2"),                       // another format
-           replaced("SIZE 1107000", "SIZE -1"),
-           replaced("SIZE 1107000", "SIZE 1107000x"),
+           replaced("SIZE 1107500", "SIZE -1"),
+           replaced("SIZE 1107500", "SIZE 1107500x"),
            replaced("SECTIONS 2", "SECTIONS 3"),             // a section missing
            replaced("THIS 2", "THIS 3"),                     // beyond the sections
            replaced("SECTION 2 ", "SECTION 1 "),             // out of order
            replaced(std::string(64, 'c'), std::string(63, 'c')),
            replaced(std::string(64, 'a'), std::string(64, 'A')),
+           // Sizes that do not add up, or would overflow a sum.
+           replaced("SECTION 2 1024", "SECTION 2 9223372036854775807"),
+           replaced("SECTION 2 1024", "SECTION 2 99999999999999999999"),
+           replaced("SECTION 2 1024", "SECTION 2 1000"),      // not a whole number of records
+           replaced("SECTION 2 1024", "SECTION 2 2048"),      // more than a record of padding
+           replaced("SIZE 1107500", "SIZE 1107969"),          // more than the sections hold
+           replaced("SIZE 1107500", "SIZE 9223372036854775807"),
+           replaced("SECTIONS 2", "SECTIONS 9223372036854775807"),
        }) {
     JobRecord job;
     EXPECT_FALSE(parse_job_record(text, &job)) << text;
@@ -67,6 +75,7 @@ TEST(Checksum, IsSha256InTheFormOfSha256sum) {
   EXPECT_EQ(name, "X");
   EXPECT_FALSE(parse_checksum_line(hex + " FILSEC1.DAT\n", &back, &name));
   EXPECT_FALSE(parse_checksum_line(hex.substr(1) + "  FILSEC1.DAT\n", &back, &name));
+  EXPECT_FALSE(parse_checksum_line(hex + "  FILSEC1.DAT\r\r\n", &back, &name));
 }
 
 }  // namespace

@@ -363,15 +363,14 @@ TEST(JourneyFaults, ADamagedSectionIsRefusedAndTheToFileIsUntouched) {
   std::string section = j.s.read("A/FILSEC2.DAT");
   section[1000] ^= 1;
   j.s.write("A/FILSEC2.DAT", section);
-  expect_refused(j.join(2), "A:\\FILSEC2.DAT is damaged: its checksum differs");
+  expect_refused(j.join(2), "A:\\FILSEC2.DAT is damaged or of another job: its checksum differs from the one in "
+                            "A:\\FILSEC2.JOB; BIG.DAT is untouched");
   EXPECT_TRUE(j.s.read("join/BIG.DAT") == before);
 
-  // Without its checksum file the damage gets through the join, and the
-  // comparison with the job record tells it.
+  // Without its checksum file the job record's checksum still refuses it.
   fs::remove(j.a() + "/FILSEC2.SUM");
-  e2e::Result unchecked = j.join(2);
-  expect_refused(unchecked, "BIG.DAT rebuilt: 2213888 bytes, checksum differs from BIG.DAT's");
-  EXPECT_TRUE(contains(unchecked.out, "note: no A:\\FILSEC2.SUM beside A:\\FILSEC2.DAT")) << unchecked.out;
+  expect_refused(j.join(2), "A:\\FILSEC2.DAT is damaged or of another job");
+  EXPECT_TRUE(j.s.read("join/BIG.DAT") == before);
 }
 
 TEST(JourneyFaults, SectionsJoinedTwiceOutOfOrderOrFromAnotherJobAreRefused) {
@@ -413,13 +412,18 @@ TEST(JourneyJoin, PartialRangesAndSectionsWithoutTheirDisketteOrJobRecord) {
 
   // From the current directory: the section without its companions, onto a
   // file that ends in a DOS end-of-file mark, which the first record replaces.
+  // Nothing checks it, so the operator is asked first.
   fs::copy(j.a() + "/FILSEC1.DAT", j.s.path("join/FILSEC1.DAT"));
   j.s.write("join/OLD.DAT", std::string("abc\x1A"));
   j.s.write("join/DVPARM.DAT", e2e::combine_parameters(512, 999999999));
   j.command_file("join", "CMB2.DAT", {"SYSCB2 INFILE1=FILSEC1 .DAT,INFILE2=OLD     .DAT"});
-  e2e::Result here = e2e::run("run-command-file", {"CMB2"}, j.s.path("join"), "");
+  e2e::Result refused = e2e::run("run-command-file", {"CMB2"}, j.s.path("join"), "");
+  EXPECT_EQ(refused.status, 4) << refused.err;
+  EXPECT_TRUE(contains(refused.err, "SYSCB2: stopped: nothing was joined")) << refused.err;
+  EXPECT_EQ(j.s.read("join/OLD.DAT"), std::string("abc\x1A"));
+  e2e::Result here = e2e::run("run-command-file", {"CMB2"}, j.s.path("join"), "Y\n");
   ASSERT_EQ(here.status, 0) << here.err;
-  EXPECT_TRUE(contains(here.out, "note: no FILSEC1.SUM beside FILSEC1.DAT")) << here.out;
+  EXPECT_TRUE(contains(here.out, "No job record FILSEC1.JOB beside FILSEC1.DAT: nothing can check the order")) << here.out;
   EXPECT_TRUE(j.s.read("join/OLD.DAT") == "abc" + original.substr(0, kSection));
 }
 

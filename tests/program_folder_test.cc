@@ -34,6 +34,9 @@ int status_without_proc(const std::string& program, const std::vector<std::strin
 
 TEST(ProgramFolder, WithoutProcNoProgramIsTakenFromTheCurrentFolder) {
   if (geteuid() != 0) GTEST_SKIP() << "a mount namespace without /proc needs root";
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the address sanitizer's runtime reads /proc at start-up: its programs cannot start without it";
+#endif
   struct {
     const char* tool;
     std::vector<std::string> args;
