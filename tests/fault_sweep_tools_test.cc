@@ -1,7 +1,9 @@
 // A fault sweep of the tools at their system calls: run-command-file runs a
 // divide (SYSDV3 onto a folder as drive A:) and joins (SYSCB2 of each section
 // back), with the fault injector preloaded into it alone (FAULT_PROGRAM; the
-// batch programs it starts have a sweep of their own). The Nth call of each
+// batch programs it starts have a sweep of their own); divide-job and
+// combine-job run the same from their front ends' keys, their own calls
+// failing. The Nth call of each
 // kind on the files of the work folder and of drive A: fails with EIO,
 // ENOSPC, EINTR, the error its call gives when another holds the file, or
 // stops part-way, for a spread of N over the calls of a clean run. The
@@ -47,6 +49,7 @@ using e2e::SweepCase;
 constexpr size_t kSection = 1106944;  // a section for a 1.2 MB diskette
 constexpr int kRunSeconds = 30;
 constexpr int kSections = 2;
+const std::string kFieldExit = "\x05";
 #ifndef FAULT_SWEEP_DEFAULT_POINTS
 #define FAULT_SWEEP_DEFAULT_POINTS 4
 #endif
@@ -96,7 +99,9 @@ std::string held(const Folder& folder, const std::string& name) {
 
 struct Fixture {
   std::string name;
-  std::string command;  // the command file's name in the work folder, without .DAT
+  std::string program = "run-command-file";  // the one whose calls fail
+  std::vector<std::string> args;
+  std::string keys;     // the front end's, before the answers to the procedure
   Folder work, a;       // before the run
   bool divides = false;
   std::string original;       // the file divided, or to be rebuilt
@@ -129,15 +134,22 @@ Fixture fixture_of(const std::string& name, const Scratch& s) {
   f.new_job = divided(s, f.original);
   f.first = held(f.new_job, "FILSEC1.DAT");
   f.both = f.first + held(f.new_job, "FILSEC2.DAT");
-  if (name == "tools-divide") {
+  if (name.rfind("tools-divide", 0) == 0) {
     f.divides = true;
-    f.command = "DIV2";
+    f.args = {"DIV2"};
     f.old_job = divided(s, e2e::pattern(kSection + 3000, 42));
     f.a = f.old_job;
     f.work = {{"BIG.DAT", f.original}, {"DIV2.DAT", command_file({"ECHO OFF", "SYSDV3 INFILE1=BIG.DAT     ."})}};
+    if (name == "tools-divide-job") {
+      // The front end writes the command files: the name, the path, drive type 1 (SYSDV3), the option.
+      f.program = "divide-job";
+      f.args = {};
+      f.keys = "BIG.DAT" + kFieldExit + "C:\\DATA" + kFieldExit + "1" + kFieldExit + "1" + kFieldExit + "\r";
+      f.work.erase("DIV2.DAT");
+    }
     return f;
   }
-  f.command = "CMB2";
+  f.args = {"CMB2"};
   f.a = f.new_job;
   f.work = {{"DVPARM.DAT", e2e::combine_parameters(512, 999999999)}};
   std::vector<std::string> lines = {"ECHO OFF"};
@@ -151,6 +163,15 @@ Fixture fixture_of(const std::string& name, const Scratch& s) {
   }
   lines.push_back("SYSCB2 INFILE1=FILSEC2 .DAT,INFILE2=BIG     .DAT");
   f.work["CMB2.DAT"] = command_file(lines);
+  if (name == "tools-combine-job") {
+    // Section 2 from the front end's request: the from-file, the bounds, the to-file, the option.
+    f.program = "combine-job";
+    f.args = {};
+    f.keys = "FILSEC2" + kFieldExit + "DAT" + kFieldExit + "512" + kFieldExit + "999999999" + kFieldExit + "BIG" +
+             kFieldExit + "DAT" + kFieldExit + kFieldExit + "1" + kFieldExit + "\r";
+    f.work.erase("CMB2.DAT");
+    f.work.erase("DVPARM.DAT");
+  }
   return f;
 }
 
@@ -197,11 +218,11 @@ Outcome run_once(const Fixture& f, const Scratch& s, const std::optional<Fault>&
   write_folder(s, "run/A", f.a);
   const std::string report = s.path("report.bin");
   std::vector<std::string> env = e2e::injector_environment(s.path("run"), report);
-  env.push_back("FAULT_PROGRAM=run-command-file");
+  env.push_back("FAULT_PROGRAM=" + f.program);
   env.push_back("DOS_DRIVE_A=" + s.path("run/A"));
   if (fault) e2e::add_fault(fault->call, at, fault->error, fault->keep, &env);
   Outcome o;
-  o.result = e2e::run(e2e::build_dir() + "/bin/run-command-file", {f.command}, s.path("run/work"), answers, env,
+  o.result = e2e::run(e2e::build_dir() + "/bin/" + f.program, f.args, s.path("run/work"), f.keys + answers, env,
                       kRunSeconds);
   std::FILE* in = std::fopen(report.c_str(), "rb");
   if (in) {
@@ -350,7 +371,13 @@ TEST_P(ToolFaultSweep, EveryFaultAtEveryPrompt) {
   // Not every kind of call is made on every journey (a join writes through section-join).
   if (calls == 0) GTEST_SKIP() << "run-command-file makes no " << e2e::fault_call_name(c.call) << " here";
 
-  const std::vector<uint64_t> ns = e2e::spread(calls, e2e::sweep_points(FAULT_SWEEP_DEFAULT_POINTS));
+  // The spread, and the first call of each turn of a file: where a step
+  // moves from one file to the next (the to-file's facts after the
+  // section's, the job record's after the checksum file's).
+  std::vector<uint64_t> ns = e2e::spread(calls, e2e::sweep_points(FAULT_SWEEP_DEFAULT_POINTS));
+  ns.insert(ns.end(), clean.report.turns[c.call], clean.report.turns[c.call] + clean.report.turn_count[c.call]);
+  std::sort(ns.begin(), ns.end());
+  ns.erase(std::unique(ns.begin(), ns.end()), ns.end());
   const std::string only = std::getenv("FAULT_SWEEP_ONLY") ? std::getenv("FAULT_SWEEP_ONLY") : "";
   Sweep sweep{fixture, scratch, 0, {}};
   for (const Fault& fault : faults_for(c.call)) {
@@ -370,6 +397,9 @@ std::vector<SweepCase> all_cases() {
   std::vector<SweepCase> cases;
   for (const char* fixture : {"tools-divide", "tools-join", "tools-join-onto"})
     for (int call = 0; call < e2e::kFaultCalls; ++call) cases.push_back({fixture, call});
+  // A job's own calls on files are the facts of the command files it runs
+  // (an empty one is skipped); the runner under it has the cases above.
+  for (const char* fixture : {"tools-divide-job", "tools-combine-job"}) cases.push_back({fixture, e2e::kFaultStat});
   return cases;
 }
 
