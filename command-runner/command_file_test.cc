@@ -131,7 +131,9 @@ TEST(Runner, RunsEachLineAndCallsTheProcedureItNames) {
     EXPECT_EQ(runner.run_file("DIV2"), c.status);
     const std::string said = op.out() + op.err();
     EXPECT_NE(said.find(c.says), std::string::npos) << said;
-    if (!c.never_says.empty()) EXPECT_EQ(said.find(c.never_says), std::string::npos) << said;
+    if (!c.never_says.empty()) {
+      EXPECT_EQ(said.find(c.never_says), std::string::npos) << said;
+    }
     EXPECT_EQ(host.started, c.started);
   }
 }

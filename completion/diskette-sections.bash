@@ -11,8 +11,8 @@ declare -gA _diskette_sections_options=(
   [section-join]="--help --version"
   [listing-scan]="--help --version"
   [run-command-file]="--help --version"
-  [divide-job]="--help --version"
-  [combine-job]="--help --version"
+  [divide-job]="--help --version --drive-type= --diskette= --verbose"
+  [combine-job]="--help --version --rebuild --check --to= --verbose"
 )
 # The files a command binds on its command line (NAME=VALUE).
 declare -gA _diskette_sections_files=(
@@ -27,6 +27,7 @@ declare -gA _diskette_sections_files=(
 # The commands whose other arguments are paths of files.
 declare -gA _diskette_sections_takes_paths=(
   [run-command-file]=1
+  [divide-job]=1
 )
 
 # Adds the paths that begin with $2 to COMPREPLY, each after $1; a folder

@@ -1,81 +1,288 @@
 #include "jobs/job.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "divide-prompt/parameter_record.h"
 #include "framework/files/command_line.h"
 #include "framework/files/dos_path.h"
 #include "framework/main/standard_descriptors.h"
 #include "framework/main/standard_options.h"
+#include "jobs/combine_command.h"
+#include "jobs/divide_command.h"
+#include "jobs/job_options.h"
+#include "jobs/job_session.h"
+#include "jobs/work_folder.h"
+#include "procedures/arguments.h"
+#include "procedures/diskette.h"
 #include "procedures/files.h"
-#include "procedures/host.h"
+#include "procedures/procedures.h"
 
 namespace jobs {
 
 namespace {
 
-std::string usage(const Job& job) {
-  std::string files;
-  for (const std::string& name : job.command_files) files += (files.empty() ? "" : " and ") + name;
-  return std::string("Usage: ") + job.name + " [NAME=VALUE]...\n\nRuns " + job.front_end +
-         " with the assignments given, then its command file" +
-         (job.command_files.size() > 1 ? "s\n" : "\n") + files +
-         " through run-command-file, all on one standard input: the\nfront end's keys, then the answers to "
-         "the procedures' prompts.\n\nSee man 1 " + job.name + ".\n";
+const Job kDivide{"divide-job", "divide-prompt", {"DVPARM", "DIV2", "DIV3"}};
+const Job kCombine{"combine-job", "combine-prompt", {"DVPARM", "CMB2"}};
+
+std::string divide_usage() {
+  return "Usage: divide-job [--drive-type=N] [--diskette=N] [--verbose] FILE\n"
+         "       divide-job [NAME=VALUE]...\n\n"
+         "Divides FILE (any path) onto diskettes in drive A: (DOS_DRIVE_A), one section\n"
+         "on each, every one read back; --drive-type 1 to 4 as on the divide screen\n"
+         "(default 2, 3.5-inch 1.44 MB), --diskette=N writes section N alone. Without\n"
+         "FILE, divide-prompt shows its form and the job carries out its request.\n\n"
+         "See man 1 divide-job.\n";
+}
+
+std::string combine_usage() {
+  return "Usage: combine-job --rebuild [--to=FILE] [--verbose]\n"
+         "       combine-job --check [--verbose]\n"
+         "       combine-job [NAME=VALUE]...\n\n"
+         "--rebuild asks for each diskette of a job in drive A: (DOS_DRIVE_A) in turn and\n"
+         "rebuilds the divided file under its own name here, or as FILE; --check checks\n"
+         "every diskette against its job record and joins nothing. Without options,\n"
+         "combine-prompt shows its form for the join of one section.\n\n"
+         "See man 1 combine-job.\n";
+}
+
+// A drive letter that the operator's environment maps to nothing.
+char free_drive() {
+  for (char letter = 'Z'; letter > 'B'; --letter)
+    if (std::getenv((std::string("DOS_DRIVE_") + letter).c_str()) == nullptr) return letter;
+  return 0;
+}
+
+std::string field(const std::string& record, parameter_record::Span span) {
+  if (static_cast<int>(record.size()) < span.position - 1 + span.length) return "";
+  return procedures::without_blanks(record.substr(static_cast<size_t>(span.position - 1), static_cast<size_t>(span.length)));
+}
+
+// A DOS name as a path that adds no extension: "BIG" is BIG. and stays BIG.
+std::string as_typed(const std::string& name) { return name.find('.') == std::string::npos ? name + "." : name; }
+
+// The front end's form, in a private folder of the job's own.
+class FormJob {
+ public:
+  // `arguments`: the front end's assignments, without the job's --verbose.
+  FormJob(const Job& job, std::vector<std::string> arguments) : job_(job), arguments_(std::move(arguments)) {}
+
+  // 0 with the request read; else the exit status to end with.
+  int ask(Request* request, std::unique_ptr<WorkFolder>* folder);
+  std::string unread() const { return input_.unread(); }
+
+ private:
+  const Job& job_;
+  std::vector<std::string> arguments_;
+  JobInput input_;
+};
+
+int FormJob::ask(Request* request, std::unique_ptr<WorkFolder>* folder) {
+  if (procedures::Status made = WorkFolder::make({temporary_folder(), "."}, 1 << 20, folder); !made.ok()) {
+    job_says(job_.name, made.why());
+    return 1;
+  }
+  char drive = free_drive();
+  if (drive == 0) {
+    job_says(job_.name, "every drive letter from C: to Z: is mapped; the job has none left for its work folder");
+    return 1;
+  }
+  std::unique_ptr<procedures::Host> host = procedures::make_process_host();
+  std::string tail;
+  for (const std::string& argument : arguments_) tail += (tail.empty() ? "" : " ") + argument;
+  return run_front_end(job_, arguments_, tail, (*folder)->path(), drive, *host, input_, request);
+}
+
+std::vector<std::string> assignments_of(int argc, char** argv) {
+  std::vector<std::string> assignments;
+  for (int i = 1; i < argc; ++i)
+    if (std::string(argv[i]) != "--verbose") assignments.push_back(argv[i]);
+  return assignments;
+}
+
+int form_divide(int argc, char** argv, bool verbose) {
+  FormJob form(kDivide, assignments_of(argc, argv));
+  Request request;
+  std::unique_ptr<WorkFolder> folder;
+  if (int status = form.ask(&request, &folder); status != 0 || !request.given) return status;
+  using namespace parameter_record::divide;
+  HostFile file;
+  std::string name = field(request.text, kFileName), path = field(request.text, kPath);
+  file.drive_type = field(request.text, kDriveType).empty() ? 0 : request.text[kDriveType.position - 1] - '0';
+  // Where the command line of the drive type finds the file: types 1 and
+  // 4 in the current directory, 2 and 3 in the path.
+  std::string dos_path = file.drive_type == 2 || file.drive_type == 3
+                             ? procedures::join_folder_and_name(path, as_typed(name))
+                             : as_typed(name);
+  std::unique_ptr<procedures::Host> host = procedures::make_process_host();
+  if (fw::FsStatus found = host->host_path(dos_path, &file.path); !found.ok()) {
+    job_says(kDivide.name, dos_path + " cannot be found: " + procedures::describe(found));
+    return procedures::kRefused;
+  }
+  file.name = procedures::shown_name(name);
+  folder.reset();
+  JobSession session(kDivide.name, verbose, form.unread());
+  return divide_host_file(session, file);
+}
+
+// Leads the DOS name into the private folder, to the operator's file of
+// that name here; the file is made empty when there is none. *made tells.
+procedures::Status link_operator_file(procedures::Host& host, const std::string& dos_name, const WorkFolder& folder,
+                                      bool create, bool* made) {
+  std::string path;
+  if (fw::FsStatus found = host.host_path(dos_name, &path); !found.ok())
+    return procedures::Status::failure(dos_name + " cannot be found: " + procedures::describe(found));
+  path = absolute(path);
+  *made = false;
+  if (create && access(path.c_str(), F_OK) != 0) {
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return procedures::Status::failure("cannot create " + path + ": " + std::strerror(errno));
+    close(fd);
+    *made = true;
+  }
+  std::string link = folder.file(procedures::in_capitals(fw::file_path(dos_name)));
+  if (symlink(path.c_str(), link.c_str()) != 0)
+    return procedures::Status::failure("cannot link " + path + " into " + folder.path() + ": " + std::strerror(errno));
+  return {};
+}
+
+// Without drive A: the join takes the section from the current directory:
+// the section and its checksum file and job record are copied into the
+// private folder, where SYSCB2 finds them beside each other. Anything but
+// a regular file is linked instead, for SYSCB2 to refuse as it refuses it
+// the DOS way.
+procedures::Status copy_section_here(procedures::Host& host, const std::string& from, const WorkFolder& folder) {
+  const std::string stem = from.substr(0, from.rfind('.'));
+  for (const std::string& dos_name : {from, stem + ".SUM", stem + ".JOB"}) {
+    std::string path;
+    struct stat info;
+    if (!host.host_path(dos_name, &path).ok() || lstat(path.c_str(), &info) != 0) continue;
+    const std::string copy = folder.file(procedures::in_capitals(fw::file_path(dos_name)));
+    std::error_code error;
+    if (S_ISREG(info.st_mode)) {
+      std::filesystem::copy_file(path, copy, error);
+    } else if (symlink(absolute(path).c_str(), copy.c_str()) != 0) {
+      error = std::error_code(errno, std::generic_category());
+    }
+    if (error) return procedures::Status::failure("cannot copy " + path + " into " + folder.path() + ": " + error.message());
+  }
+  return {};
+}
+
+int form_combine(int argc, char** argv, bool verbose) {
+  FormJob form(kCombine, assignments_of(argc, argv));
+  Request request;
+  std::unique_ptr<WorkFolder> folder;
+  if (int status = form.ask(&request, &folder); status != 0 || !request.given) return status;
+  using namespace parameter_record::combine;
+  const std::string from = field(request.text, kFromName) + "." + field(request.text, kFromExtension);
+  const std::string to = field(request.text, kToName) + "." + field(request.text, kToExtension);
+  JobSession session(kCombine.name, verbose, form.unread());
+  // The section is read from drive A: when there is one, else from here.
+  bool from_here = procedures::drive_a_folder(session.host()).empty(), made = false;
+  procedures::Status linked;
+  if (from_here) linked = copy_section_here(session.host(), from, *folder);
+  if (linked.ok()) linked = link_operator_file(session.host(), to, *folder, true, &made);
+  if (!linked.ok()) {
+    session.complain(linked.why());
+    return procedures::kRefused;
+  }
+  std::string to_path;
+  (void)session.host().host_path(to, &to_path);
+  to_path = absolute(to_path);
+  if (procedures::Status entered = session.enter(*folder); !entered.ok()) {
+    session.complain(entered.why());
+    return procedures::kStopped;
+  }
+  session.note("SYSCB2 INFILE1=" + from + ",INFILE2=" + to);
+  int status = procedures::syscb2(session.host(), session.op(), "INFILE1=" + from + ",INFILE2=" + to);
+  struct stat info;
+  if (made && status != procedures::kDone && stat(to_path.c_str(), &info) == 0 && info.st_size == 0)
+    unlink(to_path.c_str());
+  return status;
 }
 
 }  // namespace
 
-int run_job(const Job& job, int argc, char** argv) {
-  if (std::optional<int> status = fw::answer_standard_option(argc, argv, [&] { return usage(job); }))
-    return *status;
-  // Before any file or pipe is opened.
-  if (!fw::open_closed_standard_descriptors()) {
-    job_says(job.name, std::string("/dev/null could not be opened: ") + std::strerror(errno));
-    return 1;
-  }
-  std::unique_ptr<procedures::Host> host = procedures::make_process_host();
-  JobInput input;
-  return run_steps(job, std::vector<std::string>(argv + 1, argv + argc), fw::command_tail(argc, argv), *host, input);
-}
-
-int run_steps(const Job& job, const std::vector<std::string>& arguments, const std::string& tail,
-              procedures::Host& host, Steps& steps) {
-  // The command files follow the front end's assignments. A command line
-  // that does not bind is left to the front end to refuse.
+int run_front_end(const Job& job, const std::vector<std::string>& arguments, const std::string& tail,
+                  const std::string& folder, char drive, procedures::Host& host, Steps& steps, Request* request) {
+  // The job reads the request where it leads the front end's DVPARM. A
+  // command line that does not bind is left to the front end to refuse.
   fw::Assignments assignments;
   std::string message;
   bool bound = fw::bind_command_line(tail, &assignments, &message);
   if (bound && fw::file_path(fw::path_text("DVPARM", assignments)) != procedures::kRequestFile) {
-    job_says(job.name, "the procedures read the request from DVPARM.DAT in the current directory; "
-                       "start the job without an assignment of DVPARM");
+    job_says(job.name, "the job reads the request of " + std::string(job.front_end) +
+                           " itself; start the job without an assignment of DVPARM");
     return 1;
   }
-
-  StepEnd front_end = steps.run(host.suite_program(job.front_end), arguments);
+  // The operator's own assignments come first and win; the job's lead the
+  // rest into its private folder, never among the operator's files.
+  std::vector<std::string> with_folder = arguments;
+  const std::string letter(1, drive);
+  for (const std::string& name : job.work_files) with_folder.push_back(name + "=" + letter + ":" + name + ".DAT");
+  const std::string variable = "DOS_DRIVE_" + letter;
+  setenv(variable.c_str(), folder.c_str(), 1);
+  StepEnd front_end = steps.run(host.suite_program(job.front_end), with_folder);
+  unsetenv(variable.c_str());
   if (front_end.status != 0 || !bound) return front_end.status;
   if (front_end.keys_ran_out) {
     job_says(job.name, std::string("the keys ran out before ") + job.front_end + " accepted a request; nothing was done");
     return 1;
   }
-  for (const std::string& name : job.command_files) {
-    std::string file = fw::file_path(fw::path_text(name, assignments));
-    // A step that ran to its end although Ctrl-C came meanwhile: the job
-    // stops before the next one.
-    if (steps.interrupted()) {
-      job_says(job.name, "interrupted; " + file + " was not run");
-      return 4;
-    }
-    // An empty command file (DIV3 when no listing is asked for) has nothing
-    // to run: no process is started for it.
-    if (procedures::FileFacts facts; host.facts(file, &facts).ok() && facts.regular && facts.size == 0) continue;
-    StepEnd step = steps.run(host.suite_program("run-command-file"), {file});
-    if (step.status != 0) return step.status;
+  if (steps.interrupted()) {
+    job_says(job.name, "interrupted; nothing was done");
+    return 4;
   }
+  std::string text;
+  int fd = open((folder + "/" + procedures::kRequestFile).c_str(), O_RDONLY | O_CLOEXEC);
+  char buffer[256];
+  for (ssize_t got; fd >= 0 && (got = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(got));
+  if (fd >= 0) close(fd);
+  request->given = !text.empty();
+  request->text = text;
   return 0;
+}
+
+// Before any file or pipe is opened: a closed standard input, output or
+// error is /dev/null, so that no descriptor the job opens takes its place.
+bool standard_descriptors_open(const char* job) {
+  if (fw::open_closed_standard_descriptors()) return true;
+  job_says(job, std::string("/dev/null could not be opened: ") + std::strerror(errno));
+  return false;
+}
+
+int run_divide_job(int argc, char** argv) {
+  if (std::optional<int> status = fw::answer_standard_option(argc, argv, divide_usage)) return *status;
+  if (!standard_descriptors_open(kDivide.name)) return 1;
+  DivideOptions options;
+  if (std::string problem = parse_divide_options(std::vector<std::string>(argv + 1, argv + argc), &options);
+      !problem.empty()) {
+    job_says(kDivide.name, problem);
+    return 1;
+  }
+  return options.form ? form_divide(argc, argv, options.verbose) : run_divide_command(options);
+}
+
+int run_combine_job(int argc, char** argv) {
+  if (std::optional<int> status = fw::answer_standard_option(argc, argv, combine_usage)) return *status;
+  if (!standard_descriptors_open(kCombine.name)) return 1;
+  CombineOptions options;
+  if (std::string problem = parse_combine_options(std::vector<std::string>(argv + 1, argv + argc), &options);
+      !problem.empty()) {
+    job_says(kCombine.name, problem);
+    return 1;
+  }
+  return options.mode == CombineOptions::Mode::kForm ? form_combine(argc, argv, options.verbose) : run_combine_command(options);
 }
 
 }  // namespace jobs

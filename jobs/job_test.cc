@@ -2,59 +2,75 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "jobs/work_folder.h"
 #include "procedures/testing/test_host.h"
 
 namespace jobs {
 namespace {
 
-// Each step ends as the test says, by the program's name and first argument.
+// The front end ends as the test says, and leaves the request it is given
+// in the folder its DVPARM assignment leads to.
 class PlayedSteps : public Steps {
  public:
-  std::map<std::string, StepEnd> ends;
-  std::vector<std::string> run_;
-  StepEnd run(const std::string& program, const std::vector<std::string>& arguments) override {
-    std::string step = program + (arguments.empty() ? "" : " " + arguments.front());
-    run_.push_back(step);
-    auto end = ends.find(step);
-    return end == ends.end() ? StepEnd{} : end->second;
+  StepEnd end;
+  std::string request;
+  std::string folder;
+  std::vector<std::string> arguments;
+  StepEnd run(const std::string&, const std::vector<std::string>& given) override {
+    arguments = given;
+    if (!request.empty()) std::ofstream(folder + "/DVPARM.DAT") << request;
+    return end;
   }
   bool interrupted() const override { return false; }
 };
 
-const Job kDivide{"divide-job", "divide-prompt", {"DIV3", "DIV2"}};
+const Job kDivide{"divide-job", "divide-prompt", {"DVPARM", "DIV2", "DIV3"}};
 
-// The job ends with the status of the step that failed, and runs nothing
-// after it.
-TEST(Job, EndsWithTheStatusOfTheStepThatFailed) {
-  const std::string front = "/suite/divide-prompt", div3 = "/suite/run-command-file DIV3.DAT",
-                    div2 = "/suite/run-command-file DIV2.DAT";
+// The job reads a request only from a front end that accepted one, and its
+// work files are led into the private folder unless the operator assigned
+// them.
+TEST(Job, TakesTheRequestOnlyFromAFrontEndThatAcceptedOne) {
   struct {
     const char* name;
-    std::map<std::string, StepEnd> ends;
+    StepEnd end;
+    const char* request;
     int status;
-    std::vector<std::string> run;
-    bool empty_div3 = false;
+    bool given;
   } cases[] = {
-      {"all run", {}, 0, {front, div3, div2}},
-      {"an empty command file starts nothing", {}, 0, {front, div2}, true},
-      {"the second command file fails", {{div2, {4, false}}}, 4, {front, div3, div2}},
-      {"the first command file fails", {{div3, {1, false}}}, 1, {front, div3}},
-      {"the front end fails", {{front, {2, false}}}, 2, {front}},
-      {"the keys ran out", {{front, {0, true}}}, 1, {front}},
+      {"a request", {0, false}, "BIG.DAT", 0, true},
+      {"option 99", {0, false}, "", 0, false},
+      {"the front end fails", {4, false}, "", 4, false},
+      {"the keys ran out", {0, true}, "", 1, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    std::unique_ptr<WorkFolder> folder;
+    ASSERT_TRUE(WorkFolder::make({temporary_folder()}, 0, &folder).ok());
     procedures::testing::TestHost host;
-    if (c.empty_div3) host.memory.files["DIV3.DAT"] = "";
     PlayedSteps steps;
-    steps.ends = c.ends;
-    EXPECT_EQ(run_steps(kDivide, {}, "", host, steps), c.status);
-    EXPECT_EQ(steps.run_, c.run);
+    steps.end = c.end;
+    steps.request = c.request;
+    steps.folder = folder->path();
+    Request request;
+    EXPECT_EQ(run_front_end(kDivide, {"DIV2=JOB.BAT"}, "DIV2=JOB.BAT", folder->path(), 'W', host, steps, &request),
+              c.status);
+    EXPECT_EQ(request.given, c.given);
+    EXPECT_EQ(steps.arguments,
+              (std::vector<std::string>{"DIV2=JOB.BAT", "DVPARM=W:DVPARM.DAT", "DIV2=W:DIV2.DAT", "DIV3=W:DIV3.DAT"}));
   }
+}
+
+TEST(Job, RefusesAnAssignmentOfTheRequest) {
+  procedures::testing::TestHost host;
+  PlayedSteps steps;
+  Request request;
+  EXPECT_EQ(run_front_end(kDivide, {"DVPARM=MINE.DAT"}, "DVPARM=MINE.DAT", "/nowhere", 'W', host, steps, &request), 1);
+  EXPECT_TRUE(steps.arguments.empty());
 }
 
 }  // namespace

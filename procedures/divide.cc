@@ -452,7 +452,11 @@ int Divide::run() {
                  (count == 1 ? " section" : " sections") + ", for drive type " + std::to_string(type_.number) + " (" +
                  type_.wording + ")");
   op_.output.say(std::to_string(count) + (count == 1 ? " diskette: " : " diskettes: ") + section_sizes(sizes));
+  if (file_.only_section > count)
+    return refuse(file_.file_name + " has " + std::to_string(count) + (count == 1 ? " section" : " sections") +
+                  ", no section " + std::to_string(file_.only_section) + "; nothing was written");
   for (int n = 1; n <= count; ++n) {
+    if (file_.only_section != 0 && n != file_.only_section) continue;
     Outcome outcome = put_on_diskette(n);
     if (outcome == Outcome::kWritten) continue;
     std::string done = n == 1   ? "no section is on a diskette"
@@ -464,9 +468,14 @@ int Divide::run() {
                                 (diskette_changed_ ? " (nothing of " + section_file(n) + " is kept on the diskette)"
                                                    : " (the diskette was not changed)")
                           : "stopped";
-    return stop(why + ": " + done + "; " + left + " not written (the sections stay in the current directory)");
+    return stop(why + ": " + done + "; " + left + " not written" +
+                (file_.private_work ? "" : " (the sections stay in the current directory)"));
   }
-  op_.output.say(file_.file_name + " divided onto " + std::to_string(count) + (count == 1 ? " diskette" : " diskettes"));
+  if (file_.only_section != 0)
+    op_.output.say(section_file(file_.only_section) + " of " + file_.file_name + " written to diskette " +
+                   std::to_string(file_.only_section) + " of " + std::to_string(count));
+  else
+    op_.output.say(file_.file_name + " divided onto " + std::to_string(count) + (count == 1 ? " diskette" : " diskettes"));
   return kDone;
 }
 
@@ -481,6 +490,10 @@ int divide_with(Host& host, Operator& op, const char* procedure, const std::stri
 }
 
 }  // namespace
+
+int divide_file(Host& host, Operator& op, const char* procedure, const FileToDivide& file) {
+  return divide_with(host, op, procedure, "", file, "");
+}
 
 int sysdv3(Host& host, Operator& op, std::string_view argument) {
   FileToDivide file;

@@ -251,11 +251,15 @@ TEST(Divide, SaysWhyEachDisketteFailsAndNeverCallsItVerified) {
     EXPECT_EQ(op.out().find("FILSEC2.DAT written to A: and verified") != std::string::npos, c.status == kDone)
         << op.out();
     EXPECT_EQ((op.out() + op.err()).find(c.never_says), std::string::npos) << op.out();
-    if (!c.remove_failures_expected()) EXPECT_EQ(host.memory.files.count("SPLITPAD.DAT"), 0u) << "the padded copy stays behind";
+    if (!c.remove_failures_expected()) {
+      EXPECT_EQ(host.memory.files.count("SPLITPAD.DAT"), 0u) << "the padded copy stays behind";
+    }
     expect_no_false_section(host.on_a(), host.memory.files["BIG.DAT"]);
     for (const auto& diskette : host.shelf) expect_no_false_section(diskette, host.memory.files["BIG.DAT"]);
     // A prompt is shown only where an answer is read: never after a break-in.
-    if (host.interrupted_now) EXPECT_EQ(op.out().rfind("Insert diskette"), op.out().find("Insert diskette")) << op.out();
+    if (host.interrupted_now) {
+      EXPECT_EQ(op.out().rfind("Insert diskette"), op.out().find("Insert diskette")) << op.out();
+    }
   }
 }
 

@@ -48,7 +48,9 @@ TEST(Listing, ListsTheFileToDivideOrSaysWhyNot) {
     ScriptedOperator op("");
     EXPECT_EQ(dir3(host, op.op(), "BIG.DAT     "), c.status);
     EXPECT_NE((op.out() + op.err()).find(c.says), std::string::npos) << op.out() << op.err();
-    if (c.status == kDone) EXPECT_NE(host.memory.files["DIRIN.DAT"].find(c.says), std::string::npos);
+    if (c.status == kDone) {
+      EXPECT_NE(host.memory.files["DIRIN.DAT"].find(c.says), std::string::npos);
+    }
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "framework/console/byte_wait-posix.h"
 #include "framework/console/process_signals-posix.h"
+#include "procedures/wrap.h"
 
 namespace procedures {
 
@@ -29,12 +30,20 @@ bool interruption_pending() { return fw::process_signals::pending() != 0; }
 
 OperatorInput::OperatorInput(int fd) : fd_(fd) {}
 
+OperatorInput::OperatorInput(int fd, std::string ahead) : fd_(fd), ahead_(std::move(ahead)) {}
+
 bool OperatorInput::read_line(std::string* line) {
   line->clear();
   if (ended_) return false;
   for (;;) {
     char c;
-    const fw::ByteWait got = fw::wait_for_byte(fd_, &c);
+    fw::ByteWait got = fw::ByteWait::kByte;
+    if (!ahead_.empty()) {
+      c = ahead_.front();
+      ahead_.erase(0, 1);
+    } else {
+      got = fw::wait_for_byte(fd_, &c);
+    }
     if (got == fw::ByteWait::kSignal) {
       if (!interruption_pending()) continue;  // a new window size: nothing for the answer
       ended_ = interrupted_ = true;
@@ -60,14 +69,16 @@ OperatorOutput::OperatorOutput(int out_fd, int err_fd, bool terminal)
 
 void OperatorOutput::say(std::string_view line) {
   end_progress();
-  write_all(out_fd_, std::string(line) + "\n");
+  write_all(out_fd_, wrap_words(line, columns_) + "\n");
 }
 
 void OperatorOutput::ask(std::string_view text) {
   end_progress();
   // On a terminal the answer follows on the prompt's line; from a script
   // the prompt is a line of its own.
-  write_all(out_fd_, terminal_ ? std::string(text) + " " : std::string(text) + "\n");
+  // The answer needs a column after the prompt.
+  std::string shown = wrap_words(text, columns_ > 1 ? columns_ - 1 : columns_);
+  write_all(out_fd_, terminal_ ? shown + " " : shown + "\n");
 }
 
 void OperatorOutput::clear_screen() {
@@ -77,7 +88,7 @@ void OperatorOutput::clear_screen() {
 
 void OperatorOutput::complain(std::string_view line) {
   end_progress();
-  write_all(err_fd_, std::string(line) + "\n");
+  write_all(err_fd_, wrap_words(line, columns_) + "\n");
 }
 
 void OperatorOutput::progress(std::string_view what, int64_t done, int64_t total) {
@@ -86,8 +97,11 @@ void OperatorOutput::progress(std::string_view what, int64_t done, int64_t total
   char figures[96];
   std::snprintf(figures, sizeof figures, "  %lld of %lld bytes (%d%%)", static_cast<long long>(done),
                 static_cast<long long>(total), percent);
-  // Carriage return, the line, and the rest of the old line cleared.
-  write_all(out_fd_, "\r" + std::string(what) + figures + "\x1b[K");
+  // Carriage return, the line, and the rest of the old line cleared; cut
+  // to the width, since a line the terminal wraps is not redrawn in place.
+  std::string line = std::string(what) + figures;
+  if (columns_ > 1 && line.size() > static_cast<size_t>(columns_ - 1)) line.resize(static_cast<size_t>(columns_ - 1));
+  write_all(out_fd_, "\r" + line + "\x1b[K");
   progress_shown_ = true;
 }
 

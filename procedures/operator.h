@@ -14,6 +14,9 @@ namespace procedures {
 class OperatorInput {
  public:
   explicit OperatorInput(int fd);
+  // The same, with `ahead` answered first: bytes of the input that an
+  // earlier step read past what it took.
+  OperatorInput(int fd, std::string ahead);
 
   // The next answer without its line end. Enter is CR or LF (CR LF counts
   // once); false at the end of the input, at Ctrl-D (04 hexadecimal), and
@@ -26,6 +29,7 @@ class OperatorInput {
 
  private:
   int fd_;
+  std::string ahead_;
   bool after_cr_ = false;
   bool ended_ = false;
   bool interrupted_ = false;
@@ -60,11 +64,16 @@ class OperatorOutput {
 
   bool terminal() const { return terminal_; }
 
+  // Lines, prompts and complaints broken at blanks to at most `columns`
+  // characters (a longer word stands alone); 0, as at first, breaks none.
+  void wrap_at(int columns) { columns_ = columns; }
+
  private:
   int out_fd_;
   int err_fd_;
   bool terminal_;
   bool progress_shown_ = false;
+  int columns_ = 0;
 };
 
 // What a procedure works with.

@@ -37,4 +37,11 @@ int sysdv5(Host& host, Operator& op, std::string_view argument);
 int dir3(Host& host, Operator& op, std::string_view argument);
 int syscb2(Host& host, Operator& op, std::string_view argument);
 
+// The divide of SYSDV2, SYSDV3 and SYSDV5 for a file that a tool names
+// itself: its DOS path, the name its job record keeps (any name of the
+// operator's file system), the drive type and the sections to write. Its
+// messages begin with `procedure`.
+struct FileToDivide;
+int divide_file(Host& host, Operator& op, const char* procedure, const FileToDivide& file);
+
 }  // namespace procedures

@@ -22,6 +22,9 @@ command -v lintian >/dev/null || need+=(lintian)
 # terminfo (libtinfo), for the terminal's keypad controls.
 [ -f /usr/include/term.h ] || need+=(libncurses-dev)
 command -v pkg-config >/dev/null || need+=(pkg-config)
+# The journey on real FAT12 diskette images: made with mkfs.fat, mounted with fusefat.
+command -v mkfs.fat >/dev/null || need+=(dosfstools)
+command -v fusefat >/dev/null || need+=(fusefat)
 if [ "${WITH_FUZZ:-0}" = 1 ]; then
   command -v clang++ >/dev/null || need+=(clang)
   ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 || need+=(libclang-rt-14-dev)

@@ -30,9 +30,8 @@ void SectionJoin::detail_calculations(fw::Run& run) {
   if (fw::compare(first_record_switch_, switch_set_, fw::Condition::kLess)) read_parameters_once(run);
 
   run.statement('C', 50);
-  const join_range::Bounds bounds{fw::whole_value(lower_bound_), fw::whole_value(upper_bound_)};
   if (fw::compare(past_counting_, switch_set_, fw::Condition::kNotEqual) &&
-      join_range::copies(fw::whole_value(running_total_), bounds))
+      join_range::copies(fw::whole_value(running_total_), bounds_))
     copy_record(run);
 }
 
@@ -50,6 +49,8 @@ void SectionJoin::read_parameters_once(fw::Run& run) {
   run.statement('C', 30);
   run.set_off(kNotFound);
   dvparm_.read_by_number(run, record_one_, kNotFound);
+  // Nothing else sets the bound fields: their values hold for the run.
+  bounds_ = {fw::whole_value(lower_bound_), fw::whole_value(upper_bound_)};
   run.statement('C', 40);
   fw::move_right(switch_set_, first_record_switch_);
 }

@@ -290,13 +290,20 @@ TEST_P(FrontEndRedirected, FormIsOnTheTerminalAndTheRequestAsTyped) {
     session.key("Enter");
   }
   EXPECT_EQ(session.wait_for_exit(), 0) << session.screen();
-  EXPECT_EQ(dir.read("DVPARM.DAT"), c.request);
+  const bool job = std::string(c.command).find("divide-job") != std::string::npos;
+  // A job keeps the request in its private folder; the divide shows it was taken as typed.
+  if (job) {
+    EXPECT_FALSE(dir.exists("DVPARM.DAT")) << "the job's request is its own";
+  } else {
+    EXPECT_EQ(dir.read("DVPARM.DAT"), c.request);
+  }
   const std::string out = dir.read("OUT");
   EXPECT_EQ(out.find("DIVIDE A FILE"), std::string::npos) << out;
   EXPECT_EQ(out.find("\x1b"), std::string::npos) << out;
   EXPECT_NE(out.find(c.output), std::string::npos) << out;
-  if (std::string(c.command).find("divide-job") != std::string::npos)
+  if (job) {
     EXPECT_EQ(dir.read("A/FILSEC1.DAT").substr(0, 1000), std::string(1000, 'b'));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

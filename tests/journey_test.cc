@@ -167,7 +167,8 @@ TEST(Journey, OptionNinetyNineEndsTheJobAndKeysRunningOutFailIt) {
   Journey j;
   e2e::Result leave = e2e::run("divide-job", {}, j.s.path("work"), divide_keys("BIG.DAT", "C:\\DATA", "1", "99"), j.env());
   EXPECT_EQ(leave.status, 0) << leave.err;
-  EXPECT_EQ(j.s.read("work/DIV2.DAT"), "CLS\r");
+  // The front end's files went to the job's private folder.
+  for (const char* file : {"work/DIV2.DAT", "work/DIV3.DAT", "work/DVPARM.DAT"}) EXPECT_FALSE(j.s.exists(file)) << file;
 
   for (const std::string& keys : {std::string(), std::string("BIG.DAT") + kFieldExit, divide_keys("", "", "1")}) {
     e2e::Result ran_out = e2e::run("divide-job", {}, j.s.path("work"), keys, j.env());
@@ -180,8 +181,8 @@ TEST(Journey, OptionNinetyNineEndsTheJobAndKeysRunningOutFailIt) {
   EXPECT_TRUE(contains(combine.err, "the keys ran out before combine-prompt accepted a request")) << combine.err;
 }
 
-// Drive type 3: DIV3 lists the file in DIRIN.DAT before DIV2 divides it from
-// its path; the file itself is left as it was.
+// Drive type 3, the DOS way: DIV3 lists the file in DIRIN.DAT before DIV2
+// divides it from its path; the file itself is left as it was.
 TEST(Journey, DriveTypeThreeListsTheFileThenDividesItFromItsPath) {
   Journey j;
   j.s.make_dir("C/DATA");
@@ -189,8 +190,13 @@ TEST(Journey, DriveTypeThreeListsTheFileThenDividesItFromItsPath) {
   j.s.write("C/DATA/BIG.DAT", original);
   std::vector<std::string> env = j.env();
   env.push_back("DOS_DRIVE_C=" + j.s.path("C"));
-  e2e::Result divide = e2e::run("divide-job", {}, j.s.path("work"), divide_keys("BIG.DAT", "C:\\DATA", "3") + "\n", env);
+  e2e::Result form = e2e::run("divide-prompt", {}, j.s.path("work"), divide_keys("BIG.DAT", "C:\\DATA", "3"), env);
+  ASSERT_EQ(form.status, 0) << form.err;
+  e2e::Result divide = e2e::run("run-command-file", {"DIV3.DAT"}, j.s.path("work"), "", env);
   ASSERT_EQ(divide.status, 0) << divide.out << divide.err;
+  e2e::Result written = e2e::run("run-command-file", {"DIV2.DAT"}, j.s.path("work"), "\n", env);
+  ASSERT_EQ(written.status, 0) << written.out << written.err;
+  divide.out += written.out;
   std::string listing = j.s.read("work/DIRIN.DAT");
   std::vector<std::string> lines;
   for (size_t at = 0; at < listing.size();) {
@@ -566,8 +572,12 @@ TEST(JourneyFaults, TheOperatorsOwnProcedureRunsOnlyFromATrustedFolder) {
     j.s.write("own/SYSDV3", "#!/bin/sh\ntouch " + e2e::shell_quote(j.s.path("RAN")) + "\n");
     chmod(file.c_str(), c.file_mode);
     chmod(folder.c_str(), c.folder_mode);
-    if (c.folder_to_nobody) ASSERT_EQ(chown(folder.c_str(), nobody->pw_uid, static_cast<gid_t>(-1)), 0);
-    if (c.file_to_nobody) ASSERT_EQ(chown(file.c_str(), nobody->pw_uid, static_cast<gid_t>(-1)), 0);
+    if (c.folder_to_nobody) {
+      ASSERT_EQ(chown(folder.c_str(), nobody->pw_uid, static_cast<gid_t>(-1)), 0);
+    }
+    if (c.file_to_nobody) {
+      ASSERT_EQ(chown(file.c_str(), nobody->pw_uid, static_cast<gid_t>(-1)), 0);
+    }
     j.command_file("work", "RUN.BAT", {"ECHO OFF", "SYSDV3 INFILE1=BIG.DAT     ."});
     e2e::Result run = j.run_file("work", "RUN.BAT", "\n", {"DOS_PROCEDURES=" + folder});
     if (c.said.empty()) {
@@ -733,7 +743,7 @@ TEST(JourneyTerminal, CtrlCAtAPromptStopsTheJobAndSaysWhatIsDone) {
     divide.key("C-c");
     ASSERT_TRUE(divide.wait_for("job ended: 4")) << divide.screen();
     std::string history = divide.history();
-    size_t stopped = history.find("SYSDV3: stopped: FILSEC1.DAT is on its diskette; FILSEC2.DAT is not written");
+    size_t stopped = history.find("divide-job: stopped: FILSEC1.DAT is on its diskette; FILSEC2.DAT is not written");
     EXPECT_NE(stopped, std::string::npos) << history;
     EXPECT_LT(stopped, history.find("job ended: 4")) << history;
     EXPECT_FALSE(j.s.exists("work/SPLITPAD.DAT")) << "the padded copy is removed";

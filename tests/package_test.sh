@@ -124,7 +124,8 @@ check_completion() {
       _diskette_sections "$2" && printf "%s\n" "${COMPREPLY[@]}" | sort | paste -sd " "' _ "$completions" "$@")
   }
   local cases=(
-    "divide-job|divide-job --v|--version"
+    "divide-job|divide-job --v|--verbose --version"
+    "combine-job|combine-job --r|--rebuild"
     "section-join|section-join --|--help --version"
     "section-join|section-join IN|INFILE1= INFILE2="
     "combine-job|combine-job |CMB2="

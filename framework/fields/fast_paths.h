@@ -265,8 +265,27 @@ inline uint64_t load4_padded(const char* bytes) {
   return (x > y) - (x < y);
 }
 
+// Nine digits, as the running totals have, read as the stores above leave
+// them: the first byte, then the word after it. A word over both would wait
+// for the two stores of a total just added to reach the cache, where these
+// loads take their bytes from the stores at once.
+[[gnu::always_inline]] inline int plain_nine_digit_order(const char* a, const char* b) {
+  const auto a_first = static_cast<unsigned char>(a[0]);
+  const auto b_first = static_cast<unsigned char>(b[0]);
+  const uint64_t a_rest = load<uint64_t>(a + 1);
+  const uint64_t b_rest = load<uint64_t>(b + 1);
+  if (static_cast<unsigned char>(a_first - '0') > 9 || static_cast<unsigned char>(b_first - '0') > 9 ||
+      (not_plain_digits(a_rest) | not_plain_digits(b_rest)) != 0)
+    return kUndecided;
+  if (a_first != b_first) return a_first < b_first ? -1 : 1;
+  const uint64_t x = in_byte_order(a_rest);
+  const uint64_t y = in_byte_order(b_rest);
+  return (x > y) - (x < y);
+}
+
 // The same for runs of `length` (4 to 16) bytes.
 [[gnu::always_inline]] inline int plain_digit_order(const char* a, const char* b, int length) {
+  if (length == 9) return plain_nine_digit_order(a, b);
   if (length >= 8)
     return plain_words_order(load<uint64_t>(a), load<uint64_t>(a + length - 8), load<uint64_t>(b),
                              load<uint64_t>(b + length - 8));

@@ -302,7 +302,7 @@ void RecordFile::release() {
   same_device_.clear();
 }
 
-void RecordFile::write(Run& run) {
+void RecordFile::write_slowly(Run& run) {
   if (!writer_ || !is_open()) return;
   // Records of other files that went to the same device before this one
   // arrive there first.
@@ -328,6 +328,9 @@ bool RecordFile::read_sequential(Run& run) {
 }
 
 bool RecordFile::read_fixed(Run& run) {
+  // A record that lies whole in the buffer needs no read, so nothing can
+  // fail: no prompt is made ready.
+  if (reader_->next_buffered(declaration_.record_length, &current_)) return true;
   RunPrompt prompt(run, *this);
   RecordReader::Result result =
       reader_->next_fixed_in_place(record_.data(), declaration_.record_length, &current_, &prompt);

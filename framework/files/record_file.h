@@ -24,6 +24,7 @@
 #include "framework/cycle/halt.h"
 #include "framework/fields/field.h"
 #include "framework/files/record_reader.h"
+#include "framework/files/record_writer.h"
 
 namespace fw {
 
@@ -31,7 +32,6 @@ class CriticalErrorPrompt;
 class FileSystem;
 struct FsStatus;
 class RecordReader;
-class RecordWriter;
 
 enum class FileUse {
   kInput,          // opened at start-up, must exist
@@ -88,7 +88,15 @@ class RecordFile : public File {
   // Writes the record area as one record (fixed: record-length bytes; text:
   // trimmed and ended by CR). A failure halts 34/44; after CONTINUE the
   // record is lost and the run goes on.
-  void write(Run& run);
+  void write(Run& run) {
+    // Nearly every record of a large run, inline: no other file to go
+    // first, room in the buffer. Nothing can fail, so no prompt or halt is
+    // made ready.
+    if (declaration_.form == RecordForm::kFixed && writer_ && is_open() && same_device_.empty() &&
+        writer_->append_buffered(record_.data(), static_cast<size_t>(declaration_.record_length)))
+      return;
+    write_slowly(run);
+  }
 
   // File overrides.
   void open(Run& run) override;
@@ -118,6 +126,8 @@ class RecordFile : public File {
   // The open's halt; a refusal of the file services gives its reason.
   void halt_open_failure(Run& run, HaltCode base, FsStatus status, const std::string& refusal);
   void start_writing(Run& run, int64_t position);
+  // Every other write: other files first, a full buffer, a text record.
+  void write_slowly(Run& run);
   // At the end of the run: no piece of a record after the last whole one.
   void keep_whole_records(Run& run);
   // Reads the next record into the record area; false at the end (after

@@ -50,12 +50,7 @@ RecordReader::Result RecordReader::next_fixed(char* record, int length, Critical
 
 RecordReader::Result RecordReader::next_fixed_in_place(char* area, int length, const char** record,
                                                       CriticalErrorPrompt* prompt) {
-  const size_t size = static_cast<size_t>(length);
-  if (available() >= size) {
-    *record = buffer_.get() + begin_;
-    begin_ += size;
-    return {Outcome::kRecord};
-  }
+  if (next_buffered(length, record)) return {Outcome::kRecord};
   // A record that needs a refill first, a short one, the end, a failure:
   // all as next_fixed has them.
   *record = area;

@@ -45,6 +45,16 @@ class RecordReader {
   // length plus 2 bytes) by next_fixed, and *record points at `area`.
   Result next_fixed_in_place(char* area, int length, const char** record, CriticalErrorPrompt* prompt);
 
+  // The first step of next_fixed_in_place, inline: a record that lies whole
+  // in the buffer. False, and nothing done, when it needs a read.
+  bool next_buffered(int length, const char** record) {
+    const size_t size = static_cast<size_t>(length);
+    if (available() < size) return false;
+    *record = buffer_.get() + begin_;
+    begin_ += size;
+    return true;
+  }
+
   // The next line up to the first CR directly followed by LF (a CR or LF on
   // its own is an ordinary character; a last line without line end counts),
   // blank-filled to `length`.

@@ -42,13 +42,18 @@ class RecordWriter {
   // Adds one record: `size` bytes, followed by a CR when `carriage_return`.
   // Writes the buffer out when it is full.
   void append(const char* data, size_t size, bool carriage_return, const WriteContext& context) {
-    // Inline for a fixed-length record that fits: the copy and nothing else.
-    if (!carriage_return && end_ + size < fast_limit_) {
-      std::memcpy(buffer_.get() + end_, data, size);
-      end_ += size;
-      return;
-    }
+    if (!carriage_return && append_buffered(data, size)) return;
     append_slowly(data, size, carriage_return, context);
+  }
+
+  // Adds a fixed-length record when it goes into the buffer without a
+  // write: the copy and nothing else, inline. False, and nothing done,
+  // when append must do it.
+  bool append_buffered(const char* data, size_t size) {
+    if (end_ + size >= fast_limit_) return false;
+    std::memcpy(buffer_.get() + end_, data, size);
+    end_ += size;
+    return true;
   }
 
   // Writes out every buffered record. A call made while a write-out is

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/files/record_reader.h"
+#include "procedures/checksum.h"
 #include "procedures/job_record.h"
 #include "procedures/testing/test_host.h"
 
@@ -18,6 +19,13 @@ inline std::string bytes_of(int64_t size, unsigned seed = 7) {
   std::string bytes(static_cast<size_t>(size), '\0');
   for (char& c : bytes) c = static_cast<char>((seed = seed * 1103515245 + 12345) >> 16);
   return bytes;
+}
+
+// The SHA-256 of the bytes, as a job record and a checksum file give it.
+inline std::string hex_of(const std::string& bytes) {
+  Sha256 sum;
+  sum.add(bytes);
+  return sum.hex();
 }
 
 // The value of NAME= among the arguments.

@@ -1,0 +1,435 @@
+#include "jobs/combine_command.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/console/visible_text.h"
+#include "jobs/job_session.h"
+#include "jobs/work_folder.h"
+#include "procedures/diskette.h"
+#include "procedures/diskette_contents.h"
+#include "procedures/files.h"
+#include "procedures/job_record.h"
+#include "procedures/procedures.h"
+#include "procedures/section_check.h"
+
+namespace jobs {
+
+namespace {
+
+using procedures::DisketteContent;
+using procedures::JobRecord;
+using procedures::section_file;
+using procedures::Status;
+
+// The DOS name that stands for the file being rebuilt in the private
+// folder: a link to it, whatever its own name.
+constexpr char kStandIn[] = "REBUILD.DAT";
+constexpr char kStandInArgument[] = "REBUILD .DAT";
+
+std::string count_of(int count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// "nothing", "section 1 of 6", "sections 1 to 3 of 6"
+std::string first_sections(int held, int count) {
+  if (held == 0) return "nothing";
+  return (held == 1 ? "section 1" : "sections 1 to " + std::to_string(held)) + " of " + std::to_string(count);
+}
+
+// The section with its place and the file it belongs to, as the prompts name it.
+std::string diskette_named(const JobRecord& job, int n) {
+  return "diskette " + std::to_string(n) + " of " + std::to_string(job.sections.size()) + " (" + section_file(n) +
+         " of " + fw::visible_text(job.file_name) + ")";
+}
+
+// What a procedure said, captured: the job says it in its own words.
+struct Said {
+  int status = 0;
+  std::vector<std::string> lines;  // standard output, then standard error
+};
+
+std::vector<std::string> lines_of(int fd) {
+  std::string text;
+  char buffer[4096];
+  lseek(fd, 0, SEEK_SET);
+  for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(got));
+  std::vector<std::string> lines;
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    if (end > start) lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+// Runs a procedure with `answers` as the operator's input and its output
+// kept, so that its prompts (already answered by the job) never show.
+Said run_quietly(procedures::Host& host, const std::string& answers,
+                 const std::function<int(procedures::Host&, procedures::Operator&)>& procedure) {
+  Said said;
+  int ends[2];
+  int out = memfd_create("said", MFD_CLOEXEC), err = memfd_create("complained", MFD_CLOEXEC);
+  if (out < 0 || err < 0 || pipe2(ends, O_CLOEXEC) != 0) {
+    said.status = procedures::kStopped;
+    said.lines.push_back(std::string("cannot run the join: ") + std::strerror(errno));
+    return said;
+  }
+  (void)!write(ends[1], answers.data(), answers.size());
+  close(ends[1]);
+  {
+    procedures::OperatorInput input(ends[0]);
+    procedures::OperatorOutput output(out, err, false);
+    procedures::Operator op{input, output};
+    said.status = procedure(host, op);
+  }
+  close(ends[0]);
+  said.lines = lines_of(out);
+  for (std::string& line : lines_of(err)) said.lines.push_back(std::move(line));
+  close(out);
+  close(err);
+  return said;
+}
+
+std::string replaced(std::string line, const std::string& from, const std::string& to) {
+  for (size_t at = 0; (at = line.find(from, at)) != std::string::npos; at += to.size()) line.replace(at, from.size(), to);
+  return line;
+}
+
+class DisketteRound {
+ public:
+  explicit DisketteRound(JobSession& session) : session_(session) {}
+
+  // Asks for a first diskette until one holds a section of a job.
+  bool first_diskette() {
+    for (bool again = false;; again = true) {
+      if (!procedures::wait_for_enter(session_.op(), "Insert diskette 1 in drive A: and press Enter", again))
+        return false;
+      DisketteContent content = procedures::diskette_content(session_.host(), 1);
+      if (content.has_section) {
+        job_ = content.record;
+        in_drive_ = content.record.this_section;
+        return true;
+      }
+      session_.op().output.complain("this diskette holds no section");
+    }
+  }
+
+  enum class Found { kThisOne, kWithoutJobRecord, kStopped };
+
+  // Asks for diskette n of the job until it is in drive A:; kStopped when
+  // the operator stops. The diskette already in the drive is taken when it
+  // is n. With `unrecorded`, a diskette that holds FILSECn.DAT but no job
+  // record of section n is taken too, as diskette n that lost its job record.
+  Found diskette(int n, bool again = false, bool unrecorded = false) {
+    for (;; again = true) {
+      if (in_drive_ != n &&
+          !procedures::wait_for_enter(session_.op(), "Insert " + diskette_named(job_, n) + " in drive A: and press Enter",
+                                      again))
+        return Found::kStopped;
+      in_drive_ = 0;
+      DisketteContent content = procedures::diskette_content(session_.host(), n);
+      if (content.has_section && procedures::same_job(content.record, job_) && content.record.this_section == n)
+        return Found::kThisOne;
+      procedures::FileFacts facts;
+      bool record_of_n = content.has_section && content.record.this_section == n;
+      if (unrecorded && !record_of_n && session_.host().facts("A:\\" + section_file(n), &facts).ok())
+        return Found::kWithoutJobRecord;
+      session_.op().output.complain(procedures::what_diskette_holds(session_.host(), &job_));
+    }
+  }
+
+  const JobRecord& job() const { return job_; }
+  int count() const { return static_cast<int>(job_.sections.size()); }
+
+ private:
+  JobSession& session_;
+  JobRecord job_;
+  int in_drive_ = 0;  // the section of the diskette in the drive, when it was just read
+};
+
+int stopped(JobSession& session, const std::string& what) {
+  session.complain((session.host().interrupted() ? "interrupted: " : "stopped: ") + what);
+  return procedures::kStopped;
+}
+
+int check(JobSession& session) {
+  DisketteRound round(session);
+  if (!round.first_diskette()) return stopped(session, "no diskette was checked");
+  std::vector<int> damaged;
+  for (int n = 1; n <= round.count(); ++n) {
+    DisketteRound::Found found = round.diskette(n, false, true);
+    if (found == DisketteRound::Found::kStopped)
+      return stopped(session, "diskettes " + std::to_string(n) + " on were not checked");
+    Status whole = found == DisketteRound::Found::kWithoutJobRecord
+                       ? Status::failure("its job record " + section_file(n, "JOB") + " is missing")
+                       : procedures::check_section_on_a(session.host(), round.job(), n);
+    if (session.host().interrupted()) return stopped(session, "diskette " + std::to_string(n) + " was not checked");
+    if (whole.ok()) {
+      session.say(diskette_named(round.job(), n) + ": whole");
+    } else {
+      session.op().output.complain(diskette_named(round.job(), n) + ": " + whole.why());
+      damaged.push_back(n);
+    }
+  }
+  const std::string file = fw::visible_text(round.job().file_name);
+  if (damaged.empty()) {
+    session.say("all " + count_of(round.count(), "diskette", "diskettes") + " of " + file + " are whole");
+    return procedures::kDone;
+  }
+  std::string which;
+  for (size_t i = 0; i < damaged.size(); ++i)
+    which += (i == 0 ? "" : i + 1 == damaged.size() ? " and " : ", ") + std::to_string(damaged[i]);
+  session.op().output.complain((damaged.size() == 1 ? "diskette " : "diskettes ") + which + " of " +
+                               std::to_string(round.count()) + " of " + file +
+                               (damaged.size() == 1 ? " is" : " are") + " not whole");
+  return procedures::kRefused;
+}
+
+// The rebuild proper, once the job is known and the to-file named.
+class Rebuild {
+ public:
+  Rebuild(JobSession& session, DisketteRound& round, std::string to_path, std::string shown)
+      : session_(session), round_(round), to_path_(std::move(to_path)), shown_(std::move(shown)) {}
+
+  int run();
+
+ private:
+  // How many of the job's first sections the to-file holds exactly, -1
+  // when it holds anything else.
+  int sections_held();
+  // The same, where bytes short of the next whole section may follow
+  // (*beyond of them).
+  int sections_held(int64_t* beyond);
+  int join(int n);
+  int final_check();
+
+  JobSession& session_;
+  DisketteRound& round_;
+  std::string to_path_;  // absolute
+  std::string shown_;    // as the operator named it, or the job record does
+  bool created_ = false;
+};
+
+int Rebuild::sections_held(int64_t* beyond) {
+  procedures::Files files(session_.host());
+  int64_t size = 0;
+  *beyond = 0;
+  if (!files.size_of(kStandIn, &size)) return -1;
+  int64_t offset = 0;
+  int held = 0;
+  for (const procedures::SectionEntry& section : round_.job().sections) {
+    if (offset == size) return held;
+    if (offset + section.size > size) {
+      *beyond = size - offset;
+      return held;
+    }
+    std::string hex;
+    if (!files.checksum_range(kStandIn, offset, section.size, &hex).ok() || hex != section.checksum) return -1;
+    offset += section.size;
+    ++held;
+  }
+  return offset == size ? held : -1;
+}
+
+int Rebuild::sections_held() {
+  int64_t beyond = 0;
+  int held = sections_held(&beyond);
+  return beyond == 0 ? held : -1;
+}
+
+int Rebuild::final_check() {
+  procedures::Files files(session_.host());
+  const JobRecord& job = round_.job();
+  int64_t size = 0;
+  if (files.size_of(kStandIn, &size) && size > job.size)
+    if (Status cut = files.truncate(kStandIn, job.size); !cut.ok()) return stopped(session_, cut.why());
+  std::string hex;
+  if (Status read = files.checksum(kStandIn, &hex, &size); !read.ok()) return stopped(session_, read.why());
+  std::string line = shown_ + " rebuilt: " + std::to_string(size) + " bytes";
+  if (size == job.size && hex == job.checksum) {
+    session_.say(line + ", checksum matches");
+    return procedures::kDone;
+  }
+  if (size != job.size) line += ", not the " + std::to_string(job.size) + " bytes of " + job.file_name;
+  if (hex != job.checksum) line += ", checksum differs from " + fw::visible_text(job.file_name) + "'s";
+  session_.op().output.complain(line);
+  return procedures::kRefused;
+}
+
+int Rebuild::join(int n) {
+  const std::string argument = "INFILE1=" + section_file(n) + ",INFILE2=" + kStandInArgument;
+  for (bool again = false;; again = true) {
+    if (round_.diskette(n, again) == DisketteRound::Found::kStopped)
+      return stopped(session_, shown_ + " holds " + first_sections(n - 1, round_.count()) +
+                                   "; run the same command again to go on");
+    session_.note("SYSCB2 " + argument);
+    Said said = run_quietly(session_.host(), "\n", [&](procedures::Host& host, procedures::Operator& op) {
+      return procedures::syscb2(host, op, argument);
+    });
+    for (const std::string& line : said.lines) {
+      std::string shown = replaced(line, kStandIn, shown_);
+      if (!session_.verbose() && shown.rfind("SYSCB2: ", 0) == 0) shown.erase(0, 8);
+      if (session_.verbose() || said.status != procedures::kDone) session_.op().output.complain(shown);
+    }
+    if (session_.host().interrupted()) return stopped(session_, "diskette " + std::to_string(n) + " was not joined");
+    int held = sections_held();
+    if (held == n || (n == round_.count() && held < 0)) {
+      if (n < round_.count())
+        session_.say(section_file(n) + " joined onto " + shown_ + " (section " + std::to_string(n) + " of " +
+                     std::to_string(round_.count()) + ")");
+      return procedures::kDone;
+    }
+    if (held != n - 1) return stopped(session_, shown_ + " no longer holds " + first_sections(n - 1, round_.count()));
+    session_.op().output.complain(section_file(n) + " was not joined; insert another copy of diskette " +
+                                  std::to_string(n) + ", or stop with S");
+  }
+}
+
+int Rebuild::run() {
+  struct stat info;
+  bool exists = lstat(to_path_.c_str(), &info) == 0;
+  if (exists && !S_ISREG(info.st_mode)) {
+    session_.complain(shown_ + " is not a file; nothing was joined");
+    return procedures::kRefused;
+  }
+  if (!exists) {
+    int fd = open(to_path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      session_.complain("cannot create " + shown_ + ": " + std::strerror(errno));
+      return procedures::kRefused;
+    }
+    close(fd);
+    created_ = true;
+  }
+  if (symlink(to_path_.c_str(), kStandIn) != 0) {
+    session_.complain("cannot link " + to_path_ + " into the work folder: " + std::strerror(errno));
+    return procedures::kStopped;
+  }
+  const int count = round_.count();
+  int64_t beyond = 0;
+  int held = sections_held(&beyond);
+  // Whole sections of this job and then part of the next one: a join cut
+  // off before it could be undone (the machine stopped). The part goes.
+  if (held > 0 && beyond > 0) {
+    procedures::Files files(session_.host());
+    int64_t whole = 0;
+    for (int n = 0; n < held; ++n) whole += round_.job().sections[static_cast<size_t>(n)].size;
+    if (Status cut = files.truncate(kStandIn, whole); !cut.ok()) return stopped(session_, cut.why());
+    session_.say(shown_ + " held " + std::to_string(beyond) + " bytes of a join of section " + std::to_string(held + 1) +
+                 " that was cut off; they are taken off again");
+  } else if (beyond > 0) {
+    held = -1;
+  }
+  if (held < 0) {
+    procedures::Files files(session_.host());
+    std::string hex;
+    int64_t size = 0;
+    if (files.checksum(kStandIn, &hex, &size).ok() && size == round_.job().size && hex == round_.job().checksum) {
+      session_.say(shown_ + " already holds the rebuilt file: " + std::to_string(size) + " bytes, checksum matches");
+      return procedures::kDone;
+    }
+    session_.complain(shown_ + " exists and does not hold the first sections of this job (" +
+                      fw::visible_text(round_.job().file_name) + "); it is left untouched; name another file with --to=FILE");
+    return procedures::kRefused;
+  }
+  if (held == count) return final_check();  // every section and the padding: the cut back was missed
+  if (held > 0)
+    session_.say(shown_ + " already holds " + first_sections(held, count) + " of this job; going on with section " +
+                 std::to_string(held + 1));
+  for (int n = held + 1; n <= count; ++n) {
+    int status = join(n);
+    if (status != procedures::kDone) {
+      if (created_ && n == 1) unlink(to_path_.c_str());  // made by this run and still empty
+      return status;
+    }
+  }
+  return final_check();
+}
+
+// The file that a rebuild writes, when the operator names none: the divided
+// file's own name in the current directory, if it is a name here at all.
+std::string own_name(const JobRecord& job, std::string* problem) {
+  const std::string& name = job.file_name;
+  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
+      has_control_bytes(name)) {
+    *problem = "the job record names the file " + fw::visible_text(name) +
+               ", which is no file name here; name the file to rebuild with --to=FILE";
+    return "";
+  }
+  return name;
+}
+
+int rebuild(JobSession& session, const std::string& to) {
+  const std::string here = absolute(".");
+  DisketteRound round(session);
+  if (!round.first_diskette()) return stopped(session, "nothing was joined");
+  std::string problem;
+  std::string shown = to.empty() ? own_name(round.job(), &problem) : to;
+  if (shown.empty()) {
+    session.complain(problem);
+    return procedures::kRefused;
+  }
+  const std::string to_path = to.empty() ? here + "/" + shown : absolute(to);
+  // One rebuild at a time in the to-file's folder, as one join is.
+  int folder_fd = open(folder_of(to_path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder_fd < 0) {
+    session.complain("cannot open the folder of " + shown + ": " + std::strerror(errno));
+    return procedures::kRefused;
+  }
+  struct Closer {
+    int fd;
+    ~Closer() { close(fd); }
+  } closer{folder_fd};
+  if (flock(folder_fd, LOCK_EX | LOCK_NB) != 0) {
+    session.complain("another rebuild is at work in the folder of " + shown + "; nothing was joined");
+    return procedures::kRefused;
+  }
+  std::unique_ptr<WorkFolder> folder;
+  int64_t largest = 0;
+  for (const procedures::SectionEntry& section : round.job().sections) largest = std::max(largest, section.size);
+  if (Status made = WorkFolder::make({temporary_folder(), folder_of(to_path)}, largest + (1 << 20), &folder); !made.ok()) {
+    session.complain(made.why() + "; nothing was joined");
+    return procedures::kRefused;
+  }
+  if (Status entered = session.enter(*folder); !entered.ok()) {
+    session.complain(entered.why());
+    return procedures::kStopped;
+  }
+  // The request of every join: the whole section, as combine-prompt writes it.
+  FILE* request = std::fopen(procedures::kRequestFile, "wb");
+  bool written = request != nullptr && std::fputs("FILSEC1 DAT000000001999999999REBUILD DAT0000000001\r", request) >= 0;
+  if (request != nullptr && std::fclose(request) != 0) written = false;
+  if (!written) {
+    session.complain(std::string("cannot write the join request: ") + std::strerror(errno));
+    return procedures::kStopped;
+  }
+  return Rebuild(session, round, to_path, shown).run();
+}
+
+}  // namespace
+
+int run_combine_command(const CombineOptions& options) {
+  JobSession session("combine-job", options.verbose);
+  if (procedures::drive_a_folder(session.host()).empty()) {
+    session.complain("drive A: is not mapped: set DOS_DRIVE_A to the folder of the diskette drive");
+    return procedures::kRefused;
+  }
+  if (options.mode == CombineOptions::Mode::kCheck) return check(session);
+  return rebuild(session, options.to);
+}
+
+}  // namespace jobs

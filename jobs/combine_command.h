@@ -1,0 +1,13 @@
+// combine-job --rebuild and --check: every diskette of a job asked for in
+// turn by its number and name, each checked against the job record of the
+// first one inserted; a wrong diskette is said for what it holds and asked
+// for again.
+#pragma once
+
+#include "jobs/job_options.h"
+
+namespace jobs {
+
+int run_combine_command(const CombineOptions& options);
+
+}  // namespace jobs

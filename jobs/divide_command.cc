@@ -1,0 +1,119 @@
+#include "jobs/divide_command.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include "framework/console/visible_text.h"
+#include "procedures/arguments.h"
+#include "procedures/diskette_contents.h"
+#include "procedures/job_record.h"
+#include "procedures/procedures.h"
+
+namespace jobs {
+
+namespace {
+
+// The DOS name that stands for the operator's file in the private folder:
+// a link to it, so that any host path, of any length and case, is divided.
+constexpr char kStandIn[] = "DIVIDED.DAT";
+
+std::string count_of(int count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// Why the file cannot be divided, before anything is made; "" when it can.
+std::string check_file(const HostFile& file, int64_t* size) {
+  struct stat info;
+  if (stat(file.path.c_str(), &info) != 0) return file.path + " cannot be divided: " + std::strerror(errno);
+  if (!S_ISREG(info.st_mode)) return file.path + " is not a file";
+  int fd = open(file.path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return file.path + " cannot be read: " + std::strerror(errno);
+  close(fd);
+  *size = info.st_size;
+  if (*size > procedures::kLargestDivided)
+    return file.name + " is " + std::to_string(*size) + " bytes: " + std::to_string(*size - procedures::kLargestDivided) +
+           " more than six sections hold (" + std::to_string(procedures::kLargestDivided) + " bytes); nothing was divided";
+  // The job record keeps the name on a line of its own.
+  if (has_control_bytes(file.name))
+    return "the name " + fw::visible_text(file.name) +
+           " holds control characters, which a job record cannot keep; rename the file first";
+  int count = sections_for(*size);
+  if (file.only_section > count)
+    return file.name + " has " + count_of(count, "section", "sections") + ", no section " +
+           std::to_string(file.only_section) + "; nothing was written";
+  return "";
+}
+
+}  // namespace
+
+int sections_for(int64_t size) {
+  using procedures::kRecordBytes;
+  using procedures::kSectionBytes;
+  int64_t padded = (size + kRecordBytes - 1) / kRecordBytes * kRecordBytes;
+  int64_t count = (padded + kSectionBytes - 1) / kSectionBytes;
+  return static_cast<int>(std::clamp<int64_t>(count, 1, procedures::kMostSections));
+}
+
+int divide_host_file(JobSession& session, const HostFile& file) {
+  int64_t size = 0;
+  if (std::string problem = check_file(file, &size); !problem.empty()) {
+    session.complain(problem);
+    return procedures::kRefused;
+  }
+  const std::string path = absolute(file.path);
+  // The sections, and a padded copy beside them, take up to twice the file.
+  const int64_t room = 2 * (size + procedures::kRecordBytes) + (1 << 20);
+  std::unique_ptr<WorkFolder> folder;
+  if (procedures::Status made = WorkFolder::make({temporary_folder(), folder_of(path)}, room, &folder); !made.ok()) {
+    session.complain(made.why() + "; nothing was divided");
+    return procedures::kRefused;
+  }
+  if (procedures::Status entered = session.enter(*folder); !entered.ok()) {
+    session.complain(entered.why());
+    return procedures::kStopped;
+  }
+  if (symlink(path.c_str(), folder->file(kStandIn).c_str()) != 0) {
+    session.complain("cannot link " + path + " into " + folder->path() + ": " + std::strerror(errno));
+    return procedures::kStopped;
+  }
+  procedures::FileToDivide divided;
+  divided.dos_path = kStandIn;
+  divided.file_name = file.name;
+  divided.drive_type = file.drive_type;
+  divided.only_section = file.only_section;
+  divided.private_work = true;
+  session.note(std::string("divide ") + kStandIn + " (" + path + ") as " + file.name + ", drive type " +
+               std::to_string(file.drive_type));
+  int status = procedures::divide_file(session.host(), session.op(), session.job(), divided);
+  if (status != procedures::kDone) {
+    if (status == procedures::kStopped)
+      session.say("Run the same command again to go on: a diskette that already holds its section is checked and kept.");
+    return status;
+  }
+  const int count = sections_for(size);
+  if (file.only_section != 0)
+    session.say("Next: take diskette " + std::to_string(file.only_section) +
+                " to the other machine, with the others, and run: combine-job --rebuild");
+  else
+    session.say("Next: take the " + (count == 1 ? std::string("diskette") : count_of(count, "diskette", "diskettes")) +
+                " to the other machine and run: combine-job --rebuild");
+  return procedures::kDone;
+}
+
+int run_divide_command(const DivideOptions& options) {
+  JobSession session("divide-job", options.verbose);
+  HostFile file;
+  file.path = options.file;
+  file.name = name_of(options.file);
+  file.drive_type = options.drive_type;
+  file.only_section = options.only_section;
+  return divide_host_file(session, file);
+}
+
+}  // namespace jobs

@@ -1,0 +1,48 @@
+// What a job's own steps run with once its private folder is made: the
+// host with the operator's drives (their folders made absolute) and the
+// private folder as the current directory, where the procedures keep their
+// work files, and the operator on the job's standard input and output with
+// lines broken at the terminal's width.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "jobs/work_folder.h"
+#include "procedures/host.h"
+#include "procedures/operator.h"
+
+namespace jobs {
+
+class JobSession {
+ public:
+  // `ahead`: bytes of the job's input that its front end did not take.
+  JobSession(const char* job, bool verbose, std::string ahead = "");
+
+  // Goes into the private folder; the drive map is taken first, so that a
+  // drive given as a relative folder still leads where the operator meant.
+  procedures::Status enter(const WorkFolder& folder);
+
+  procedures::Host& host() { return *host_; }
+  procedures::Operator& op() { return op_; }
+  const char* job() const { return job_; }
+  bool verbose() const { return verbose_; }
+
+  // A line of the job's own, on standard output; on standard error for complaints.
+  void say(const std::string& line) { output_.say(line); }
+  void complain(const std::string& line) { output_.complain(std::string(job_) + ": " + line); }
+  // A line shown only with --verbose.
+  void note(const std::string& line) {
+    if (verbose_) output_.say(line);
+  }
+
+ private:
+  const char* job_;
+  bool verbose_;
+  procedures::OperatorInput input_;
+  procedures::OperatorOutput output_;
+  procedures::Operator op_;
+  std::unique_ptr<procedures::Host> host_;
+};
+
+}  // namespace jobs

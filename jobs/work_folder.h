@@ -1,0 +1,46 @@
+// The private folder of a job: its request, command files, sections, padded
+// copy and listing live there, never among the operator's own files, and
+// it goes with everything in it when the job ends, however it ends (the
+// job notes Ctrl-C, SIGTERM and SIGHUP and ends through its normal path).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "procedures/status.h"
+
+namespace jobs {
+
+class WorkFolder {
+ public:
+  // A new folder (mode 0700) in the first of the host folders that has
+  // `room` bytes free; fails naming the folders tried and what each has.
+  static procedures::Status make(const std::vector<std::string>& parents, int64_t room,
+                                 std::unique_ptr<WorkFolder>* folder);
+  ~WorkFolder();
+  WorkFolder(const WorkFolder&) = delete;
+  WorkFolder& operator=(const WorkFolder&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  explicit WorkFolder(std::string path) : path_(std::move(path)) {}
+  std::string path_;
+};
+
+// The folder for a job's private folder: $TMPDIR, else /tmp.
+std::string temporary_folder();
+// The folder of a host path ("." for a name alone).
+std::string folder_of(const std::string& path);
+// The last component of a host path.
+std::string name_of(const std::string& path);
+// The host path made absolute against the current directory.
+std::string absolute(const std::string& path);
+// True when the name holds a control byte (00-1F or 7F hexadecimal), which
+// no line of a job record can keep and no message shows as it is.
+bool has_control_bytes(const std::string& name);
+
+}  // namespace jobs

@@ -1,0 +1,19 @@
+// Text broken into lines at blanks for a terminal of a given width.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace procedures {
+
+// The text with each of its lines broken at blanks into lines of at most
+// `columns` characters. A word (a number, a path) is never split: one
+// longer than the width stands alone on its line. The blanks where a line
+// is broken go; other blanks stay. `columns` of 0 breaks nothing.
+std::string wrap_words(std::string_view text, int columns);
+
+// The width of the terminal on `fd`; 0 when it is not a terminal or tells
+// no width (output to a pipe or a file is never broken).
+int terminal_columns(int fd);
+
+}  // namespace procedures
