@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "framework/console/visible_text.h"
 #include "layouts/command_lines.h"
 
 namespace procedures {
@@ -15,6 +16,10 @@ constexpr size_t kNameField = command_lines::name_line::kFileName.length;
 constexpr size_t kPathField = command_lines::path_line::kPath.length;
 constexpr std::string_view kListingGap{"          ", command_lines::path_line::kGap.length};
 static_assert(command_lines::path_line::kGap.length <= 10);
+
+// A piece of the argument in a reason: the argument comes from a command
+// file, and a control byte of it must not act on the operator's terminal.
+std::string quoted(std::string_view text) { return "\"" + fw::visible_text(text) + "\""; }
 
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -31,11 +36,11 @@ bool name_character(char c) {
 }
 
 Status check_part(std::string_view part, size_t most, const char* what) {
-  if (part.size() > most) return Status::failure(std::string(what) + " \"" + std::string(part) + "\" is longer than " +
+  if (part.size() > most) return Status::failure(std::string(what) + " " + quoted(part) + " is longer than " +
                                  std::to_string(most) + " characters");
   for (char c : part)
-    if (!name_character(c)) return Status::failure(std::string(what) + " \"" + std::string(part) + "\" holds \"" + c +
-                                   "\", which a DOS name cannot hold");
+    if (!name_character(c)) return Status::failure(std::string(what) + " " + quoted(part) + " holds " + quoted({&c, 1}) +
+                                   ", which a DOS name cannot hold");
   return {};
 }
 
@@ -53,7 +58,7 @@ Status check_folder(std::string_view path) {
   if (rest.size() >= 2 && rest[1] == ':') {
     char drive = rest[0];
     if (!((drive >= 'A' && drive <= 'Z') || (drive >= 'a' && drive <= 'z')))
-      return Status::failure("the drive \"" + std::string(rest.substr(0, 2)) + "\" is not a letter");
+      return Status::failure("the drive " + quoted(rest.substr(0, 2)) + " is not a letter");
     rest.remove_prefix(2);
   }
   size_t start = 0;
@@ -64,7 +69,7 @@ Status check_folder(std::string_view path) {
     bool last = end == std::string_view::npos;
     if (part.empty()) {
       // "\DATA" starts at the root; "DATA\" ends with the separator; "\\" is no folder.
-      if (!(first || last)) return Status::failure("the path \"" + std::string(path) + "\" holds an empty folder name");
+      if (!(first || last)) return Status::failure("the path " + quoted(path) + " holds an empty folder name");
     } else if (part != "." && part != "..") {
       if (Status refused = check_file_name(part); !refused.ok()) return refused;
     }
@@ -112,11 +117,22 @@ Status check_file_name(std::string_view name) {
   std::string_view base = name.substr(0, point);
   std::string_view extension = point == std::string_view::npos ? "" : name.substr(point + 1);
   if (extension.find('.') != std::string_view::npos)
-    return Status::failure("the file name \"" + std::string(name) + "\" holds more than one point");
-  if (base.empty()) return Status::failure("the file name \"" + std::string(name) + "\" has no name before its point");
+    return Status::failure("the file name " + quoted(name) + " holds more than one point");
+  if (base.empty()) return Status::failure("the file name " + quoted(name) + " has no name before its point");
   if (Status refused = check_part(base, 8, "the name"); !refused.ok()) return refused;
   return check_part(extension, 3, "the extension");
 }
+
+namespace {
+
+// A name as the batch programs get it, whose final point may only be the
+// mark of a name without an extension: "BIG." is BIG, "BIG.DAT." no name.
+Status check_marked_name(const std::string& name) {
+  const bool marks_no_extension = !name.empty() && name.find('.') == name.size() - 1;
+  return check_file_name(marks_no_extension ? shown_name(name) : name);
+}
+
+}  // namespace
 
 Status parse_name_argument(std::string_view argument, int drive_type, FileToDivide* out) {
   if (!starts_with_ignoring_case(argument, kInfile1)) return Status::failure("it does not begin with INFILE1=");
@@ -129,7 +145,7 @@ Status parse_name_argument(std::string_view argument, int drive_type, FileToDivi
   // A name with an extension loses the final point; one without keeps it as
   // its mark of "no extension".
   if (name.find('.') == std::string::npos) name += '.';
-  if (Status refused = check_file_name(shown_name(name)); !refused.ok()) return refused;
+  if (Status refused = check_marked_name(name); !refused.ok()) return refused;
   out->dos_path = name;
   out->file_name = shown_name(name);
   out->drive_type = drive_type;
@@ -172,8 +188,8 @@ namespace {
 Status parse_join_file(std::string_view text, const char* which, std::string* out) {
   std::string name = without_blanks(text);
   if (name.empty() || name == ".") return Status::failure(std::string("the ") + which + " is blank");
-  if (name.find('.') == std::string::npos) return Status::failure(std::string("the ") + which + " \"" + name + "\" has no \".\"");
-  if (Status refused = check_file_name(shown_name(name)); !refused.ok()) return refused;
+  if (name.find('.') == std::string::npos) return Status::failure(std::string("the ") + which + " " + quoted(name) + " has no \".\"");
+  if (Status refused = check_marked_name(name); !refused.ok()) return refused;
   *out = name;
   return {};
 }

@@ -79,6 +79,15 @@ const Case kCases[] = {
     {"cb2_blank_from", Rule::kSyscb2, "INFILE1=        .   ,INFILE2=BIG     .DAT", "", "", 0, "from-file is blank"},
     {"cb2_no_point", Rule::kSyscb2, "INFILE1=FILSEC1 .DAT,INFILE2=BIG", "", "", 0, "has no \".\""},
     {"cb2_metacharacter", Rule::kSyscb2, "INFILE1=FILSEC1 .DAT,INFILE2=B;G     .DAT", "", "", 0, "\";\""},
+    // A final point marks only a name without an extension.
+    {"cb2_point_after_the_extension", Rule::kSyscb2, "INFILE1=FILSEC1 .DAT,INFILE2=BIG     .DA.", "", "", 0,
+     "holds more than one point"},
+    {"dv3_point_after_the_extension", Rule::kSysdv3, "INFILE1=BIG.DAT.    .", "", "", 0, "holds more than one point"},
+    // The reason shows the argument's control bytes, never the bytes themselves.
+    {"cb2_control_bytes", Rule::kSyscb2, std::string("INFILE1=FILSEC1 .DAT,INFILE2=B\x1b]0;\a\0.DAT", 40), "", "", 0,
+     "the name \"B<1B>]0;<07><00>\" holds \"<1B>\""},
+    {"dv2_control_byte_in_the_path", Rule::kSysdv2, "INFILE1=C:\\D\x9b" "2J                 \\BIG.DAT", "", "", 0,
+     "the name \"D<9B>2J\" holds \"<9B>\""},
 
     // DIR3: the first 12 positions of the listing argument.
     {"dir3_as_written", Rule::kDir3, "BIG.DAT", "BIG.DAT"},

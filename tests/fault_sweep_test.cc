@@ -40,11 +40,17 @@
 
 #include "tests/support/batch_files.h"
 #include "tests/support/fault_inject.h"
+#include "tests/support/fault_sweep.h"
 #include "tests/support/scratch.h"
 
 namespace {
 
+using e2e::build_dir;
+using e2e::case_name;
+using e2e::fault_library;
 using e2e::Scratch;
+using e2e::SweepCase;
+using e2e::write_summary;
 
 constexpr size_t kRecord = 512;
 constexpr size_t kPartWay = 700;  // one record and part of the next
@@ -256,17 +262,6 @@ std::vector<Fault> faults_for(int call) {
   }
 }
 
-// The build: BIN_DIR's parent under ctest, else the parent of this test's folder.
-std::string build_dir() {
-  if (std::getenv("BIN_DIR")) return e2e::bin_dir() + "/..";
-  char exe[4096];
-  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  std::string path(exe, n > 0 ? static_cast<size_t>(n) : 0);
-  return path.substr(0, path.find_last_of('/')) + "/..";
-}
-
-std::string fault_library() { return build_dir() + "/tests/libfault_inject.so"; }
-
 struct Outcome {
   e2e::Result result;
   e2e::FaultReport report{};
@@ -280,13 +275,9 @@ Outcome run_once(const Fixture& f, const Scratch& s, const std::optional<Fault>&
   for (const auto& [host, bytes] : f.inputs) s.write("run/" + host, bytes);
   for (const Output& output : f.outputs) s.write("run/" + output.host, output.before);
   const std::string report = s.path("report.bin");
-  std::vector<std::string> env{"LD_PRELOAD=" + fault_library(), "FAULT_DIR=" + s.path("run"),
-                               "FAULT_REPORT=" + report, "ASAN_OPTIONS=verify_asan_link_order=0"};
+  std::vector<std::string> env = e2e::injector_environment(s.path("run"), report);
   if (fault) {
-    env.push_back(std::string("FAULT_CALL=") + e2e::fault_call_name(fault->call));
-    env.push_back("FAULT_AT=" + std::to_string(at));
-    env.push_back("FAULT_ERROR=" + fault->error);
-    if (fault->keep >= 0) env.push_back("FAULT_KEEP=" + std::to_string(fault->keep));
+    e2e::add_fault(fault->call, at, fault->error, fault->keep, &env);
     if (fault->persist) env.push_back("FAULT_PERSIST=1");
     if (fault->no_truncate) env.push_back("FAULT_TRUNCATE_ERROR=EIO");
   }
@@ -586,24 +577,6 @@ class Checker {
 
 // ---- The sweep.
 
-// The values of N for `count` calls: FAULT_SWEEP_POINTS of them, or `points`.
-std::vector<uint64_t> spread(uint64_t count, const char* points = nullptr) {
-  const char* setting = points ? points : std::getenv("FAULT_SWEEP_POINTS");
-  std::string points_text = setting ? setting : std::to_string(FAULT_SWEEP_DEFAULT_POINTS);
-  std::vector<uint64_t> ns;
-  if (count == 0) return ns;
-  if (points_text == "all") {
-    for (uint64_t n = 1; n <= count; ++n) ns.push_back(n);
-    return ns;
-  }
-  uint64_t wanted = std::max<uint64_t>(1, std::strtoull(points_text.c_str(), nullptr, 10));
-  for (uint64_t i = 0; i < wanted; ++i) {
-    uint64_t n = wanted == 1 ? 1 : 1 + (i * (count - 1) + (wanted - 1) / 2) / (wanted - 1);
-    if (ns.empty() || ns.back() != n) ns.push_back(n);
-  }
-  return ns;
-}
-
 struct Sweep {
   const Fixture& fixture;
   const Scratch& scratch;
@@ -655,23 +628,6 @@ struct Sweep {
   }
 };
 
-struct SweepCase {
-  const char* fixture;
-  int call;
-};
-
-void PrintTo(const SweepCase& c, std::ostream* out) { *out << c.fixture << " " << e2e::fault_call_name(c.call); }
-
-std::string case_name(const ::testing::TestParamInfo<SweepCase>& info) {
-  std::string name = info.param.fixture;
-  std::replace(name.begin(), name.end(), '-', '_');
-  return name + "_" + e2e::fault_call_name(info.param.call);
-}
-
-void write_summary(const std::string& name, size_t runs) {
-  std::ofstream(build_dir() + "/fault-sweep/" + name + ".runs") << runs << "\n";
-}
-
 class FaultSweep : public ::testing::TestWithParam<SweepCase> {};
 
 TEST_P(FaultSweep, EveryFaultEveryAnswer) {
@@ -691,7 +647,7 @@ TEST_P(FaultSweep, EveryFaultEveryAnswer) {
 
   // The spread, and the first call of each turn of a file: where one file's
   // records wait in their buffer while another's are written.
-  std::vector<uint64_t> ns = spread(calls);
+  std::vector<uint64_t> ns = e2e::spread(calls, e2e::sweep_points(FAULT_SWEEP_DEFAULT_POINTS));
   ns.insert(ns.end(), clean.report.turns[c.call], clean.report.turns[c.call] + clean.report.turn_count[c.call]);
   std::sort(ns.begin(), ns.end());
   ns.erase(std::unique(ns.begin(), ns.end()), ns.end());
@@ -699,7 +655,7 @@ TEST_P(FaultSweep, EveryFaultEveryAnswer) {
   Sweep sweep{fixture, scratch, 0, {}};
   std::string only = std::getenv("FAULT_SWEEP_ONLY") ? std::getenv("FAULT_SWEEP_ONLY") : "";
   for (const Fault& fault : faults_for(c.call)) {
-    for (uint64_t at : only.empty() ? ns : spread(calls, "all")) {
+    for (uint64_t at : only.empty() ? ns : e2e::spread(calls, "all")) {
       if (!only.empty() && fault.key(c.fixture, at) != only) continue;
       sweep.explore(fault, at, "");
     }

@@ -1,6 +1,7 @@
 // The fault injector (tests/support/fault_inject.h says how it is steered):
 // a shared library preloaded into a built program. Its open, read, write,
-// fsync, close, lseek and ftruncate stand in front of the C library's; each
+// fsync, close, lseek, ftruncate, rename, unlink, posix_fadvise, flock,
+// statvfs, fstatfs, stat, lstat and fstat stand in front of the C library's; each
 // counts the calls on the files of FAULT_DIR and fails the chosen one, and
 // every other call goes straight through.
 //
@@ -10,8 +11,11 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -30,6 +34,14 @@ using WriteFn = ssize_t (*)(int, const void*, size_t);
 using FdFn = int (*)(int);
 using SeekFn = off_t (*)(int, off_t, int);
 using TruncateFn = int (*)(int, off_t);
+using RenameFn = int (*)(const char*, const char*);
+using PathFn = int (*)(const char*);
+using AdviseFn = int (*)(int, off_t, off_t, int);
+using LockFn = int (*)(int, int);
+using StatvfsFn = int (*)(const char*, struct statvfs*);
+using FstatfsFn = int (*)(int, struct statfs*);
+using StatFn = int (*)(const char*, struct stat*);
+using FstatFn = int (*)(int, struct stat*);
 
 struct Real {
   OpenFn open = nullptr;
@@ -45,6 +57,15 @@ struct Real {
   SeekFn lseek64 = nullptr;
   TruncateFn ftruncate = nullptr;
   TruncateFn ftruncate64 = nullptr;
+  RenameFn rename = nullptr;
+  PathFn unlink = nullptr;
+  AdviseFn posix_fadvise = nullptr;
+  LockFn flock = nullptr;
+  StatvfsFn statvfs = nullptr;
+  FstatfsFn fstatfs = nullptr;
+  StatFn stat = nullptr;
+  StatFn lstat = nullptr;
+  FstatFn fstat = nullptr;
 };
 
 constexpr int kMaxFd = 4096;
@@ -53,6 +74,7 @@ constexpr int kMaxFd = 4096;
 struct Injector {
   Real real;
   bool ready = false;
+  bool elsewhere = false;  // FAULT_PROGRAM names another program: nothing counts
   char dir[4096] = "";
   size_t dir_length = 0;
   bool cwd_inside = false;
@@ -127,7 +149,20 @@ void set_up() {
   real.lseek64 = next<SeekFn>("lseek64");
   real.ftruncate = next<TruncateFn>("ftruncate");
   real.ftruncate64 = next<TruncateFn>("ftruncate64");
+  real.rename = next<RenameFn>("rename");
+  real.unlink = next<PathFn>("unlink");
+  real.posix_fadvise = next<AdviseFn>("posix_fadvise");
+  real.flock = next<LockFn>("flock");
+  real.statvfs = next<StatvfsFn>("statvfs");
+  real.fstatfs = next<FstatfsFn>("fstatfs");
+  real.stat = next<StatFn>("stat");
+  real.lstat = next<StatFn>("lstat");
+  real.fstat = next<FstatFn>("fstat");
   injector.ready = true;
+  if (const char* program = std::getenv("FAULT_PROGRAM"); program && *program) {
+    injector.elsewhere = std::strcmp(program, program_invocation_short_name) != 0;
+    if (injector.elsewhere) return;
+  }
   if (const char* dir = std::getenv("FAULT_DIR"); dir && *dir) {
     std::strncpy(injector.dir, dir, sizeof injector.dir - 1);
     injector.dir_length = std::strlen(injector.dir);
@@ -152,7 +187,7 @@ void set_up() {
 __attribute__((constructor)) void start() { set_up(); }
 
 bool in_dir(const char* path) {
-  if (!injector.dir_length || !path) return false;
+  if (injector.elsewhere || !injector.dir_length || !path) return false;
   if (path[0] != '/') return injector.cwd_inside;
   size_t n = injector.dir_length;
   return std::strncmp(path, injector.dir, n) == 0 && (path[n] == '\0' || path[n] == '/');
@@ -262,9 +297,23 @@ auto fd_counted(int kind, int fd, Call call) -> decltype(call()) {
   return call();
 }
 
+// A call on one path (unlink, stat), or on two (rename: `second` may be
+// null), counted when a path is in the directory, under the first of them
+// that is.
+template <typename Call>
+int path_counted(int kind, const char* path, const char* second, Call call) {
+  set_up();
+  const char* counted_path = in_dir(path) ? path : in_dir(second) ? second : nullptr;
+  if (counted_path && strikes(kind, counted_path) != kPass) {
+    if (!injector.report->struck) note_struck(kind, counted_path, 0, 0);
+    return fail();
+  }
+  return call();
+}
+
 // Once the fault has struck, every ftruncate fails when FAULT_TRUNCATE_ERROR
 // says so: the cutting back after a broken write, not the emptying of an
-// output at its open.
+// output at its open. Otherwise an ftruncate is a call of its own kind.
 template <typename Truncate>
 int truncate_counted(int fd, Truncate truncate) {
   set_up();
@@ -273,7 +322,7 @@ int truncate_counted(int fd, Truncate truncate) {
     errno = injector.truncate_error;
     return -1;
   }
-  return truncate();
+  return fd_counted(e2e::kFaultTruncate, fd, truncate);
 }
 
 }  // namespace
@@ -355,6 +404,44 @@ int ftruncate(int fd, off_t size) {
 
 int ftruncate64(int fd, off_t size) {
   return truncate_counted(fd, [=] { return injector.real.ftruncate64(fd, size); });
+}
+
+int rename(const char* from, const char* to) {
+  return path_counted(e2e::kFaultRename, from, to, [=] { return injector.real.rename(from, to); });
+}
+
+int unlink(const char* path) {
+  return path_counted(e2e::kFaultUnlink, path, nullptr, [=] { return injector.real.unlink(path); });
+}
+
+int stat(const char* path, struct stat* info) {
+  return path_counted(e2e::kFaultStat, path, nullptr, [=] { return injector.real.stat(path, info); });
+}
+
+int lstat(const char* path, struct stat* info) {
+  return path_counted(e2e::kFaultStat, path, nullptr, [=] { return injector.real.lstat(path, info); });
+}
+
+int fstat(int fd, struct stat* info) {
+  return fd_counted(e2e::kFaultStat, fd, [=] { return injector.real.fstat(fd, info); });
+}
+
+int statvfs(const char* path, struct statvfs* facts) {
+  return path_counted(e2e::kFaultStatfs, path, nullptr, [=] { return injector.real.statvfs(path, facts); });
+}
+
+int fstatfs(int fd, struct statfs* facts) {
+  return fd_counted(e2e::kFaultStatfs, fd, [=] { return injector.real.fstatfs(fd, facts); });
+}
+
+int flock(int fd, int operation) {
+  return fd_counted(e2e::kFaultLock, fd, [=] { return injector.real.flock(fd, operation); });
+}
+
+// posix_fadvise gives its error as its result and leaves errno alone.
+int posix_fadvise(int fd, off_t offset, off_t length, int advice) {
+  int result = fd_counted(e2e::kFaultAdvise, fd, [=] { return injector.real.posix_fadvise(fd, offset, length, advice); });
+  return result == -1 ? errno : result;
 }
 
 }  // extern "C"

@@ -5,7 +5,11 @@
 //   FAULT_DIR     the directory whose files count (a relative path counts
 //                 when the program's working directory lies in it)
 //   FAULT_REPORT  a file that the injector maps and fills with a Report
-//   FAULT_CALL    write, read, open, fsync, close or seek
+//   FAULT_CALL    write, read, open, fsync, close, seek, rename, unlink,
+//                 advise (posix_fadvise), lock (flock), statfs (statvfs,
+//                 fstatfs), stat (stat, lstat, fstat) or truncate
+//                 (ftruncate); a rename counts when either name is in
+//                 FAULT_DIR
 //   FAULT_AT      the number (from 1) of the call of that kind that fails;
 //                 0 or unset: count only
 //   FAULT_ERROR   EIO, ENOSPC, EINTR, ... : what the failing call reports
@@ -14,6 +18,9 @@
 //                 call of its kind on the same file fails with FAULT_ERROR
 //   FAULT_PERSIST 1: every call of the kind from the Nth on fails, as on a
 //                 device that has gone (only the Nth stops part-way)
+//   FAULT_PROGRAM the short name of the one program whose calls count
+//                 (run-command-file): the programs it starts inherit the
+//                 injector but run untouched, and leave the report alone
 //   FAULT_TRUNCATE_ERROR  besides: every ftruncate after the fault has
 //                 struck fails with this errno (a file that cannot be cut
 //                 back after a write broke off)
@@ -27,10 +34,26 @@
 
 namespace e2e {
 
-enum FaultCall : int { kFaultWrite, kFaultRead, kFaultOpen, kFaultFsync, kFaultClose, kFaultSeek, kFaultCalls };
+enum FaultCall : int {
+  kFaultWrite,
+  kFaultRead,
+  kFaultOpen,
+  kFaultFsync,
+  kFaultClose,
+  kFaultSeek,
+  kFaultRename,
+  kFaultUnlink,
+  kFaultAdvise,
+  kFaultLock,
+  kFaultStatfs,
+  kFaultStat,
+  kFaultTruncate,
+  kFaultCalls
+};
 
 inline const char* fault_call_name(int call) {
-  static const char* const names[] = {"write", "read", "open", "fsync", "close", "seek"};
+  static const char* const names[] = {"write",  "read", "open",   "fsync",  "close", "seek",    "rename",
+                                      "unlink", "advise", "lock", "statfs", "stat",  "truncate"};
   return call >= 0 && call < kFaultCalls ? names[call] : "?";
 }
 
