@@ -373,7 +373,12 @@ Divide::Outcome Divide::put_on_diskette(int n) {
     }
 
     int64_t existing = 0;
-    if (files_.size_of(on_a(n, "DAT"), &existing)) {
+    bool there = false;
+    if (Status examined = files_.find(on_a(n, "DAT"), &there, &existing); !examined.ok()) {
+      op_.output.complain(name + " was not written: " + examined.why());
+      continue;
+    }
+    if (there) {
       bool overwrite = false;
       if (!ask_overwrite(on_a(n, "DAT"), existing, &overwrite)) return Outcome::kStopped;
       if (!overwrite) {

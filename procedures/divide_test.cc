@@ -177,6 +177,14 @@ TEST(Divide, SaysWhyEachDisketteFailsAndNeverCallsItVerified) {
        kStopped, "cannot rename A:\\FILSEC1.TMJ to A:\\FILSEC1.JOB: Input/output error", false},
       {"the folder's sync fails", [&](DivideHost& h) { h.folder_sync = eio; }, "\n", kStopped,
        "cannot sync the folder of drive A:: Input/output error", false},
+      {"a section on the diskette that cannot be examined",
+       [&](DivideHost& h) {
+         h.memory.files["A:\\FILSEC1.DAT"] = "an older file";
+         h.facts_failures["A:\\FILSEC1.DAT"] = eio;
+       },
+       "\n", kStopped,
+       "FILSEC1.DAT was not written: cannot examine A:\\FILSEC1.DAT (/media/floppy/FILSEC1.DAT): Input/output error",
+       false},
       {"EIO reading the section back",
        [](DivideHost& h) { h.faults.add({Call::kRead, "A:\\FILSEC1.TMD", 0, FsStatus::critical_error(EIO)}); }, "\n",
        kStopped, "cannot read A:\\FILSEC1.TMD (/media/floppy/FILSEC1.TMD): Input/output error", false},

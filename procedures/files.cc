@@ -67,6 +67,15 @@ bool Files::size_of(const std::string& dos_path, int64_t* size) {
   return true;
 }
 
+Status Files::find(const std::string& dos_path, bool* found, int64_t* size) {
+  FileFacts facts;
+  fw::FsStatus status = host_.facts(dos_path, &facts);
+  *found = status.ok() && facts.regular;
+  if (*found) *size = facts.size;
+  if (status.ok() || status.error == fw::dos::kFileNotFound || status.error == fw::dos::kPathNotFound) return {};
+  return failure("cannot examine", dos_path, status);
+}
+
 bool Files::same_file(const std::string& a, const std::string& b) {
   FileFacts one, two;
   return host_.facts(a, &one).ok() && host_.facts(b, &two).ok() && one.same_file(two);

@@ -37,6 +37,8 @@ class TestHost : public Host {
   std::map<std::string, std::function<void(std::string&)>> medium_changes;
   // Sizes that facts() tells in place of the bytes held: a huge file without its bytes.
   std::map<std::string, int64_t> told_sizes;
+  // What facts() fails with for a file, in place of telling its facts.
+  std::map<std::string, fw::FsStatus> facts_failures;
   std::string own_folder;  // own_procedures()
   std::map<std::string, std::vector<FolderEntry>> folders;
   std::map<std::string, std::string> distrusted;  // host path -> why_not_trusted(); others are trusted
@@ -63,6 +65,8 @@ class TestHost : public Host {
 
   fw::FsStatus facts(std::string_view dos_path, FileFacts* facts) override {
     if (on_a(dos_path) && !drive_a_mapped) return fw::FsStatus::failure(fw::dos::kInvalidDrive);
+    if (auto failing = facts_failures.find(std::string(dos_path)); failing != facts_failures.end())
+      return failing->second;
     *facts = {};
     facts->inode = std::hash<std::string_view>{}(dos_path);
     if (dos_path == "A:" || dos_path == ".") {
