@@ -28,6 +28,6 @@ inline constexpr ScreenRecordField kOption{"option", 51, 50, 2};
 inline constexpr ScreenRecordField kMessage{"message", 0, 52, 40};
 
 inline constexpr std::array kFields{kRecordCode, kFromName,    kFromExtension, kLowerBound, kUpperBound,
-                             kToName,     kToExtension, kThirdNumber,   kOption,     kMessage};
+                                    kToName,     kToExtension, kThirdNumber,   kOption,     kMessage};
 
 }  // namespace combine_prompt::screen_record

@@ -113,10 +113,14 @@ std::optional<int> Runner::run_line(const CommandLine& line, const std::string& 
   if (echo_) op_.output.say(line.text);
 
   if (is(command.word, "ECHO")) {
-    if (is(command.argument, "OFF")) echo_ = false;
-    else if (is(command.argument, "ON")) echo_ = true;
-    else if (command.argument.empty()) op_.output.say(echo_ ? "ECHO is on" : "ECHO is off");
-    else op_.output.say(command.argument);
+    if (is(command.argument, "OFF"))
+      echo_ = false;
+    else if (is(command.argument, "ON"))
+      echo_ = true;
+    else if (command.argument.empty())
+      op_.output.say(echo_ ? "ECHO is on" : "ECHO is off");
+    else
+      op_.output.say(command.argument);
     return std::nullopt;
   }
   if (is(command.word, "REM")) return std::nullopt;
@@ -128,8 +132,8 @@ std::optional<int> Runner::run_line(const CommandLine& line, const std::string& 
     op_.output.ask("Press Enter to continue . . .");
     std::string ignored;
     if (procedures::read_answer(op_, &ignored)) return std::nullopt;
-    op_.output.complain(std::string(kProgram) + (op_.input.interrupted() ? ": interrupted at PAUSE" : ": the input ended at PAUSE") +
-                        where);
+    op_.output.complain(std::string(kProgram) +
+                        (op_.input.interrupted() ? ": interrupted at PAUSE" : ": the input ended at PAUSE") + where);
     return procedures::kStopped;
   }
 

@@ -22,12 +22,14 @@ TEST(CommandFile, LinesEndInCrCrLfOrLfAndStopAtTheEndMark) {
       {"ECHO OFF\rSYSDV3 INFILE1=BIG.DAT     .\r", "1:ECHO OFF|2:SYSDV3 INFILE1=BIG.DAT     .|"},
       {"A\r\nB\nC", "1:A|2:B|3:C|"},
       {"A\r\rB\n\n\r\nC\r", "1:A|3:B|6:C|"},  // empty lines left out, still counted
-      {"A\r\x1A" "B\r", "1:A|"},
+      {"A\r\x1A"
+       "B\r",
+       "1:A|"},
       {"\x1A", ""},
       {"", ""},
       {"  ECHO  x  \r", "1:  ECHO  x  |"},
       {"   \rA\r \r\n  ", "2:A|"},  // blanks only: nothing to run, as an empty line
-      {" \tB\r", "1: \tB|"},       // a tab is not a blank
+      {" \tB\r", "1: \tB|"},        // a tab is not a blank
   };
   for (const auto& c : cases) EXPECT_EQ(lines_of(c.bytes), c.lines) << c.bytes;
 }
@@ -82,6 +84,7 @@ const std::string kNul(1, '\0');
 // none runs from a folder or a file the host does not trust, and a NUL
 // byte cuts neither the word nor the argument.
 TEST(Runner, RunsEachLineAndCallsTheProcedureItNames) {
+  // clang-format off
   const RunnerCase cases[] = {
       {"echo shows the lines", "REM one\rECHO two\r", {}, 0, "REM one\nECHO two\ntwo\n"},
       {"echo off in lower case", "echo off\rREM hidden\rECHO shown\r", {}, 0, "echo off\nshown\n", "REM hidden"},
@@ -116,6 +119,7 @@ TEST(Runner, RunsEachLineAndCallsTheProcedureItNames) {
       {"a NUL in the argument", "ECHO OFF\rSYSDV3 A" + kNul + "B\r", {{"SYSDV3", true}}, 1,
        "the argument \"A<00>B\" holds a NUL byte, which no program can be given; SYSDV3 is not run", "", {}},
   };
+  // clang-format on
   for (const RunnerCase& c : cases) {
     SCOPED_TRACE(c.name);
     TestHost host;

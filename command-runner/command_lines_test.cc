@@ -54,6 +54,7 @@ void fill_listing(Entries& e) {
   fw::move_left(e.file_name, e.listing_argument);
 }
 
+// clang-format off
 const Case kCases[] = {
     {"type1_name_and_extension", [](Entries& e) { set(e.file_name, "BIG.DAT"); },
      [](char* line, Entries& e) { build_name_line(line, name_line::kSysdv3, e.file_name); }, "SYSDV3", "BIG.DAT", 1},
@@ -115,6 +116,7 @@ const Case kCases[] = {
      [](char* line, Entries& e) { build_combine_line(line, e.from_name, e.from_extension, e.to_name, e.to_extension); },
      "SYSCB2", "FILSEC12.ABC|BIGFILE1."},
 };
+// clang-format on
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
@@ -148,8 +150,10 @@ TEST_P(CommandLineRoundTrip, TheProcedureGetsTheFileAsEntered) {
   EXPECT_EQ(divide.drive_type, c.drive_type) << stored(line);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, CommandLineRoundTrip, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+// clang-format on
 
 }  // namespace
 }  // namespace command_runner

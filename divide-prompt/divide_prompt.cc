@@ -162,9 +162,9 @@ void DividePrompt::write_command_lines(Run& run) {
     div2_.write(run);
   } else if (run.on(ind::kDriveType1 + 1)) {
     quiet_line();
-    build_path_line(line, path_, file_name_,
-                    run.on(ind::kPathEndNotBackslash) ? path_line::NamePlace::kAfterBackslash
-                                                      : path_line::NamePlace::kAfterPath);
+    build_path_line(
+        line, path_, file_name_,
+        run.on(ind::kPathEndNotBackslash) ? path_line::NamePlace::kAfterBackslash : path_line::NamePlace::kAfterPath);
     div2_.write(run);
   } else if (run.on(ind::kDriveType1 + 2)) {
     build_listing_line(div3_.record_area(), listing_argument_);

@@ -21,13 +21,13 @@ namespace ind {
 constexpr int kFileNameBlank = 20;
 constexpr int kEntryTestsFirst = 20;  // 20..26 are cleared by the entry tests
 constexpr int kEntryTestsLast = 26;
-constexpr int kInvalidOption = 27;    // stays on once set
+constexpr int kInvalidOption = 27;  // stays on once set
 constexpr int kPathBlank = 31;
 constexpr int kOptionFound = 50;
 constexpr int kDriveTypeFound = 51;
 constexpr int kPathEndNotBackslash = 66;
 constexpr int kDriveTypeInvalid = 77;
-constexpr int kDriveType1 = 90;       // .. 93 for drive types 1 to 4
+constexpr int kDriveType1 = 90;  // .. 93 for drive types 1 to 4
 constexpr int kDriveType4 = 93;
 }  // namespace ind
 
@@ -77,9 +77,9 @@ class DividePrompt : public fw::Program, private fw::DialogueSteps {
   fw::Chars<1> backslash_{"\\"};  // the path end that needs no separator
 
   // ---- Tables.
-  fw::Array<6, 40> messages_;        // entries 1, 2, 4 and 6 are used
-  fw::Array<2, 2, 0> options_;       // 01, 99
-  fw::Array<4, 1, 0> drive_types_;   // 1..4
+  fw::Array<6, 40> messages_;       // entries 1, 2, 4 and 6 are used
+  fw::Array<2, 2, 0> options_;      // 01, 99
+  fw::Array<4, 1, 0> drive_types_;  // 1..4
 };
 
 }  // namespace divide_prompt

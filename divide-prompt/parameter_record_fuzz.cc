@@ -67,14 +67,14 @@ void read_view(const std::string& bytes, int length, std::vector<ViewField> fiel
   fw::Run run(program, platform);
   for (ViewField& f : fields) f.initial.assign(f.field.data(), f.field.length());
   program.file().record_types.push_back({{}, 0, [&](fw::Run& r, const char* record) {
-    for (const ViewField& f : fields) {
-      if (f.field.numeric()) {
-        r.take_in_numeric(record, f.span.position, f.span.length, f.field);
-      } else {
-        r.take_in_character(record, f.span.position, f.span.length, f.field);
-      }
-    }
-  }});
+                                           for (const ViewField& f : fields) {
+                                             if (f.field.numeric()) {
+                                               r.take_in_numeric(record, f.span.position, f.span.length, f.field);
+                                             } else {
+                                               r.take_in_character(record, f.span.position, f.span.length, f.field);
+                                             }
+                                           }
+                                         }});
   fw::Number<1> one(1);
   try {
     program.file().open(run);

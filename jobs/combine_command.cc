@@ -105,7 +105,8 @@ Said run_quietly(procedures::Host& host, const std::string& answers,
 }
 
 std::string replaced(std::string line, const std::string& from, const std::string& to) {
-  for (size_t at = 0; (at = line.find(from, at)) != std::string::npos; at += to.size()) line.replace(at, from.size(), to);
+  for (size_t at = 0; (at = line.find(from, at)) != std::string::npos; at += to.size())
+    line.replace(at, from.size(), to);
   return line;
 }
 
@@ -137,8 +138,8 @@ class DisketteRound {
   Found diskette(int n, bool again = false, bool unrecorded = false) {
     for (;; again = true) {
       if (in_drive_ != n &&
-          !procedures::wait_for_enter(session_.op(), "Insert " + diskette_named(job_, n) + " in drive A: and press Enter",
-                                      again))
+          !procedures::wait_for_enter(session_.op(),
+                                      "Insert " + diskette_named(job_, n) + " in drive A: and press Enter", again))
         return Found::kStopped;
       in_drive_ = 0;
       DisketteContent content = procedures::diskette_content(session_.host(), n);
@@ -194,8 +195,8 @@ int check(JobSession& session) {
   for (size_t i = 0; i < damaged.size(); ++i)
     which += (i == 0 ? "" : i + 1 == damaged.size() ? " and " : ", ") + std::to_string(damaged[i]);
   session.op().output.complain((damaged.size() == 1 ? "diskette " : "diskettes ") + which + " of " +
-                               std::to_string(round.count()) + " of " + file +
-                               (damaged.size() == 1 ? " is" : " are") + " not whole");
+                               std::to_string(round.count()) + " of " + file + (damaged.size() == 1 ? " is" : " are") +
+                               " not whole");
   return procedures::kRefused;
 }
 
@@ -329,8 +330,8 @@ int Rebuild::run() {
     int64_t whole = 0;
     for (int n = 0; n < held; ++n) whole += round_.job().sections[static_cast<size_t>(n)].size;
     if (Status cut = files.truncate(kStandIn, whole); !cut.ok()) return stopped(session_, cut.why());
-    session_.say(shown_ + " held " + std::to_string(beyond) + " bytes of a join of section " + std::to_string(held + 1) +
-                 " that was cut off; they are taken off again");
+    session_.say(shown_ + " held " + std::to_string(beyond) + " bytes of a join of section " +
+                 std::to_string(held + 1) + " that was cut off; they are taken off again");
   } else if (beyond > 0) {
     held = -1;
   }
@@ -343,7 +344,8 @@ int Rebuild::run() {
       return procedures::kDone;
     }
     session_.complain(shown_ + " exists and does not hold the first sections of this job (" +
-                      fw::visible_text(round_.job().file_name) + "); it is left untouched; name another file with --to=FILE");
+                      fw::visible_text(round_.job().file_name) +
+                      "); it is left untouched; name another file with --to=FILE");
     return procedures::kRefused;
   }
   if (held == count) return final_check();  // every section and the padding: the cut back was missed
@@ -364,8 +366,7 @@ int Rebuild::run() {
 // file's own name in the current directory, if it is a name here at all.
 std::string own_name(const JobRecord& job, std::string* problem) {
   const std::string& name = job.file_name;
-  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
-      has_control_bytes(name)) {
+  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos || has_control_bytes(name)) {
     *problem = "the job record names the file " + fw::visible_text(name) +
                ", which is no file name here; name the file to rebuild with --to=FILE";
     return "";
@@ -401,7 +402,8 @@ int rebuild(JobSession& session, const std::string& to) {
   std::unique_ptr<WorkFolder> folder;
   int64_t largest = 0;
   for (const procedures::SectionEntry& section : round.job().sections) largest = std::max(largest, section.size);
-  if (Status made = WorkFolder::make({temporary_folder(), folder_of(to_path)}, largest + (1 << 20), &folder); !made.ok()) {
+  if (Status made = WorkFolder::make({temporary_folder(), folder_of(to_path)}, largest + (1 << 20), &folder);
+      !made.ok()) {
     session.complain(made.why() + "; nothing was joined");
     return procedures::kRefused;
   }

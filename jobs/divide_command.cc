@@ -37,8 +37,9 @@ std::string check_file(const HostFile& file, int64_t* size) {
   close(fd);
   *size = info.st_size;
   if (*size > procedures::kLargestDivided)
-    return file.name + " is " + std::to_string(*size) + " bytes: " + std::to_string(*size - procedures::kLargestDivided) +
-           " more than six sections hold (" + std::to_string(procedures::kLargestDivided) + " bytes); nothing was divided";
+    return file.name + " is " + std::to_string(*size) +
+           " bytes: " + std::to_string(*size - procedures::kLargestDivided) + " more than six sections hold (" +
+           std::to_string(procedures::kLargestDivided) + " bytes); nothing was divided";
   // The job record keeps the name on a line of its own.
   if (has_control_bytes(file.name))
     return "the name " + fw::visible_text(file.name) +
@@ -93,7 +94,8 @@ int divide_host_file(JobSession& session, const HostFile& file) {
   int status = procedures::divide_file(session.host(), session.op(), session.job(), divided);
   if (status != procedures::kDone) {
     if (status == procedures::kStopped)
-      session.say("Run the same command again to go on: a diskette that already holds its section is checked and kept.");
+      session.say(
+          "Run the same command again to go on: a diskette that already holds its section is checked and kept.");
     return status;
   }
   const int count = sections_for(size);

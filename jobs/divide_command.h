@@ -11,8 +11,8 @@ namespace jobs {
 
 // The file as the operator's file system knows it.
 struct HostFile {
-  std::string path;   // absolute, or relative to the current directory
-  std::string name;   // the name that its job record keeps: small.dat stays small.dat
+  std::string path;  // absolute, or relative to the current directory
+  std::string name;  // the name that its job record keeps: small.dat stays small.dat
   int drive_type = 2;
   int only_section = 0;
 };

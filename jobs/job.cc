@@ -64,7 +64,8 @@ char free_drive() {
 
 std::string field(const std::string& record, parameter_record::Span span) {
   if (static_cast<int>(record.size()) < span.position - 1 + span.length) return "";
-  return procedures::without_blanks(record.substr(static_cast<size_t>(span.position - 1), static_cast<size_t>(span.length)));
+  return procedures::without_blanks(
+      record.substr(static_cast<size_t>(span.position - 1), static_cast<size_t>(span.length)));
 }
 
 // A DOS name as a path that adds no extension: "BIG" is BIG. and stays BIG.
@@ -173,7 +174,8 @@ procedures::Status copy_section_here(procedures::Host& host, const std::string& 
     } else if (symlink(absolute(path).c_str(), copy.c_str()) != 0) {
       error = std::error_code(errno, std::generic_category());
     }
-    if (error) return procedures::Status::failure("cannot copy " + path + " into " + folder.path() + ": " + error.message());
+    if (error)
+      return procedures::Status::failure("cannot copy " + path + " into " + folder.path() + ": " + error.message());
   }
   return {};
 }
@@ -236,7 +238,8 @@ int run_front_end(const Job& job, const std::vector<std::string>& arguments, con
   unsetenv(variable.c_str());
   if (front_end.status != 0 || !bound) return front_end.status;
   if (front_end.keys_ran_out) {
-    job_says(job.name, std::string("the keys ran out before ") + job.front_end + " accepted a request; nothing was done");
+    job_says(job.name,
+             std::string("the keys ran out before ") + job.front_end + " accepted a request; nothing was done");
     return 1;
   }
   if (steps.interrupted()) {
@@ -246,7 +249,8 @@ int run_front_end(const Job& job, const std::vector<std::string>& arguments, con
   std::string text;
   int fd = open((folder + "/" + procedures::kRequestFile).c_str(), O_RDONLY | O_CLOEXEC);
   char buffer[256];
-  for (ssize_t got; fd >= 0 && (got = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(got));
+  for (ssize_t got; fd >= 0 && (got = read(fd, buffer, sizeof buffer)) > 0;)
+    text.append(buffer, static_cast<size_t>(got));
   if (fd >= 0) close(fd);
   request->given = !text.empty();
   request->text = text;
@@ -282,7 +286,8 @@ int run_combine_job(int argc, char** argv) {
     job_says(kCombine.name, problem);
     return 1;
   }
-  return options.mode == CombineOptions::Mode::kForm ? form_combine(argc, argv, options.verbose) : run_combine_command(options);
+  return options.mode == CombineOptions::Mode::kForm ? form_combine(argc, argv, options.verbose)
+                                                     : run_combine_command(options);
 }
 
 }  // namespace jobs

@@ -14,9 +14,9 @@
 namespace jobs {
 
 struct Job {
-  const char* name;                         // divide-job
-  const char* front_end;                    // divide-prompt
-  std::vector<std::string> work_files;      // what the front end writes: DVPARM and its command files
+  const char* name;                     // divide-job
+  const char* front_end;                // divide-prompt
+  std::vector<std::string> work_files;  // what the front end writes: DVPARM and its command files
 };
 
 // What the front end asked for, read from its request in the private folder.

@@ -8,8 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
 #include "framework/console/process_signals-posix.h"
@@ -51,9 +51,12 @@ std::string drain(int read_end) {
   char buffer[4096];
   for (;;) {
     ssize_t got = read(read_end, buffer, sizeof buffer);
-    if (got > 0) left.append(buffer, static_cast<size_t>(got));
-    else if (got < 0 && errno == EINTR) continue;
-    else return left;
+    if (got > 0)
+      left.append(buffer, static_cast<size_t>(got));
+    else if (got < 0 && errno == EINTR)
+      continue;
+    else
+      return left;
   }
 }
 

@@ -52,7 +52,7 @@ class JobInput : public Steps {
   StepEnd run_handing_on(const std::string& program, const std::vector<std::string>& arguments);
 
   bool from_terminal_;
-  std::string carried_;         // bytes read from standard input that no step has taken yet
+  std::string carried_;  // bytes read from standard input that no step has taken yet
   bool input_ended_ = false;
 };
 

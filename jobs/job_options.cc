@@ -44,8 +44,10 @@ std::vector<std::string> without_verbose(const std::vector<std::string>& argumen
   std::vector<std::string> rest;
   for (const std::string& argument : arguments) {
     if (argument == "--") break;
-    if (argument == "--verbose") *verbose = true;
-    else rest.push_back(argument);
+    if (argument == "--verbose")
+      *verbose = true;
+    else
+      rest.push_back(argument);
   }
   return rest;
 }
@@ -100,7 +102,8 @@ std::string parse_combine_options(const std::vector<std::string>& arguments, Com
   for (const std::string& argument : arguments) {
     std::string value;
     if (argument == "--rebuild" || argument == "--check") {
-      CombineOptions::Mode mode = argument == "--rebuild" ? CombineOptions::Mode::kRebuild : CombineOptions::Mode::kCheck;
+      CombineOptions::Mode mode =
+          argument == "--rebuild" ? CombineOptions::Mode::kRebuild : CombineOptions::Mode::kCheck;
       if (options->mode != CombineOptions::Mode::kForm && options->mode != mode)
         return "--rebuild and --check do not go together";
       options->mode = mode;

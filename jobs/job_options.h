@@ -9,17 +9,17 @@
 namespace jobs {
 
 struct DivideOptions {
-  bool form = false;      // no FILE: the front end's form, with the arguments as its assignments
-  std::string file;       // a host path, as given
-  int drive_type = 2;     // 1 to 4 as on the divide screen; 2 the 3.5-inch 1.44 MB diskette
-  int only_section = 0;   // --diskette=N: section N alone
+  bool form = false;     // no FILE: the front end's form, with the arguments as its assignments
+  std::string file;      // a host path, as given
+  int drive_type = 2;    // 1 to 4 as on the divide screen; 2 the 3.5-inch 1.44 MB diskette
+  int only_section = 0;  // --diskette=N: section N alone
   bool verbose = false;
 };
 
 struct CombineOptions {
   enum class Mode { kForm, kRebuild, kCheck };
   Mode mode = Mode::kForm;
-  std::string to;         // --to=FILE, a host path; "" the divided file's own name here
+  std::string to;  // --to=FILE, a host path; "" the divided file's own name here
   bool verbose = false;
 };
 

@@ -21,6 +21,7 @@ TEST(JoinRangeTest, CopiesTheRecordsWhoseTotalLiesWithinTheBounds) {
   struct Case {
     int64_t lower, upper, input_bytes, copied;
   };
+  // clang-format off
   const Case kCases[] = {
       {512, 1106944, kSection, 2162},
       {0, 999999999, kSection + 512, 2163},
@@ -34,6 +35,7 @@ TEST(JoinRangeTest, CopiesTheRecordsWhoseTotalLiesWithinTheBounds) {
       {512, 999999999, 1023, 1},  // a short last piece is not copied
       {-600, 512, kSection, 1},
   };
+  // clang-format on
   for (const Case& c : kCases) {
     const Bounds bounds{c.lower, c.upper};
     EXPECT_EQ(records_copied(bounds, c.input_bytes), c.copied) << c.lower << ".." << c.upper << " of " << c.input_bytes;
@@ -59,6 +61,7 @@ TEST(JoinRangeTest, ReadsTheBoundsAsSectionJoinTakesThemIn) {
     bool read;
     Bounds bounds;
   };
+  // clang-format off
   const Case kCases[] = {
       {"as combine-prompt stores it", kStored + "\r", true, {512, 1106944}},
       {"without the CR", kStored, true, {512, 1106944}},
@@ -66,6 +69,7 @@ TEST(JoinRangeTest, ReadsTheBoundsAsSectionJoinTakesThemIn) {
       {"shorter than section-join's view", kStored.substr(0, 49), false, {}},
       {"empty, as after option 99", "", false, {}},
   };
+  // clang-format on
   for (const Case& c : kCases) {
     Bounds bounds{-1, -1};
     EXPECT_EQ(read_bounds(c.record, &bounds), c.read) << c.name;
@@ -84,11 +88,13 @@ TEST(JoinRangeTest, OverwritesOnlyAFinalMarkAfterAPartRecord) {
     int64_t records;
     bool overwrites;
   };
+  // clang-format off
   const Case kCases[] = {
       {"a mark after text", 4, '\x1A', 1, true}, {"a mark alone", 1, '\x1A', 1, true},
       {"another last byte", 4, '!', 1, false},   {"whole records ending in 1A", 1024, '\x1A', 1, false},
       {"nothing copied", 4, '\x1A', 0, false},   {"an empty file", 0, '\x1A', 1, false},
   };
+  // clang-format on
   for (const Case& c : kCases) EXPECT_EQ(overwrites_last_byte(c.size, c.last, c.records), c.overwrites) << c.name;
 }
 

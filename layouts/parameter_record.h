@@ -55,8 +55,7 @@ constexpr Span kDigit{12, 1};  // a number of 1 digit
 // Builds the divide record into `record` (kRecordLength bytes): blanks,
 // then the three fields and the mark. Fields longer than their span are
 // cut; shorter ones leave blanks.
-inline void build_divide_record(char* record, fw::FieldRef file_name, fw::FieldRef path,
-                                fw::FieldRef drive_type) {
+inline void build_divide_record(char* record, fw::FieldRef file_name, fw::FieldRef path, fw::FieldRef drive_type) {
   fw::fill(record, kRecordLength, ' ');
   layouts::put(record, divide::kFileName, file_name);
   layouts::put(record, divide::kPath, path);
@@ -67,9 +66,8 @@ inline void build_divide_record(char* record, fw::FieldRef file_name, fw::FieldR
 // Builds the combine record into `record` (kRecordLength bytes). The three
 // numbers are 9-digit fields in zoned form, leading zeros included.
 inline void build_combine_record(char* record, fw::FieldRef from_name, fw::FieldRef from_extension,
-                                 fw::FieldRef lower_bound, fw::FieldRef upper_bound,
-                                 fw::FieldRef to_name, fw::FieldRef to_extension,
-                                 fw::FieldRef third_number) {
+                                 fw::FieldRef lower_bound, fw::FieldRef upper_bound, fw::FieldRef to_name,
+                                 fw::FieldRef to_extension, fw::FieldRef third_number) {
   fw::fill(record, kRecordLength, ' ');
   layouts::put(record, combine::kFromName, from_name);
   layouts::put(record, combine::kFromExtension, from_extension);

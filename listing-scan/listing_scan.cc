@@ -4,19 +4,19 @@
 #include "framework/cycle/run.h"
 
 ListingScan::ListingScan() {
-  dirin_.record_types.push_back({{}, 0, [this](fw::Run& run, const char* record) {
-    run.take_in_array(record, 13, 9, size_column_);
-  }});
-  dvparm_.record_types.push_back({{}, 0, [this](fw::Run& run, const char* record) {
-    using namespace parameter_record::combine;
-    run.take_in_character(record, kFromName.position, kFromName.length, parameter_1_);
-    run.take_in_character(record, kFromExtension.position, kFromExtension.length, parameter_2_);
-    run.take_in_character(record, kLowerBound.position, kLowerBound.length, parameter_3_);
-    run.take_in_character(record, kUpperBound.position, kUpperBound.length, parameter_4_);
-    run.take_in_character(record, kToName.position, kToName.length, parameter_5_);
-    run.take_in_character(record, kToExtension.position, kToExtension.length, parameter_6_);
-    run.take_in_character(record, kThirdNumber.position, kThirdNumber.length, parameter_7_);
-  }});
+  dirin_.record_types.push_back(
+      {{}, 0, [this](fw::Run& run, const char* record) { run.take_in_array(record, 13, 9, size_column_); }});
+  dvparm_.record_types.push_back(
+      {{}, 0, [this](fw::Run& run, const char* record) {
+         using namespace parameter_record::combine;
+         run.take_in_character(record, kFromName.position, kFromName.length, parameter_1_);
+         run.take_in_character(record, kFromExtension.position, kFromExtension.length, parameter_2_);
+         run.take_in_character(record, kLowerBound.position, kLowerBound.length, parameter_3_);
+         run.take_in_character(record, kUpperBound.position, kUpperBound.length, parameter_4_);
+         run.take_in_character(record, kToName.position, kToName.length, parameter_5_);
+         run.take_in_character(record, kToExtension.position, kToExtension.length, parameter_6_);
+         run.take_in_character(record, kThirdNumber.position, kThirdNumber.length, parameter_7_);
+       }});
 }
 
 std::vector<fw::File*> ListingScan::files() { return {&dirin_, &dvparm_, &infile2_}; }

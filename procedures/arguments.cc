@@ -36,11 +36,13 @@ bool name_character(char c) {
 }
 
 Status check_part(std::string_view part, size_t most, const char* what) {
-  if (part.size() > most) return Status::failure(std::string(what) + " " + quoted(part) + " is longer than " +
-                                 std::to_string(most) + " characters");
+  if (part.size() > most)
+    return Status::failure(std::string(what) + " " + quoted(part) + " is longer than " + std::to_string(most) +
+                           " characters");
   for (char c : part)
-    if (!name_character(c)) return Status::failure(std::string(what) + " " + quoted(part) + " holds " + quoted({&c, 1}) +
-                                   ", which a DOS name cannot hold");
+    if (!name_character(c))
+      return Status::failure(std::string(what) + " " + quoted(part) + " holds " + quoted({&c, 1}) +
+                             ", which a DOS name cannot hold");
   return {};
 }
 
@@ -188,7 +190,8 @@ namespace {
 Status parse_join_file(std::string_view text, const char* which, std::string* out) {
   std::string name = without_blanks(text);
   if (name.empty() || name == ".") return Status::failure(std::string("the ") + which + " is blank");
-  if (name.find('.') == std::string::npos) return Status::failure(std::string("the ") + which + " " + quoted(name) + " has no \".\"");
+  if (name.find('.') == std::string::npos)
+    return Status::failure(std::string("the ") + which + " " + quoted(name) + " has no \".\"");
   if (Status refused = check_marked_name(name); !refused.ok()) return refused;
   *out = name;
   return {};
@@ -206,8 +209,7 @@ Status parse_combine_argument(std::string_view argument, FilesToJoin* out) {
       break;
     }
   if (second == std::string_view::npos) return Status::failure("it has no \",INFILE2=\"");
-  if (Status refused = parse_join_file(value.substr(0, second), "from-file", &out->from); !refused.ok())
-    return refused;
+  if (Status refused = parse_join_file(value.substr(0, second), "from-file", &out->from); !refused.ok()) return refused;
   return parse_join_file(value.substr(second + kInfile2.size()), "to-file", &out->to);
 }
 

@@ -13,10 +13,10 @@ namespace procedures {
 
 // The file that a divide procedure works on.
 struct FileToDivide {
-  std::string dos_path;   // for INFILE1 of section-split: "BIG.DAT", "BIG.", "C:\DATA\BIG.DAT"
-  std::string file_name;  // the name alone as the operator knows it: "BIG.DAT", "BIG"
-  int drive_type = 0;     // 1 to 4, as the procedure and its argument tell it
-  int only_section = 0;   // 0: every section; n: section n alone, for a diskette lost or damaged
+  std::string dos_path;       // for INFILE1 of section-split: "BIG.DAT", "BIG.", "C:\DATA\BIG.DAT"
+  std::string file_name;      // the name alone as the operator knows it: "BIG.DAT", "BIG"
+  int drive_type = 0;         // 1 to 4, as the procedure and its argument tell it
+  int only_section = 0;       // 0: every section; n: section n alone, for a diskette lost or damaged
   bool private_work = false;  // the current directory is a tool's private folder, which goes with it
 };
 

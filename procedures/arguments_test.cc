@@ -28,6 +28,7 @@ const std::string kPath = "C:\\DATA                  ";  // 25 positions
 const std::string kPathSlash = "C:\\DATA\\                 ";
 const std::string k25WithSlash = "C:\\ARCHIVE\\OF\\THE\\YEAR\\X\\";  // 25 characters, the last "\"
 
+// clang-format off
 const Case kCases[] = {
     // SYSDV3 and SYSDV5: the 12-position name field and ".".
     {"dv3_as_written", Rule::kSysdv3, "INFILE1=BIG.DAT     .", "BIG.DAT", "BIG.DAT", 1},
@@ -94,6 +95,7 @@ const Case kCases[] = {
     {"dir3_with_the_rest_of_the_path", Rule::kDir3, "BIG.DAT     IVE\\2026", "BIG.DAT"},
     {"dir3_blank", Rule::kDir3, "            X", "", "", 0, "blank"},
 };
+// clang-format on
 
 class ArgumentRules : public testing::TestWithParam<Case> {};
 
@@ -132,8 +134,10 @@ TEST_P(ArgumentRules, NameTheFileOrSayWhyNot) {
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, ArgumentRules, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+// clang-format on
 
 }  // namespace
 }  // namespace procedures

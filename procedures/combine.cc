@@ -78,7 +78,10 @@ class Join {
   // The files are the ones section-join opens, whose command line is in
   // capitals.
   Join(Host& host, Operator& op, const FilesToJoin& names)
-      : host_(host), op_(op), names_{in_capitals(names.from), in_capitals(names.to)}, files_(host),
+      : host_(host),
+        op_(op),
+        names_{in_capitals(names.from), in_capitals(names.to)},
+        files_(host),
         private_copy_(files_) {}
   int run();
 
@@ -183,7 +186,8 @@ Status Join::read_to_file_before() {
   }
   // Without the to-file's size nothing could be undone exactly.
   if (!status.ok())
-    return Status::failure("cannot examine " + shown_name(names_.to) + ": " + describe(status) + "; nothing was joined");
+    return Status::failure("cannot examine " + shown_name(names_.to) + ": " + describe(status) +
+                           "; nothing was joined");
   before_.existed = true;
   // section-join takes a final 1A byte for the DOS end-of-file mark and
   // writes over it, unless the file is a whole number of records.
@@ -262,7 +266,8 @@ Status Join::check_order(bool* repaired) {
   std::string hex;
   int64_t whole = 0;
   if (size == job_.size && files_.checksum(names_.to, &hex, &whole).ok() && hex == job_.checksum)
-    return Status::failure(which + to + " already holds the whole rebuilt file; nothing comes next. Nothing was joined.");
+    return Status::failure(which + to +
+                           " already holds the whole rebuilt file; nothing comes next. Nothing was joined.");
   if (held == n - 1 && size - end < job_.sections[n - 1].size) {
     // The first bytes of this very section after the ones before it: a
     // join of it that did not end. They go, and the join starts again.
@@ -271,24 +276,25 @@ Status Join::check_order(bool* repaired) {
         files_.checksum_range(copy_, 0, size - end, &start).ok() && tail == start) {
       if (Status cut = files_.truncate(names_.to, end); !cut.ok()) return cut;
       op_.output.say(to + " held the first " + std::to_string(size - end) + " bytes of " + shown_name(names_.from) +
-                     " after the sections before it, from a join that did not end: cut back to " +
-                     std::to_string(end) + " bytes");
+                     " after the sections before it, from a join that did not end: cut back to " + std::to_string(end) +
+                     " bytes");
       before_.size = end;
       return {};
     }
   }
   if (end != size) {
-    std::string start = held == 0 ? "" : " after " + std::string(held == 1 ? "section 1" : "sections 1 to " + std::to_string(held));
-    return Status::failure(which + to + " holds " + std::to_string(size - end) +
-                           " bytes" + start + " that are not the first sections of this job (" +
-                           fw::visible_text(job_.file_name) + ", " + std::to_string(job_.size) + " bytes). Nothing was joined.");
+    std::string start =
+        held == 0 ? "" : " after " + std::string(held == 1 ? "section 1" : "sections 1 to " + std::to_string(held));
+    return Status::failure(which + to + " holds " + std::to_string(size - end) + " bytes" + start +
+                           " that are not the first sections of this job (" + fw::visible_text(job_.file_name) + ", " +
+                           std::to_string(job_.size) + " bytes). Nothing was joined.");
   }
   std::string holds = held == 0 ? "nothing of this job yet"
                                 : (held == 1 ? "section 1" : "sections 1 to " + std::to_string(held)) +
                                       " of this job (" + std::to_string(size) + " bytes)";
-  std::string next = held == count ? "nothing comes next"
-                                   : "section " + std::to_string(held + 1) + " (" + section_file(held + 1) +
-                                         ") comes next";
+  std::string next = held == count
+                         ? "nothing comes next"
+                         : "section " + std::to_string(held + 1) + " (" + section_file(held + 1) + ") comes next";
   return Status::failure(which + to + " holds " + holds + ", so " + next + ". Nothing was joined.");
 }
 
@@ -360,7 +366,8 @@ int Join::run() {
     bool present = false;
     if (Status found = find_section(&present); !found.ok()) return refuse(found.why());
     if (!present)
-      return refuse(from_ + " is not there (DOS_DRIVE_A is not set, so the section is taken from the current directory)");
+      return refuse(from_ +
+                    " is not there (DOS_DRIVE_A is not set, so the section is taken from the current directory)");
   }
   std::string from_host, to_host;
   Status mapped = files_.host_path(from_, &from_host);
@@ -413,8 +420,8 @@ int Join::run() {
       if (int64_t now = 0; files_.size_of(names_.to, &now)) op_.output.progress(what, now - before, adding);
     };
   int status = 0;
-  fw::FsStatus started = host_.run_batch_program(
-      "section-join", {"INFILE1=" + copy_, "INFILE2=" + names_.to}, tick, &status);
+  fw::FsStatus started =
+      host_.run_batch_program("section-join", {"INFILE1=" + copy_, "INFILE2=" + names_.to}, tick, &status);
   op_.output.end_progress();
   // The join is whole when the to-file is what it held and exactly the
   // records checked: its size, and those records read back from it.

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "layouts/join_range.h"
 #include "procedures/checksum.h"
 #include "procedures/job_record.h"
-#include "layouts/join_range.h"
 #include "procedures/procedures.h"
 #include "procedures/testing/batch_programs.h"
 #include "procedures/testing/scripted_operator.h"
@@ -85,8 +85,8 @@ struct JoinCase {
   const char* name;
   std::function<void(JoinHost&)> setup;
   std::vector<Step> steps;
-  const char* says;        // by the last step, on standard output or standard error
-  std::string to_file;     // what BIG.DAT then holds; "<missing>" none
+  const char* says;     // by the last step, on standard output or standard error
+  std::string to_file;  // what BIG.DAT then holds; "<missing>" none
 };
 
 void flip_byte(std::string& bytes) { bytes[100] = static_cast<char>(bytes[100] ^ 0x5A); }
@@ -95,6 +95,7 @@ void flip_byte(std::string& bytes) { bytes[100] = static_cast<char>(bytes[100] ^
 // and a join that goes wrong leaves the to-file as it was.
 TEST(Join, JoinsOnlyAWholeSectionInItsPlaceAndUndoesAFailedJoin) {
   const std::string first = big().substr(0, kSectionBytes);
+  // clang-format off
   const JoinCase cases[] = {
       {"both in order", [](JoinHost&) {}, {{1, kDone}, {2, kDone}}, "BIG.DAT rebuilt: 1107944 bytes, checksum matches",
        big()},
@@ -216,6 +217,7 @@ TEST(Join, JoinsOnlyAWholeSectionInItsPlaceAndUndoesAFailedJoin) {
       {"the section not on the diskette", [](JoinHost& h) { h.memory.files.erase("A:\\FILSEC1.DAT"); },
        {{1, kStopped}}, "A:\\FILSEC1.DAT is not on the diskette in drive A:", "<missing>"},
   };
+  // clang-format on
   for (const JoinCase& c : cases) {
     SCOPED_TRACE(c.name);
     JoinHost host;
@@ -359,6 +361,7 @@ TEST(Join, JoinsOnlyWhatItCheckedAndUndoesEveryFailedJoinExactly) {
       return 1;
     };
   };
+  // clang-format off
   const CheckCase cases[] = {
       {"the last section", [](SecondDisketteHost&) {}, "\n", kDone, "BIG.DAT rebuilt: 1107944 bytes, checksum matches",
        ToFile::kRebuilt},
@@ -495,6 +498,7 @@ TEST(Join, JoinsOnlyWhatItCheckedAndUndoesEveryFailedJoinExactly) {
       {"the whole rebuilt file", [](SecondDisketteHost& h) { h.memory.files["BIG.DAT"] = h.big; }, "\n", kRefused,
        "BIG.DAT already holds the whole rebuilt file; nothing comes next", ToFile::kRebuilt},
   };
+  // clang-format on
   for (const CheckCase& c : cases) {
     SCOPED_TRACE(c.name);
     SecondDisketteHost host;

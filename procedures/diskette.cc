@@ -10,12 +10,14 @@ namespace {
 // leaves for files: the sectors less the boot sector, two FATs and the root
 // folder (1.2 MB: 2,371 clusters of 512 bytes; 1.44 MB: 2,847 of 512;
 // 2.88 MB: 2,863 of 1,024).
+// clang-format off
 constexpr DriveType kDriveTypes[] = {
     {1, "5.25-inch drive, 1.2 MB", 1228800, 1213952, 512},
     {2, "3.5-inch drive, 1.44 MB", 1474560, 1457664, 512},
     {3, "3.5-inch drive, 1.44 MB", 1474560, 1457664, 512},
     {4, "3.5-inch drive, 2.88 MB", 2949120, 2931712, 1024},
 };
+// clang-format on
 
 // Media above this size are disks or sticks, of which the host tells
 // nothing that a drive type could be checked against.
@@ -52,7 +54,8 @@ Status check_drive_for_writing(Host& host, const SpaceNeeded& space, std::string
     return Status::host_failure("drive A: (" + folder + ") cannot be examined", status);
   if (medium.read_only) return Status::failure("the diskette in drive A: is write-protected (read-only)");
   if (medium.write_refused != 0)
-    return Status::failure("the diskette in drive A: cannot be written: " + std::string(std::strerror(medium.write_refused)));
+    return Status::failure("the diskette in drive A: cannot be written: " +
+                           std::string(std::strerror(medium.write_refused)));
   note->clear();
   if (medium.total_bytes == 0 && medium.free_bytes == 0) {
     *note = "note: the medium in drive A: tells no size; written without the free-space check";
@@ -94,8 +97,7 @@ std::string capacity_note(Host& host, const DriveType& type) {
   // Formatting takes some of a diskette; a tenth either way is the same kind.
   if (total * 10 >= type.capacity * 9 && total * 10 <= type.capacity * 11) return "";
   return "note: the medium in drive A: holds " + std::to_string(total) + " bytes; drive type " +
-         std::to_string(type.number) + " is a " + type.wording + " (" + std::to_string(type.capacity) +
-         " bytes)";
+         std::to_string(type.number) + " is a " + type.wording + " (" + std::to_string(type.capacity) + " bytes)";
 }
 
 }  // namespace procedures

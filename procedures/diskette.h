@@ -12,11 +12,11 @@
 namespace procedures {
 
 struct DriveType {
-  int number;            // 1 to 4, as entered on the divide screen
-  const char* wording;   // as the divide screen names it
-  int64_t capacity;      // bytes of a formatted diskette of that kind
-  int64_t file_bytes;    // what its file system leaves for files, freshly formatted
-  int64_t cluster;       // the unit in which a file takes that room
+  int number;           // 1 to 4, as entered on the divide screen
+  const char* wording;  // as the divide screen names it
+  int64_t capacity;     // bytes of a formatted diskette of that kind
+  int64_t file_bytes;   // what its file system leaves for files, freshly formatted
+  int64_t cluster;      // the unit in which a file takes that room
 };
 const DriveType& drive_type(int number);
 

@@ -47,8 +47,7 @@ Status check_section_on_a(Host& host, const JobRecord& job, int n) {
   if (hex != section.checksum || size != section.size)
     return Status::failure(section_file(n) + " is damaged: its checksum differs from its job record's");
   std::string listed, name;
-  if (Status read = read_checksum_file(host, files, on_a(n, "SUM"), &present, &listed, &name); !read.ok())
-    return read;
+  if (Status read = read_checksum_file(host, files, on_a(n, "SUM"), &present, &listed, &name); !read.ok()) return read;
   if (present && listed != section.checksum)
     return Status::failure(section_file(n, "SUM") + " gives another checksum than the job record");
   return {};

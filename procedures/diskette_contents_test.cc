@@ -27,7 +27,8 @@ struct Job {
     mine.this_section = n;
     host.memory.files["A:\\" + section_file(n, "JOB")] = format_job_record(mine);
     host.memory.files["A:\\" + section_file(n)] = n == 1 ? first : second;
-    host.memory.files["A:\\" + section_file(n, "SUM")] = checksum_line(record.sections[n - 1].checksum, section_file(n));
+    host.memory.files["A:\\" + section_file(n, "SUM")] =
+        checksum_line(record.sections[n - 1].checksum, section_file(n));
   }
 };
 
@@ -77,8 +78,8 @@ TEST(CheckSectionOnA, WholeOnlyWhenSizeChecksumAndChecksumFileAgree) {
       {"a checksum file of another checksum",
        [](TestHost& h) { h.memory.files["A:\\FILSEC2.SUM"] = checksum_line(std::string(64, 'b'), "FILSEC2.DAT"); },
        "FILSEC2.SUM gives another checksum than the job record"},
-      {"a huge file where the section should be", [](TestHost& h) { h.told_sizes["A:\\FILSEC2.DAT"] = int64_t{1} << 40; },
-       "FILSEC2.DAT"},
+      {"a huge file where the section should be",
+       [](TestHost& h) { h.told_sizes["A:\\FILSEC2.DAT"] = int64_t{1} << 40; }, "FILSEC2.DAT"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

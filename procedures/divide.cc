@@ -70,7 +70,8 @@ std::string section_sizes(const std::vector<int64_t>& sizes) {
     if (last == first)
       text += "section " + std::to_string(first + 1);
     else
-      text += "sections " + std::to_string(first + 1) + (last == first + 1 ? " and " : " to ") + std::to_string(last + 1);
+      text +=
+          "sections " + std::to_string(first + 1) + (last == first + 1 ? " and " : " to ") + std::to_string(last + 1);
     text += " of " + bytes(sizes[first]) + (last > first ? " each" : "");
     first = last + 1;
   }
@@ -124,8 +125,8 @@ class Divide {
   Files files_;
   JobRecord job_;
   std::unique_ptr<FolderHold> work_hold_;
-  std::string input_;  // what section-split divides: the file or its padded copy
-  std::string step_;  // the step at work on a diskette, for an interruption: "writing FILSEC2.DAT to A:"
+  std::string input_;              // what section-split divides: the file or its padded copy
+  std::string step_;               // the step at work on a diskette, for an interruption: "writing FILSEC2.DAT to A:"
   bool diskette_changed_ = false;  // by the step at work
 };
 
@@ -150,18 +151,22 @@ Status Divide::check_file_to_divide(int64_t* size) {
   for (int n = 0; n <= kMostSections; ++n) {
     std::string work = n == 0 ? kPaddedCopy : section_file(n);
     if (files_.same_file(file_.dos_path, work))
-      return Status::failure(file_.dos_path + " is the work file " + work + " of the current directory; move it elsewhere first");
+      return Status::failure(file_.dos_path + " is the work file " + work +
+                             " of the current directory; move it elsewhere first");
   }
   // Nor a file that a diskette gets in its place.
   for (int n = 1; n <= kMostSections; ++n)
     for (const DisketteFile& file : kDisketteFiles)
       for (const char* extension : {file.extension, file.temporary})
         if (files_.same_file(file_.dos_path, on_a(n, extension)))
-          return Status::failure(file_.dos_path + " is " + on_a(n, extension) +
-                                 ", a file that the divide writes on its diskettes; copy it elsewhere first; nothing was divided");
+          return Status::failure(
+              file_.dos_path + " is " + on_a(n, extension) +
+              ", a file that the divide writes on its diskettes; copy it elsewhere first; nothing was divided");
   if (*size > kLargestDivided)
-    return Status::failure(file_.file_name + " is " + std::to_string(*size) + " bytes: " + std::to_string(*size - kLargestDivided) +
-           (*size - kLargestDivided == 1 ? " byte" : " bytes") + " more than six sections hold (" + std::to_string(kLargestDivided) + " bytes); nothing was divided");
+    return Status::failure(file_.file_name + " is " + std::to_string(*size) +
+                           " bytes: " + std::to_string(*size - kLargestDivided) +
+                           (*size - kLargestDivided == 1 ? " byte" : " bytes") + " more than six sections hold (" +
+                           std::to_string(kLargestDivided) + " bytes); nothing was divided");
   return {};
 }
 
@@ -175,7 +180,8 @@ Status Divide::check_sections_fit(int64_t size) {
     const std::string holder = room.medium ? "the medium in drive A:" : "a diskette of " + kind;
     return Status::failure(section_file(static_cast<int>(i + 1)) + " would be " + bytes(sizes[i]) + ", more than " +
                            holder + " holds (" + bytes(room.holds) + " for files, a section of at most " +
-                           bytes(room.largest_section) + " beside its checksum file and job record); the largest file for " +
+                           bytes(room.largest_section) +
+                           " beside its checksum file and job record); the largest file for " +
                            (room.medium ? "that medium" : kind) + " is " + bytes(largest) + "; nothing was divided");
   }
   return {};
@@ -191,7 +197,8 @@ Status Divide::split() {
   if (fw::FsStatus started = host_.run_batch_program("section-split", arguments, {}, &status); !started.ok())
     return Status::host_failure("section-split could not be started", started);
   if (status != 0)
-    return Status::failure("section-split ended with exit status " + std::to_string(status) + "; nothing was written to diskettes");
+    return Status::failure("section-split ended with exit status " + std::to_string(status) +
+                           "; nothing was written to diskettes");
   return {};
 }
 
@@ -259,8 +266,9 @@ Divide::Found Divide::examine_diskette(int n, int* other) {
     if (!files_.size_of(on_a(n, "DAT"), &size) || size != section.size) return Found::kNothing;
     if (!files_.size_of(on_a(n, "SUM"), &size) || size > kLargestJobRecord) return Found::kNothing;
     if (!files_.text_from_medium(on_a(n, "SUM"), &sum).ok() || sum != sum_text(n)) return Found::kNothing;
-    if (!files_.checksum_from_medium(on_a(n, "DAT"), &hex, &size,
-                                     progress("Checking " + section_file(n) + " on A:", section.size))
+    if (!files_
+             .checksum_from_medium(on_a(n, "DAT"), &hex, &size,
+                                   progress("Checking " + section_file(n) + " on A:", section.size))
              .ok() ||
         hex != section.checksum || size != section.size)
       return Found::kNothing;
@@ -289,7 +297,8 @@ Status Divide::put_in_place(int n) {
   step_ = "putting " + section_file(n) + " in place on A:";
   for (const DisketteFile& file : kDisketteFiles)
     if (fw::FsStatus renamed = host_.rename(on_a(n, file.temporary), on_a(n, file.extension)); !renamed.ok())
-      return Status::host_failure("cannot rename " + on_a(n, file.temporary) + " to " + on_a(n, file.extension), renamed);
+      return Status::host_failure("cannot rename " + on_a(n, file.temporary) + " to " + on_a(n, file.extension),
+                                  renamed);
   if (fw::FsStatus synced = host_.sync_folder(kDriveA); !synced.ok())
     return Status::host_failure("cannot sync the folder of drive A:", synced);
   return {};
@@ -402,8 +411,7 @@ Divide::Outcome Divide::put_on_diskette(int n) {
 
 int Divide::run() {
   const std::string drive_a = drive_a_folder(host_);
-  if (drive_a.empty())
-    return refuse("drive A: is not mapped: set DOS_DRIVE_A to the folder of the diskette drive");
+  if (drive_a.empty()) return refuse("drive A: is not mapped: set DOS_DRIVE_A to the folder of the diskette drive");
   // The sections are made in the current directory and then copied to A:
   // under the same names: were A: this folder, each copy would empty the
   // section it copies.
@@ -422,7 +430,8 @@ int Divide::run() {
   job_.size = size;
   input_ = file_.dos_path;
   if (size % kRecordBytes == 0) {
-    if (Status read = files_.checksum(file_.dos_path, &job_.checksum, &job_.size, progress("Reading " + file_.file_name, size));
+    if (Status read =
+            files_.checksum(file_.dos_path, &job_.checksum, &job_.size, progress("Reading " + file_.file_name, size));
         !read.ok())
       return stop(read.why());
   } else {
@@ -480,7 +489,8 @@ int Divide::run() {
     op_.output.say(section_file(file_.only_section) + " of " + file_.file_name + " written to diskette " +
                    std::to_string(file_.only_section) + " of " + std::to_string(count));
   else
-    op_.output.say(file_.file_name + " divided onto " + std::to_string(count) + (count == 1 ? " diskette" : " diskettes"));
+    op_.output.say(file_.file_name + " divided onto " + std::to_string(count) +
+                   (count == 1 ? " diskette" : " diskettes"));
   return kDone;
 }
 

@@ -18,10 +18,10 @@ namespace {
 
 using fw::FsStatus;
 using fw::testing::Call;
-using testing::ScriptedOperator;
-using testing::TestHost;
 using testing::bytes_of;
+using testing::ScriptedOperator;
 using testing::split_into_sections;
+using testing::TestHost;
 
 // Two sections, the second one short of a whole record: 24 bytes of
 // padding.
@@ -46,7 +46,8 @@ struct DivideHost : TestHost {
 
   FsStatus hold_folder(std::string_view folder, std::unique_ptr<FolderHold>* hold) override {
     hold->reset();
-    if (folder == ".") return work_folder_held ? FsStatus::failure(fw::dos::kSharingViolation, EWOULDBLOCK) : FsStatus::success();
+    if (folder == ".")
+      return work_folder_held ? FsStatus::failure(fw::dos::kSharingViolation, EWOULDBLOCK) : FsStatus::success();
     if (changes_diskettes && job_record_put) {
       job_record_put = false;
       shelf.emplace_back();
@@ -125,7 +126,9 @@ struct DivideCase {
   const char* says;  // on standard output or standard error
   bool section_1_verified;
   const char* never_says = "note:";
-  bool remove_failures_expected() const { return std::string(says).find("SPLITPAD.DAT could not") != std::string::npos; }
+  bool remove_failures_expected() const {
+    return std::string(says).find("SPLITPAD.DAT could not") != std::string::npos;
+  }
 };
 
 // Every way a diskette can fail the divide: each is told with its cause,
@@ -133,6 +136,7 @@ struct DivideCase {
 // a job record beside a section that is not its own.
 TEST(Divide, SaysWhyEachDisketteFailsAndNeverCallsItVerified) {
   const FsStatus eio = FsStatus::critical_error(EIO);
+  // clang-format off
   const DivideCase cases[] = {
       {"two diskettes", [](DivideHost&) {}, "\n\n", kDone, "BIG.DAT divided onto 2 diskettes", true},
       {"drive A: not mapped", [](DivideHost& h) { h.drive_a_mapped = false; }, "", kRefused,
@@ -247,6 +251,7 @@ TEST(Divide, SaysWhyEachDisketteFailsAndNeverCallsItVerified) {
       {"stopped at the second diskette", [](DivideHost&) {}, "\n", kStopped,
        "stopped: FILSEC1.DAT is on its diskette; FILSEC2.DAT is not written", true},
   };
+  // clang-format on
   for (const DivideCase& c : cases) {
     SCOPED_TRACE(c.name);
     DivideHost host;
@@ -303,14 +308,9 @@ TEST(Divide, OverwritesASectionOnTheDisketteOnlyAtY) {
     int asked;
     bool overwritten;
   } cases[] = {
-      {"\nY\n\n", kDone, 1, true},
-      {"\ny\n\n", kDone, 1, true},
-      {"\nN\n", kStopped, 1, false},
-      {"\nn\n", kStopped, 1, false},
-      {"\n\nN\n", kStopped, 2, false},
-      {"\nyes\nno\nN\n", kStopped, 3, false},
-      {"\n\n", kStopped, 2, false},
-      {"\n", kStopped, 1, false},
+      {"\nY\n\n", kDone, 1, true},   {"\ny\n\n", kDone, 1, true},     {"\nN\n", kStopped, 1, false},
+      {"\nn\n", kStopped, 1, false}, {"\n\nN\n", kStopped, 2, false}, {"\nyes\nno\nN\n", kStopped, 3, false},
+      {"\n\n", kStopped, 2, false},  {"\n", kStopped, 1, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.answers);
@@ -319,8 +319,8 @@ TEST(Divide, OverwritesASectionOnTheDisketteOnlyAtY) {
     ScriptedOperator op(c.answers);
     EXPECT_EQ(sysdv3(host, op.op(), kArgument), c.status);
     int asked = 0;
-    for (size_t at = 0; (at = op.out().find("A:\\FILSEC1.DAT is already on this diskette (3 bytes). Overwrite it?", at)) !=
-                        std::string::npos;
+    for (size_t at = 0; (at = op.out().find("A:\\FILSEC1.DAT is already on this diskette (3 bytes). Overwrite it?",
+                                            at)) != std::string::npos;
          ++at)
       ++asked;
     EXPECT_EQ(asked, c.asked) << op.out();
@@ -332,7 +332,8 @@ TEST(Divide, OverwritesASectionOnTheDisketteOnlyAtY) {
 TEST(Divide, CountsTheRoomOfTheFilesItReplaces) {
   DivideHost host;
   for (const char* extension : {"DAT", "SUM", "JOB"})
-    host.memory.files["A:\\" + section_file(1, extension)] = std::string(extension == std::string("DAT") ? kSectionBytes : 100, 'x');
+    host.memory.files["A:\\" + section_file(1, extension)] =
+        std::string(extension == std::string("DAT") ? kSectionBytes : 100, 'x');
   host.drive_a.free_bytes = 4096;
   ScriptedOperator op("\nY\n\n");
   EXPECT_EQ(sysdv3(host, op.op(), kArgument), kDone) << op.err();
@@ -368,8 +369,7 @@ TEST(Divide, KeepsADisketteThatHoldsItsSectionAndRefusesOneThatHoldsAnother) {
   } cases[] = {
       {"diskette 1 again", diskette_1, nullptr, "\n\n", kDone,
        "diskette 1 already holds FILSEC1.DAT of this job, checked; kept\nInsert diskette 2 of 2"},
-      {"diskette 2 first", diskette_2, nullptr, "\n", kStopped,
-       "this is diskette 2 of this job; insert diskette 1\n"},
+      {"diskette 2 first", diskette_2, nullptr, "\n", kStopped, "this is diskette 2 of this job; insert diskette 1\n"},
       {"diskette 2 first, on a diskette larger than the drive type's", diskette_2, nullptr, "\n", kStopped,
        "this is diskette 2 of this job; insert diskette 1\n", 2949120},
       {"diskette 2 first, on a stick", diskette_2, nullptr, "\n\n", kDone,
@@ -425,7 +425,7 @@ TEST(Divide, RefusesASectionLargerThanTheMediumBeforeAnythingIsWritten) {
     std::function<int(Host&, Operator&, std::string_view)> procedure;
     std::string argument;
     int64_t medium, free;  // the medium in drive A:: its total size and what it has free
-    const char* says;  // "" for none: the file is divided
+    const char* says;      // "" for none: the file is divided
   } cases[] = {
       {"type 1 at its largest", 5 * kSectionBytes + 1212416, sysdv3, kArgument, 1228800, 1213952, ""},
       {"type 1, a record more", 5 * kSectionBytes + 1212416 + 1, sysdv3, kArgument, 1228800, 1213952,

@@ -50,7 +50,8 @@ std::string describe(fw::FsStatus status) {
 
 Status Files::failure(const std::string& what, const std::string& dos_path, fw::FsStatus status) {
   std::string host;
-  std::string where = host_.host_path(dos_path, &host).ok() && host != dos_path ? dos_path + " (" + host + ")" : dos_path;
+  std::string where =
+      host_.host_path(dos_path, &host).ok() && host != dos_path ? dos_path + " (" + host + ")" : dos_path;
   return Status::failure(what + " " + where + ": " + describe(status));
 }
 
@@ -121,19 +122,17 @@ Status Files::checksum_range(const std::string& dos_path, int64_t offset, int64_
   return read;
 }
 
-Status Files::checksum_adding(const std::string& dos_path, int64_t length, Sha256* sum, std::string* hex,
-                              int64_t* size, const Progress& progress) {
+Status Files::checksum_adding(const std::string& dos_path, int64_t length, Sha256* sum, std::string* hex, int64_t* size,
+                              const Progress& progress) {
   Sha256 own;
   int64_t done = 0;
-  Status read = read_blocks(
-      dos_path, 0, -1,
-      [&](const char* data, size_t got) {
-        own.add(data, got);
-        if (int64_t left = length - done; sum && left > 0)
-          sum->add(data, static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(got))));
-        done += static_cast<int64_t>(got);
-        if (progress) progress(done);
-      });
+  Status read = read_blocks(dos_path, 0, -1, [&](const char* data, size_t got) {
+    own.add(data, got);
+    if (int64_t left = length - done; sum && left > 0)
+      sum->add(data, static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(got))));
+    done += static_cast<int64_t>(got);
+    if (progress) progress(done);
+  });
   if (!read.ok()) return read;
   *hex = own.hex();
   *size = done;
@@ -203,8 +202,8 @@ Status Files::copy_tapped(const std::string& from, const std::string& to, const 
 
 Status Files::read_at_most(const std::string& dos_path, int64_t most, std::string* text) {
   text->clear();
-  Status read =
-      read_blocks(dos_path, 0, most + 1, [&](const char* data, size_t got) { text->append(data, got); }, true);
+  Status read = read_blocks(
+      dos_path, 0, most + 1, [&](const char* data, size_t got) { text->append(data, got); }, true);
   if (read.ok() && static_cast<int64_t>(text->size()) > most)
     return Status::failure(dos_path + " is larger than " + std::to_string(most) + " bytes");
   return read;
@@ -237,12 +236,10 @@ Status Files::read_text(const std::string& dos_path, std::string* text) {
   text->clear();
   constexpr size_t kMost = 1 << 20;
   bool too_large = false;
-  Status read = read_blocks(
-      dos_path, 0, -1,
-      [&](const char* data, size_t got) {
-        if (text->size() + got > kMost) too_large = true;
-        if (!too_large) text->append(data, got);
-      });
+  Status read = read_blocks(dos_path, 0, -1, [&](const char* data, size_t got) {
+    if (text->size() + got > kMost) too_large = true;
+    if (!too_large) text->append(data, got);
+  });
   if (read.ok() && too_large) return Status::failure(dos_path + " is larger than " + std::to_string(kMost) + " bytes");
   return read;
 }

@@ -45,7 +45,8 @@ class DescriptorHold : public FolderHold {
 class PosixHost : public Host {
  public:
   PosixHost(fw::DriveMap drives, std::string own_procedures)
-      : drives_(drives), file_system_(fw::make_posix_file_system(std::move(drives))),
+      : drives_(drives),
+        file_system_(fw::make_posix_file_system(std::move(drives))),
         own_procedures_(std::move(own_procedures)) {}
 
   fw::FileSystem& file_system() override { return *file_system_; }
@@ -88,8 +89,8 @@ class PosixHost : public Host {
     medium->block_bytes = facts.f_bsize > 0 ? static_cast<int64_t>(facts.f_bsize) : 512;
     medium->free_bytes = static_cast<int64_t>(facts.f_bavail) * static_cast<int64_t>(facts.f_frsize);
     medium->total_bytes = static_cast<int64_t>(facts.f_blocks) * static_cast<int64_t>(facts.f_frsize);
-    medium->medium_root = stat((path + "/..").c_str(), &parent) == 0 &&
-                          (info.st_dev != parent.st_dev || info.st_ino == parent.st_ino);
+    medium->medium_root =
+        stat((path + "/..").c_str(), &parent) == 0 && (info.st_dev != parent.st_dev || info.st_ino == parent.st_ino);
     return fw::FsStatus::success();
   }
 
@@ -175,8 +176,8 @@ class PosixHost : public Host {
 
   std::string suite_program(const std::string& name) override { return procedures::suite_program(name); }
 
-  fw::FsStatus run_program(const std::string& path, const std::vector<std::string>& arguments,
-                           const ChildInput& input, const Tick& tick, int* exit_status) override {
+  fw::FsStatus run_program(const std::string& path, const std::vector<std::string>& arguments, const ChildInput& input,
+                           const Tick& tick, int* exit_status) override {
     pid_t child = -1;
     if (int error = spawn_program(path, arguments, input, &child); error != 0)
       return fw::FsStatus::failure(fw::dos::kFileNotFound, error);
@@ -184,8 +185,8 @@ class PosixHost : public Host {
     return fw::FsStatus::success();
   }
 
-  fw::FsStatus run_batch_program(const std::string& name, const std::vector<std::string>& arguments,
-                                 const Tick& tick, int* exit_status) override {
+  fw::FsStatus run_batch_program(const std::string& name, const std::vector<std::string>& arguments, const Tick& tick,
+                                 int* exit_status) override {
     int null_fd = open("/dev/null", O_RDWR | O_CLOEXEC);
     if (null_fd < 0) return from_errno();
     fw::FsStatus status = run_program(suite_program(name), arguments, ChildInput{null_fd, null_fd}, tick, exit_status);

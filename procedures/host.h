@@ -41,7 +41,7 @@ struct FileFacts {
   int64_t modified = 0;  // seconds since 1970
   uint64_t device = 0;   // device and inode: the file's identity on the host
   uint64_t inode = 0;
-  bool link = false;     // from entry(): the name is a symbolic link (regular and folder then false)
+  bool link = false;  // from entry(): the name is a symbolic link (regular and folder then false)
   bool same_file(const FileFacts& other) const { return device == other.device && inode == other.inode; }
 };
 

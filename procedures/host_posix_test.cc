@@ -155,7 +155,9 @@ TEST(PosixHost, RunsAProgramToItsEnd) {
   ASSERT_TRUE(host->run_program("/bin/false", {}, {}, {}, &status).ok());
   EXPECT_EQ(status, 1);
   int ticks = 0;
-  ASSERT_TRUE(host->run_program("/bin/true", {}, {}, [&] { ++ticks; }, &status).ok());
+  ASSERT_TRUE(host->run_program(
+                      "/bin/true", {}, {}, [&] { ++ticks; }, &status)
+                  .ok());
   EXPECT_EQ(status, 0);
   fw::FsStatus missing = host->run_program(dir.path("none"), {}, {}, {}, &status);
   EXPECT_FALSE(missing.ok());

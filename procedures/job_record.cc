@@ -31,9 +31,7 @@ bool checksum_word(std::string_view word) {
 
 }  // namespace
 
-std::string section_file(int n, const char* extension) {
-  return "FILSEC" + std::to_string(n) + "." + extension;
-}
+std::string section_file(int n, const char* extension) { return "FILSEC" + std::to_string(n) + "." + extension; }
 
 std::string format_job_record(const JobRecord& job) {
   std::string text(kHeading);

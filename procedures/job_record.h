@@ -26,7 +26,7 @@
 
 namespace procedures {
 
-constexpr int64_t kSectionBytes = 1106944;   // sections 1 to 5 when full: 2,162 records
+constexpr int64_t kSectionBytes = 1106944;  // sections 1 to 5 when full: 2,162 records
 constexpr int64_t kRecordBytes = 512;
 constexpr int64_t kLargestDivided = 9999872;  // six sections: 19,531 records
 constexpr int kMostSections = 6;
@@ -43,7 +43,7 @@ struct JobRecord {
   std::string file_name;  // as the operator named it: BIG.DAT
   int64_t size = 0;       // true size of the divided file
   std::string checksum;
-  int this_section = 0;   // 1-based
+  int this_section = 0;  // 1-based
   std::vector<SectionEntry> sections;
   bool operator==(const JobRecord&) const = default;
 };

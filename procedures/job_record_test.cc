@@ -33,21 +33,21 @@ TEST(JobRecord, RefusesAnythingElse) {
   };
   for (const std::string& text : {
            std::string(),
-           good.substr(0, good.size() - 1),                  // last line without its LF
-           replaced("JOB 1", "JOB 2"),                       // another format
+           good.substr(0, good.size() - 1),  // last line without its LF
+           replaced("JOB 1", "JOB 2"),       // another format
            replaced("SIZE 1107500", "SIZE -1"),
            replaced("SIZE 1107500", "SIZE 1107500x"),
-           replaced("SECTIONS 2", "SECTIONS 3"),             // a section missing
-           replaced("THIS 2", "THIS 3"),                     // beyond the sections
-           replaced("SECTION 2 ", "SECTION 1 "),             // out of order
+           replaced("SECTIONS 2", "SECTIONS 3"),  // a section missing
+           replaced("THIS 2", "THIS 3"),          // beyond the sections
+           replaced("SECTION 2 ", "SECTION 1 "),  // out of order
            replaced(std::string(64, 'c'), std::string(63, 'c')),
            replaced(std::string(64, 'a'), std::string(64, 'A')),
            // Sizes that do not add up, or would overflow a sum.
            replaced("SECTION 2 1024", "SECTION 2 9223372036854775807"),
            replaced("SECTION 2 1024", "SECTION 2 99999999999999999999"),
-           replaced("SECTION 2 1024", "SECTION 2 1000"),      // not a whole number of records
-           replaced("SECTION 2 1024", "SECTION 2 2048"),      // more than a record of padding
-           replaced("SIZE 1107500", "SIZE 1107969"),          // more than the sections hold
+           replaced("SECTION 2 1024", "SECTION 2 1000"),  // not a whole number of records
+           replaced("SECTION 2 1024", "SECTION 2 2048"),  // more than a record of padding
+           replaced("SIZE 1107500", "SIZE 1107969"),      // more than the sections hold
            replaced("SIZE 1107500", "SIZE 9223372036854775807"),
            replaced("SECTIONS 2", "SECTIONS 9223372036854775807"),
        }) {
@@ -70,7 +70,8 @@ TEST(Checksum, IsSha256InTheFormOfSha256sum) {
   ASSERT_TRUE(parse_checksum_line(checksum_line(hex, "FILSEC1.DAT"), &back, &name));
   EXPECT_EQ(back, hex);
   EXPECT_EQ(name, "FILSEC1.DAT");
-  EXPECT_TRUE(parse_checksum_line("BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD *X\r\n", &back, &name));
+  EXPECT_TRUE(
+      parse_checksum_line("BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD *X\r\n", &back, &name));
   EXPECT_EQ(back, hex);
   EXPECT_EQ(name, "X");
   EXPECT_FALSE(parse_checksum_line(hex + " FILSEC1.DAT\n", &back, &name));

@@ -77,6 +77,7 @@ int dir3(Host& host, Operator& op, std::string_view argument) {
     return end_saying(op, kProcedure, dos_path + " is not there (no such file)", kRefused);
   if (info.size > kLargestListed)
     return end_saying(op, kProcedure, dos_path + " is too large for the nine positions of a listing", kRefused);
+  // clang-format off
   std::vector<std::string> lines{
       "",
       fit(" Listing of the file to divide"),
@@ -85,6 +86,7 @@ int dir3(Host& host, Operator& op, std::string_view argument) {
       entry_line(name, info.size, static_cast<time_t>(info.modified)),
       fit("        1 File(s)"),
   };
+  // clang-format on
   std::string listing;
   for (const std::string& line : lines) listing += line + "\r\n";
   if (Status written = files.write_text(kListing, listing); !written.ok())

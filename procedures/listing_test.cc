@@ -37,8 +37,10 @@ TEST(Listing, ListsTheFileToDivideOrSaysWhyNot) {
       {"too large for the listing", [](TestHost& h) { h.told_sizes["BIG.DAT"] = 1000000000; }, kRefused,
        "DIR3: BIG.DAT is too large for the nine positions of a listing"},
       {"the listing cannot be written",
-       [](TestHost& h) { h.faults.add({Call::kWrite, "DIRIN.DAT", 0, FsStatus::failure(31, ENOSPC)}); }, kStopped,
-       "DIR3: cannot write DIRIN.DAT: No space left on device"},
+       [](TestHost& h) {
+         h.faults.add({Call::kWrite, "DIRIN.DAT", 0, FsStatus::failure(31, ENOSPC)});
+       },
+       kStopped, "DIR3: cannot write DIRIN.DAT: No space left on device"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

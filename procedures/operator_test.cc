@@ -21,8 +21,10 @@ TEST(OperatorInput, AnAnswerTakesNoByteAfterItsLineEnd) {
       {"Y\rNEXT\r", true, "Y", "NEXT\r"},
       {"Y\nN\n", true, "Y", "N\n"},
       {"Y\r\nN\r", true, "Y", "\nN\r"},  // the LF of CR LF is the next reader's
-      {"\x04" "after", false, "", "after"},  // Ctrl-D ends the input here
-      {"S", true, "S", ""},                  // the last answer without its line end
+      {"\x04"
+       "after",
+       false, "", "after"},  // Ctrl-D ends the input here
+      {"S", true, "S", ""},  // the last answer without its line end
       {"", false, "", ""},
   };
   for (const auto& c : cases) {

@@ -16,9 +16,11 @@ struct BuiltIn {
   Procedure run;
 };
 
+// clang-format off
 constexpr BuiltIn kBuiltIns[] = {
     {"SYSDV2", sysdv2}, {"SYSDV3", sysdv3}, {"SYSDV5", sysdv5}, {"DIR3", dir3}, {"SYSCB2", syscb2},
 };
+// clang-format on
 
 }  // namespace
 

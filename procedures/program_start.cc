@@ -55,11 +55,12 @@ int spawn_program(const std::string& path, const std::vector<std::string>& argum
   return error;
 }
 
-pid_t start_program(const std::string& path, const std::vector<std::string>& arguments,
-                    const ChildInput& input, std::string* problem) {
+pid_t start_program(const std::string& path, const std::vector<std::string>& arguments, const ChildInput& input,
+                    std::string* problem) {
   if (path.empty()) {
-    *problem = "the folder of the suite's own programs is not known (/proc/self/exe cannot be read; is /proc "
-               "mounted?), and no program is taken from anywhere else";
+    *problem =
+        "the folder of the suite's own programs is not known (/proc/self/exe cannot be read; is /proc "
+        "mounted?), and no program is taken from anywhere else";
     return -1;
   }
   pid_t child = -1;

@@ -24,8 +24,8 @@ int spawn_program(const std::string& path, const std::vector<std::string>& argum
                   pid_t* child);
 // The same, returning the process id, or -1 with `problem` saying why it
 // could not start (for an empty `path`: that the suite's folder is not known).
-pid_t start_program(const std::string& path, const std::vector<std::string>& arguments,
-                    const ChildInput& input, std::string* problem);
+pid_t start_program(const std::string& path, const std::vector<std::string>& arguments, const ChildInput& input,
+                    std::string* problem);
 
 // Waits for the child and returns its exit status (128 + the signal that
 // ended it). `tick`, when given, is called about every 100 ms meanwhile and

@@ -42,8 +42,7 @@ TEST(WhatDisketteHolds, TellsTheSectionTheJobOrNothing) {
   } cases[] = {
       {"section 2 of this job", [](TestHost& h, const JobRecord& j) { put(h, j, 2); },
        "this diskette holds section 2 of 2 of BIG.DAT"},
-      {"a section of another job",
-       [](TestHost& h, const JobRecord&) { put(h, job_of("OTHER\x1b[2J.DAT", 2), 1); },
+      {"a section of another job", [](TestHost& h, const JobRecord&) { put(h, job_of("OTHER\x1b[2J.DAT", 2), 1); },
        "this diskette holds a section of another job (OTHER<1B>[2J.DAT)"},
       {"a job record without its section", [](TestHost& h, const JobRecord& j) { put(h, j, 1, false); },
        "this diskette holds no section"},

@@ -5,19 +5,20 @@
 
 SectionJoin::SectionJoin() {
   infile1_.record_types.push_back({{}, 0, [this](fw::Run& run, const char* record) {
-    run.take_in_character(record, 1, 256, first_half_);
-    run.take_in_character(record, 257, 256, second_half_);
-  }});
-  dvparm_.record_types.push_back({{}, 0, [this](fw::Run& run, const char* record) {
-    using namespace parameter_record::combine;
-    run.take_in_character(record, kFromName.position, kFromName.length, from_name_);
-    run.take_in_character(record, kFromExtension.position, kFromExtension.length, from_extension_);
-    run.take_in_numeric(record, kLowerBound.position, kLowerBound.length, lower_bound_);
-    run.take_in_numeric(record, kUpperBound.position, kUpperBound.length, upper_bound_);
-    run.take_in_character(record, kToName.position, kToName.length, to_name_);
-    run.take_in_character(record, kToExtension.position, kToExtension.length, to_extension_);
-    run.take_in_numeric(record, kThirdNumber.position, kThirdNumber.length, third_number_);
-  }});
+                                     run.take_in_character(record, 1, 256, first_half_);
+                                     run.take_in_character(record, 257, 256, second_half_);
+                                   }});
+  dvparm_.record_types.push_back(
+      {{}, 0, [this](fw::Run& run, const char* record) {
+         using namespace parameter_record::combine;
+         run.take_in_character(record, kFromName.position, kFromName.length, from_name_);
+         run.take_in_character(record, kFromExtension.position, kFromExtension.length, from_extension_);
+         run.take_in_numeric(record, kLowerBound.position, kLowerBound.length, lower_bound_);
+         run.take_in_numeric(record, kUpperBound.position, kUpperBound.length, upper_bound_);
+         run.take_in_character(record, kToName.position, kToName.length, to_name_);
+         run.take_in_character(record, kToExtension.position, kToExtension.length, to_extension_);
+         run.take_in_numeric(record, kThirdNumber.position, kThirdNumber.length, third_number_);
+       }});
 }
 
 std::vector<fw::File*> SectionJoin::files() { return {&infile1_, &dvparm_, &infile2_}; }

@@ -24,15 +24,16 @@ std::string records_and_bytes(long long records) {
 
 SectionSplit::SectionSplit() {
   infile1_.record_types.push_back({{}, 0, [this](fw::Run& run, const char* record) {
-    run.take_in_character(record, 1, 256, first_half_);
-    run.take_in_character(record, 257, 256, second_half_);
-  }});
+                                     run.take_in_character(record, 1, 256, first_half_);
+                                     run.take_in_character(record, 257, 256, second_half_);
+                                   }});
   dvparm_.record_types.push_back({{}, 0, [this](fw::Run& run, const char* record) {
-    using namespace parameter_record::split_view;
-    run.take_in_character(record, kName.position, kName.length, parameter_name_);
-    run.take_in_character(record, kExtension.position, kExtension.length, parameter_extension_);
-    run.take_in_numeric(record, kDigit.position, kDigit.length, parameter_digit_);
-  }});
+                                    using namespace parameter_record::split_view;
+                                    run.take_in_character(record, kName.position, kName.length, parameter_name_);
+                                    run.take_in_character(record, kExtension.position, kExtension.length,
+                                                          parameter_extension_);
+                                    run.take_in_numeric(record, kDigit.position, kDigit.length, parameter_digit_);
+                                  }});
 }
 
 std::vector<fw::File*> SectionSplit::files() {

@@ -16,12 +16,14 @@ namespace {
 using e2e::Scratch;
 
 TEST(BatchCommandLineTest, ErrorsAreReportedOnStandardOutputBeforeAnyFileIsOpened) {
+  // clang-format off
   const std::pair<std::vector<std::string>, const char*> kCases[] = {
       {{"INFILE1="}, "syntax error in command line"},
       {{"BIG"}, "syntax error in command line"},
       {{"INFILE1=A", "/X"}, "syntax error in command line"},
       {std::vector<std::string>(129, "A=B"), "too long command line"},
   };
+  // clang-format on
   for (const auto& [args, message] : kCases) {
     for (const char* program : {"section-split", "section-join", "listing-scan"}) {
       Scratch s;
@@ -61,8 +63,8 @@ TEST(BatchDrivesTest, DriveLettersStandForTheirHostDirectories) {
   std::string input = e2e::pattern(512 * 2);
   s.write("floppy/Data/big.dat", input);
   s.write("DVPARM.DAT", "");
-  e2e::Result result = e2e::run("section-split", {"INFILE1=A:\\DATA\\BIG.DAT", "FILSEC2=A:\\DATA\\SEC2"}, s.dir(),
-                                "", {"DOS_DRIVE_A=" + s.path("floppy")});
+  e2e::Result result = e2e::run("section-split", {"INFILE1=A:\\DATA\\BIG.DAT", "FILSEC2=A:\\DATA\\SEC2"}, s.dir(), "",
+                                {"DOS_DRIVE_A=" + s.path("floppy")});
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_TRUE(s.read("FILSEC1.DAT") == input);
   EXPECT_TRUE(s.exists("floppy/Data/SEC2.DAT"));
@@ -100,8 +102,8 @@ struct CaseVariants {
   const char* name;
   const char* program;
   std::vector<std::string> args;
-  const char* halt;     // "" when the run goes through
-  const char* folder;   // "": two files Twin.dat and twin.dat; else two folders Data and data
+  const char* halt;    // "" when the run goes through
+  const char* folder;  // "": two files Twin.dat and twin.dat; else two folders Data and data
 };
 
 class BatchNamesTest : public ::testing::TestWithParam<CaseVariants> {};
@@ -125,18 +127,21 @@ TEST_P(BatchNamesTest, TwoNamesThatDifferInCaseOnlyAreNeverGuessedBetween) {
   EXPECT_EQ(result.status, 4) << c.name;
   EXPECT_NE(result.err.find(c.halt), std::string::npos) << c.name << ": " << result.err;
   const bool folders = !std::string(c.folder).empty();
-  const std::string matches = folders ? "there is no DATA, and several names match it without regard to case: " +
-                                            s.path("Data") + ", " + s.path("data")
-                                      : "there is no TWIN.DAT, and several names match it without regard to case: " +
-                                            s.path("Twin.dat") + ", " + s.path("twin.dat");
+  const std::string matches =
+      folders ? "there is no DATA, and several names match it without regard to case: " + s.path("Data") + ", " +
+                    s.path("data")
+              : "there is no TWIN.DAT, and several names match it without regard to case: " + s.path("Twin.dat") +
+                    ", " + s.path("twin.dat");
   EXPECT_NE(result.err.find(matches), std::string::npos) << c.name << ": " << result.err;
-  for (const std::string& variant : variants) EXPECT_TRUE(s.read(variant) == other) << c.name << ": " << variant << " changed";
+  for (const std::string& variant : variants)
+    EXPECT_TRUE(s.read(variant) == other) << c.name << ": " << variant << " changed";
   EXPECT_FALSE(s.exists("TWIN.DAT")) << c.name;
   EXPECT_FALSE(s.exists("DATA")) << c.name;
 }
 
 void PrintTo(const CaseVariants& c, std::ostream* out) { *out << c.name; }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Names, BatchNamesTest,
     ::testing::Values(
@@ -147,6 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
         CaseVariants{"extension_file", "section-join", {"INFILE1=BIG", "INFILE2=TWIN"}, "HALT EXIT #: 32    FILE NAME: INFILE2", ""},
         CaseVariants{"parameters_file", "section-join", {"INFILE1=BIG", "DVPARM=TWIN", "INFILE2=OUT"}, "HALT EXIT #: 31    FILE NAME: DVPARM", ""}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(BatchNamesTest, OneMatchIsTheFileAndNoMatchIsCreatedAsGiven) {
   Scratch s;
@@ -183,8 +189,9 @@ TEST(BatchWritersTest, ASecondRunOnTheSameFileHaltsBeforeItWrites) {
   close(feed);
   run_a.join();
   EXPECT_EQ(second.status, 4);
-  EXPECT_NE(second.err.find("INFILE2 is " + s.path("OUT.DAT") + ": it cannot be created: another program has it in use"),
-            std::string::npos)
+  EXPECT_NE(
+      second.err.find("INFILE2 is " + s.path("OUT.DAT") + ": it cannot be created: another program has it in use"),
+      std::string::npos)
       << second.err;
   EXPECT_NE(second.err.find("HALT EXIT #: 42    FILE NAME: INFILE2"), std::string::npos) << second.err;
   EXPECT_EQ(first.status, 0) << first.err;
@@ -200,12 +207,14 @@ TEST(BatchWritersTest, AnOutputThatIsAnInputIsRefused) {
     const char* output;
     const char* input;  // the host file it is
   };
+  // clang-format off
   const Case kCases[] = {
       {"section-split", {"INFILE1=BIG", "FILSEC1=BIG"}, "FILSEC1", "BIG.DAT"},
       {"section-split", {"INFILE1=BIG", "FILSEC3=LINK"}, "FILSEC3", "BIG.DAT"},     // a symlink to BIG.DAT
       {"section-join", {"INFILE1=HARD", "INFILE2=big.dat"}, "INFILE2", "HARD.DAT"},  // a hard link, another case
       {"listing-scan", {"DVPARM=BIG", "INFILE2=HARD"}, "INFILE2", "BIG.DAT"},
   };
+  // clang-format on
   for (const Case& c : kCases) {
     Scratch s;
     const std::string big = e2e::pattern(40 * 512, 6), listing = e2e::listing(25307);
@@ -219,7 +228,8 @@ TEST(BatchWritersTest, AnOutputThatIsAnInputIsRefused) {
     EXPECT_NE(result.err.find("it is the same file as " + s.path(c.input) + ", which this run reads"),
               std::string::npos)
         << result.err;
-    EXPECT_NE(result.err.find(std::string("HALT EXIT #: 42    FILE NAME: ") + c.output), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(std::string("HALT EXIT #: 42    FILE NAME: ") + c.output), std::string::npos)
+        << result.err;
     EXPECT_TRUE(s.read("BIG.DAT") == big) << c.program << " " << c.output;
   }
 }

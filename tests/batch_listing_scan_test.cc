@@ -23,10 +23,12 @@ Scan scan(Scratch& s, const std::string& dirin, const std::string& keys = "") {
 }
 
 TEST(ListingScanTest, PadsUpToTheNextMultipleOf3548AboveTheListedSize) {
+  // clang-format off
   const std::pair<long, size_t> kSizes[] = {
       {-1, 3548}, {0, 3548},   {1, 3547},        {3547, 1},        {3548, 3548},
       {3549, 3547}, {25307, 3077}, {1106944, 32}, {99999999, 381},
   };
+  // clang-format on
   for (auto [size, pads] : kSizes) {
     Scratch s;
     Scan out = scan(s, e2e::listing(size));
@@ -51,10 +53,12 @@ TEST(ListingScanTest, AppendsToINFILE2) {
     std::string before;
     std::string kept;
   };
+  // clang-format off
   const Case kCases[] = {
       {"final 1A is overwritten", "abc\x1A", "abc"},
       {"other final byte stays", "abcd", "abcd"},
   };
+  // clang-format on
   for (const Case& c : kCases) {
     Scratch s;
     s.write("PADDED.DAT", c.before);

@@ -27,8 +27,7 @@ std::string divide_and_join(Scratch& s, const std::string& original) {
 }
 
 TEST(RoundTripTest, RebuildsTheFileAtEverySectionBoundary) {
-  const size_t kRecords[] = {0,           1,           kSection - 1, kSection,     kSection + 1,
-                             5 * kSection, 5 * kSection + 1, 19531};
+  const size_t kRecords[] = {0, 1, kSection - 1, kSection, kSection + 1, 5 * kSection, 5 * kSection + 1, 19531};
   for (size_t records : kRecords) {
     Scratch s;
     std::string original = e2e::pattern(records * kRecord, static_cast<unsigned>(records) + 11);

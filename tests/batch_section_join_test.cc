@@ -30,6 +30,7 @@ TEST(SectionJoinTest, CopiesTheRecordsWhoseTotalLiesWithinTheBounds) {
     unsigned long lower, upper;
     size_t first, count;  // records copied, from record `first` (1-based)
   };
+  // clang-format off
   const Case kCases[] = {
       {512, 1106944, 1, 2162},
       {0, 999999999, 1, 2163},
@@ -40,6 +41,7 @@ TEST(SectionJoinTest, CopiesTheRecordsWhoseTotalLiesWithinTheBounds) {
       {1025, 1535, 1, 0},
       {2000, 1000, 1, 0},
   };
+  // clang-format on
   std::string input = e2e::pattern(2163 * kRecord, 7);
   for (const Case& c : kCases) {
     Scratch s;
@@ -58,6 +60,7 @@ TEST(SectionJoinTest, AppendsToWhatINFILE2Holds) {
     unsigned long upper;
     std::string kept;
   };
+  // clang-format off
   const Case kCases[] = {
       {"missing file is created", "<missing>", 999999999, ""},
       {"final 1A is overwritten", "old\x1A", 999999999, "old"},
@@ -65,6 +68,7 @@ TEST(SectionJoinTest, AppendsToWhatINFILE2Holds) {
       {"length not a multiple of 512", std::string(700, 'o'), 999999999, std::string(700, 'o')},
       {"nothing copied keeps the 1A", "old\x1A", 0, "old\x1A"},
   };
+  // clang-format on
   std::string input = e2e::pattern(3 * kRecord, 3);
   for (const Case& c : kCases) {
     Scratch s;
@@ -101,6 +105,7 @@ TEST(SectionJoinTest, ParameterRecordFailures) {
     const char* halt;  // nullptr: none
     size_t copied;
   };
+  // clang-format off
   const Case kCases[] = {
       {"empty: bounds stay 0", "", "", nullptr, 0},
       {"shorter than 50 bytes", "FILSEC1 DAT000000000", "0", "HALT EXIT #: 81    FILE NAME: DVPARM", 0},
@@ -109,6 +114,7 @@ TEST(SectionJoinTest, ParameterRecordFailures) {
       // An invalid lower bound keeps 0, the upper bound holds.
       {"invalid lower bound", e2e::combine_parameters(1024, 999999999).replace(11, 1, "_"), "0", "HALT EXIT #: 29", 2},
   };
+  // clang-format on
   std::string input = e2e::pattern(2 * kRecord, 4);
   for (const Case& c : kCases) {
     Scratch s;

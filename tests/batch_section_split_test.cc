@@ -21,8 +21,7 @@ struct Split {
   std::vector<size_t> records;
   std::string joined;
 };
-Split split(Scratch& s, const std::string& input, const std::string& keys = "",
-            const std::string* dvparm = nullptr) {
+Split split(Scratch& s, const std::string& input, const std::string& keys = "", const std::string* dvparm = nullptr) {
   s.write("BIG.DAT", input);
   s.write("DVPARM.DAT", dvparm ? *dvparm : "");
   Split out;
@@ -42,6 +41,7 @@ TEST(SectionSplitTest, SectionLimitsByRunningTotal) {
     std::vector<size_t> sections;
     const char* left_out;  // what standard error says of the records in no section
   };
+  // clang-format off
   const Case kCases[] = {
       {0, {0, 0, 0, 0, 0, 0}, ""},
       {1, {1, 0, 0, 0, 0, 0}, ""},
@@ -54,15 +54,15 @@ TEST(SectionSplitTest, SectionLimitsByRunningTotal) {
       {21000, {kSection, kSection, kSection, kSection, kSection, 8721},
        ": its last 1,469 records (752,128 bytes) are in no section"},
   };
+  // clang-format on
   for (const Case& c : kCases) {
     Scratch s;
     std::string input = e2e::pattern(c.input_records * kRecord, static_cast<unsigned>(c.input_records));
     Split out = split(s, input);
     EXPECT_EQ(out.result.status, 0) << c.input_records << " records: " << out.result.err;
-    const std::string said =
-        *c.left_out ? "INFILE1 is " + s.path("BIG.DAT") + c.left_out +
-                          "; the six sections hold its first 19,531 records (9,999,872 bytes)\n"
-                    : "";
+    const std::string said = *c.left_out ? "INFILE1 is " + s.path("BIG.DAT") + c.left_out +
+                                               "; the six sections hold its first 19,531 records (9,999,872 bytes)\n"
+                                         : "";
     EXPECT_EQ(out.result.err, said) << c.input_records << " records";
     EXPECT_EQ(out.result.out, "\r\n");
     EXPECT_EQ(out.records, c.sections) << c.input_records << " records";

@@ -64,11 +64,13 @@ class HeldFifo {
   // false when it stops taking them.
   bool feed(const std::string& bytes) {
     size_t put = 0;
-    eventually([&] {
-      ssize_t n = write(fd_, bytes.data() + put, bytes.size() - put);
-      if (n > 0) put += static_cast<size_t>(n);
-      return put == bytes.size();
-    }, 20);
+    eventually(
+        [&] {
+          ssize_t n = write(fd_, bytes.data() + put, bytes.size() - put);
+          if (n > 0) put += static_cast<size_t>(n);
+          return put == bytes.size();
+        },
+        20);
     return put == bytes.size();
   }
   // The reader then meets the end of its input.
@@ -124,6 +126,7 @@ TEST_P(TwoRunsOnOneFile, TheSecondHaltsBeforeItWritesAnything) {
   EXPECT_TRUE(s.read(c.shared_host) == before + input_records(1, kFed)) << c.name;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Sharing, TwoRunsOnOneFile,
     ::testing::Values(TwoWriters{"two_joins", "section-join", {"INFILE1=FEED", "INFILE2=OUT"},
@@ -133,6 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   "FILSEC5=TWO5", "FILSEC6=TWO6"},
                                  "OUT.DAT", "FILSEC1"}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 // A file that another run reads is not written either: run A holds its
 // parameter file open for reading while it waits for input; a split that
@@ -222,6 +226,7 @@ TEST_P(OutputThatIsAnInput, IsRefusedAndTheInputStays) {
   }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Sharing, OutputThatIsAnInput,
     ::testing::Values(
@@ -240,6 +245,7 @@ INSTANTIATE_TEST_SUITE_P(
         SameFile{"scan_output_is_listing", "listing-scan", {"INFILE2=DIRIN"}, "INFILE2"},
         SameFile{"scan_output_is_parameters_hard_link", "listing-scan", {"DVPARM=HARD", "INFILE2=BIG"}, "INFILE2"}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 // ---- A FIFO whose other end never comes, or stalls: the run waits in an
 // open, a read or a write, and SIGINT, SIGTERM or SIGHUP ends it there with
@@ -282,6 +288,7 @@ TEST_P(BlockedWait, EndsAtASignalWithStatus4) {
   }
 }
 
+// clang-format off
 const Blocked kBlocked[] = {
     {"split_input_without_writer", "section-split", {"INFILE1=PIPE"}, false},
     {"split_parameters_without_writer", "section-split", {"INFILE1=BIG", "DVPARM=PIPE"}, false},
@@ -291,6 +298,7 @@ const Blocked kBlocked[] = {
     {"join_output_without_reader", "section-join", {"INFILE1=BIG", "INFILE2=PIPE"}, false},
     {"split_input_writer_stalls", "section-split", {"INFILE1=PIPE"}, true},
 };
+// clang-format on
 
 std::vector<BlockedCase> blocked_cases() {
   std::vector<BlockedCase> cases;
@@ -301,10 +309,12 @@ std::vector<BlockedCase> blocked_cases() {
 
 void PrintTo(const BlockedCase& c, std::ostream* out) { *out << c.blocked.name << " " << c.signal_number; }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Signals, BlockedWait, ::testing::ValuesIn(blocked_cases()), [](const auto& info) {
   int number = info.param.signal_number;
   return std::string(info.param.blocked.name) +
          (number == SIGINT ? "_sigint" : number == SIGTERM ? "_sigterm" : "_sighup");
 });
+// clang-format on
 
 }  // namespace

@@ -89,7 +89,15 @@ void wait_for_removal(const std::string& path) {
 
 TEST(DivideCrash, SigkillAtEachStepLeavesNoFalseSectionAndTheRerunResumes) {
   // The moments of a diskette's write, in their order.
-  enum Moment { kAnswered, kOldRecordGone, kSectionWritten, kChecksumWritten, kRecordWritten, kSectionInPlace, kRecordInPlace };
+  enum Moment {
+    kAnswered,
+    kOldRecordGone,
+    kSectionWritten,
+    kChecksumWritten,
+    kRecordWritten,
+    kSectionInPlace,
+    kRecordInPlace
+  };
   for (int moment = kAnswered; moment <= kRecordInPlace; ++moment) {
     SCOPED_TRACE(moment);
     Divide d;

@@ -101,10 +101,8 @@ class FaultRun {
 
 // Failures name the case, not its bytes.
 template <typename Case>
-  requires requires(const Case& c) { c.name; }
-void PrintTo(const Case& c, std::ostream* out) {
-  *out << c.name;
-}
+requires requires(const Case& c) { c.name; }
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 std::string file_halt(int code, const char* file) {
   return kMargin + "HALT EXIT #: " + std::to_string(code) + "    FILE NAME: " + file;
@@ -117,7 +115,7 @@ struct ReadErrorCase {
   fw::FsStatus status;
   const char* keys;  // 0 and 1 are not offered: each rings the bell
   int halt;
-  bool critical;     // the critical error prompt comes first
+  bool critical;  // the critical error prompt comes first
 };
 
 class PrimaryReadError : public ::testing::TestWithParam<ReadErrorCase> {};
@@ -147,6 +145,7 @@ TEST_P(PrimaryReadError, EndsTheRunWithTheRecordsBeforeItWritten) {
   EXPECT_EQ(r.dir().read("FILSEC2.DAT"), "") << c.name;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Faults, PrimaryReadError,
     ::testing::Values(ReadErrorCase{"general_failure", host_error(EINVAL), "012", 33, false},
@@ -155,6 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadErrorCase{"eio_ignored", host_error(EIO), "i012", 43, true},
                       ReadErrorCase{"no_medium_ignored", host_error(ENOMEDIUM), "I013", 43, true}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 // A critical read error retried: the read is made again and the run ends
 // normally with every record in its section.
@@ -211,6 +211,7 @@ TEST_P(JoinStartFault, LeavesInfile2AsItWas) {
   EXPECT_EQ(r.dir().read("INFILE2.DAT"), before) << c.name;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Faults, JoinStartFault,
     ::testing::Values(
@@ -224,6 +225,7 @@ INSTANTIATE_TEST_SUITE_P(
         JoinFaultCase{"cannot_be_opened_or_created", {Call::kOpen, "INFILE2.DAT", 0, host_error(EACCES), 2}, "012", 32, "INFILE2", "it cannot be created"},
         JoinFaultCase{"in_use", {Call::kOpen, "INFILE2.DAT", 0, host_error(EBUSY), 2}, "013", 42, "INFILE2", "it cannot be created"}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 // ---- Opening.
 
@@ -261,6 +263,7 @@ TEST_P(SplitOpenFault, EndsTheRunBeforeAnyRecordIsRead) {
   }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Faults, SplitOpenFault,
     ::testing::Values(
@@ -271,6 +274,7 @@ INSTANTIATE_TEST_SUITE_P(
         OpenCase{"section_in_use", {Call::kOpen, "FILSEC4.DAT", 0, host_error(ETXTBSY)}, "013", 42, "FILSEC4", 3, "it cannot be created"},
         OpenCase{"section_read_only_ignored", {Call::kOpen, "FILSEC6.DAT", 0, host_error(EROFS)}, "I013", 42, "FILSEC6", 5, "it cannot be created"}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 // ---- Writing.
 
@@ -303,8 +307,7 @@ TEST_P(WriteInTheMiddleOfABlock, LosesTheBrokenRecordOnly) {
   ASSERT_FALSE(shown.empty()) << c.name;
   EXPECT_EQ(shown.back().first, file_halt(c.halt, "FILSEC1")) << c.name;
   EXPECT_EQ(shown.back().second, kAllChoices) << c.name;
-  EXPECT_EQ(r.last_reason(),
-            r.reason("FILSEC1", "FILSEC1.DAT", "a record cannot be written to it: " + c.status.text()))
+  EXPECT_EQ(r.last_reason(), r.reason("FILSEC1", "FILSEC1.DAT", "a record cannot be written to it: " + c.status.text()))
       << c.name;
   const char choice = c.keys[std::strlen(c.keys) - 1];  // the last key answers
   EXPECT_EQ(r.console().answers().back(), "halt " + std::to_string(c.halt) + " on FILSEC1 answered " +
@@ -321,6 +324,7 @@ TEST_P(WriteInTheMiddleOfABlock, LosesTheBrokenRecordOnly) {
       << c.name << ": " << section.size() / kRecord << " records";
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Faults, WriteInTheMiddleOfABlock,
     ::testing::Values(WriteCase{"disk_full_continue", host_error(ENOSPC), 1000, "x0", 34, 0},
@@ -332,6 +336,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WriteCase{"eio_ignored_continue", host_error(EIO), 1000, "ix0", 44, 0},
                       WriteCase{"eio_ignored_abort", host_error(EIO), 1000, "ix3", 44, 4}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 // A run too short to fill a block writes its records out at the close: a
 // write that breaks there loses only its record, whatever the choice, and
@@ -354,8 +359,8 @@ TEST(WriteAtTheClose, LosesTheBrokenRecordOnlyWhateverTheChoice) {
     ASSERT_EQ(shown.size(), 1u) << c.keys;
     EXPECT_EQ(shown[0].first, file_halt(34, "FILSEC2")) << c.keys;
     EXPECT_TRUE(r.dir().read("FILSEC1.DAT") == records(input, 1, kSectionRecords)) << c.keys;
-    EXPECT_TRUE(r.dir().read("FILSEC2.DAT") == records(input, kSectionRecords + 1, kSectionRecords + 1) +
-                                                   records(input, kSectionRecords + 3, kInput))
+    EXPECT_TRUE(r.dir().read("FILSEC2.DAT") ==
+                records(input, kSectionRecords + 1, kSectionRecords + 1) + records(input, kSectionRecords + 3, kInput))
         << c.keys;
   }
 }
@@ -408,6 +413,7 @@ TEST_P(CriticalWriteError, AnswerDecides) {
   }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Faults, CriticalWriteError,
     ::testing::Values(
@@ -420,6 +426,7 @@ INSTANTIATE_TEST_SUITE_P(
         CriticalCase{"ignore_then_continue", EROFS, "i0", 0, 1, kSectionRecords + 2, 2},
         CriticalCase{"retry_then_cancel", EIO, "xC", 4, 2, kSectionRecords + 1, 2, true}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(CriticalWriteError, IgnoredThenAbortedKeepsTheRecordsAfterTheLostOne) {
   FaultRun r;
@@ -436,8 +443,7 @@ TEST(CriticalWriteError, IgnoredThenAbortedKeepsTheRecordsAfterTheLostOne) {
   EXPECT_EQ(shown[1].second, kAllChoices);
   EXPECT_TRUE(r.dir().read("FILSEC1.DAT") == records(input, 1, kSectionRecords));
   // The first of the records of the failing block was lost.
-  EXPECT_TRUE(r.dir().read("FILSEC2.DAT") ==
-              records(input, kSectionRecords + 2, kSectionRecords + kBlockRecords));
+  EXPECT_TRUE(r.dir().read("FILSEC2.DAT") == records(input, kSectionRecords + 2, kSectionRecords + kBlockRecords));
 }
 
 // ---- Reads that name no indicator: end of file (18) and a record not found
@@ -450,9 +456,9 @@ class ReadsWithoutIndicators : public fw::Program {
   enum class Read { kNextOfEmptyFile, kNumberZero, kNumberBeyondTheEnd };
   explicit ReadsWithoutIndicators(Read read) : read_(read) {
     infile1_.record_types.push_back({{}, 0, [this](fw::Run& run, const char* record) {
-      run.take_in_character(record, 1, 256, first_);
-      run.take_in_character(record, 257, 256, second_);
-    }});
+                                       run.take_in_character(record, 1, 256, first_);
+                                       run.take_in_character(record, 257, 256, second_);
+                                     }});
   }
   std::vector<fw::File*> files() override { return {&infile1_, &lines_, &parameters_, &copy_}; }
   void detail_calculations(fw::Run& run) override {
@@ -485,7 +491,7 @@ struct IndicatorlessCase {
   ReadsWithoutIndicators::Read read;
   std::string row24;
   std::string reason;  // with "DIR/" for the scratch directory
-  const char* keys;  // one answer per record; "9" is no choice
+  const char* keys;    // one answer per record; "9" is no choice
   int exit_status;
   size_t halts;
   bool copied;  // the records reach COPY (CONTINUE) or not (SKIP, aborts)
@@ -525,6 +531,7 @@ const std::string kWhy28 = "DVPARM is DIR/DVPARM.DAT: a read asks for record num
 const std::string kWhy30 = "DVPARM is DIR/DVPARM.DAT: it has no record 1, and the read names no not-found indicator";
 using Read = ReadsWithoutIndicators::Read;
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Faults, HaltOfAReadWithoutIndicator,
     ::testing::Values(
@@ -538,5 +545,6 @@ INSTANTIATE_TEST_SUITE_P(
         IndicatorlessCase{"not_found_skip", Read::kNumberBeyondTheEnd, kHalt30, kWhy30, "911", 0, 2, false},
         IndicatorlessCase{"not_found_abort", Read::kNumberBeyondTheEnd, kHalt30, kWhy30, "93", 4, 1, false}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 }  // namespace

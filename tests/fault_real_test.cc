@@ -92,6 +92,7 @@ TEST_P(MissingDrive, HaltsForTheFileAndEndsTheRun) {
 
 void PrintTo(const DriveCase& c, std::ostream* out) { *out << c.name; }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Faults, MissingDrive,
     ::testing::Values(
@@ -109,6 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
         DriveCase{"scan_listing", "listing-scan", {"DIRIN=Q:LIST", "INFILE2=OUT"}, 31, "DIRIN",
                   "DIRIN is Q:LIST.DAT: it cannot be opened, or its position cannot be set: No such file or directory"}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(MissingDrive, SectionsBeforeTheFailingOneAreCreatedEmptyTheOthersNot) {
   if (std::getenv("DOS_DRIVE_Q")) GTEST_SKIP() << "DOS_DRIVE_Q is set";
@@ -188,9 +190,9 @@ TEST(FullMedium, JoinOnAFullTmpfsKeepsWhatWasAppendedBefore) {
   e2e::Result result = e2e::run("section-join", {"INFILE1=SEC", "INFILE2=SMALL\\BIG"}, s.dir(), "x3");
   EXPECT_EQ(result.status, 4);
   // The records still buffered are tried once more at the close, and fail.
-  const std::string halt = file_halt(
-      "INFILE2 is " + s.path("SMALL/BIG.DAT") + ": a record cannot be written to it: No space left on device", 34,
-      "INFILE2", kAllChoices);
+  const std::string halt =
+      file_halt("INFILE2 is " + s.path("SMALL/BIG.DAT") + ": a record cannot be written to it: No space left on device",
+                34, "INFILE2", kAllChoices);
   EXPECT_EQ(result.err.substr(0, halt.size()), halt);
   const std::string rebuilt = s.read("SMALL/BIG.DAT");
   ASSERT_GT(rebuilt.size(), before.size());
@@ -237,6 +239,7 @@ TEST_P(WriteProtected, CriticalErrorPromptDecides) {
 
 void PrintTo(const ProtectedCase& c, std::ostream* out) { *out << c.name; }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Faults, WriteProtected,
     ::testing::Values(
@@ -258,6 +261,7 @@ INSTANTIATE_TEST_SUITE_P(
         ProtectedCase{"extension_cancelled", "section-join", {"INFILE1=BIG", "INFILE2=RO\\OLD"}, "C",
                       critical_prompt("INFILE2", "RO/OLD.DAT")}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 // An input on write-protected media is read as any other.
 TEST(WriteProtected, InputIsReadWithoutAPrompt) {
@@ -331,10 +335,9 @@ TEST(LongLine, ListingLineLongerThanTheRecordHalts82) {
     s.write("OUT.DAT", "kept");
     e2e::Result result = e2e::run("listing-scan", {"INFILE2=OUT"}, s.dir(), c.keys);
     EXPECT_EQ(result.status, c.status) << c.keys;
-    const std::string halt =
-        file_halt("DIRIN is " + s.path("DIRIN.DAT") +
-                      ": a line of 65 characters is longer than its records of 64 and is skipped",
-                  82, "DIRIN", kMargin + "1 - SKIP   2 - CONTROLLED ABORT  3 - ABORT\n");
+    const std::string halt = file_halt(
+        "DIRIN is " + s.path("DIRIN.DAT") + ": a line of 65 characters is longer than its records of 64 and is skipped",
+        82, "DIRIN", kMargin + "1 - SKIP   2 - CONTROLLED ABORT  3 - ABORT\n");
     EXPECT_EQ(result.err.substr(0, halt.size()), halt) << c.keys;
     const std::string out = s.read("OUT.DAT");
     if (c.status == 4) {
@@ -354,8 +357,8 @@ TEST(LongLine, ListingLineLongerThanTheRecordHalts82) {
 
 TEST(FullMedium, DividePromptKeepsItsCommandLinesWhenDvparmCannotBeWritten) {
   const std::string kFieldExit = "\x05";
-  const std::string screen = "BIG.DAT" + kFieldExit + "C:\\DATA" + kFieldExit + "1" + kFieldExit + "1" +
-                             kFieldExit + "\r";
+  const std::string screen =
+      "BIG.DAT" + kFieldExit + "C:\\DATA" + kFieldExit + "1" + kFieldExit + "1" + kFieldExit + "\r";
   struct Case {
     const char* keys;
     int status;
@@ -365,9 +368,10 @@ TEST(FullMedium, DividePromptKeepsItsCommandLinesWhenDvparmCannotBeWritten) {
     e2e::Result result = e2e::run("divide-prompt", {"DVPARM=\\DEV\\FULL."}, s.dir(), screen + c.keys,
                                   {"PATH=" + e2e::bin_dir() + ":/usr/bin:/bin"});
     EXPECT_EQ(result.status, c.status) << c.keys << result.err;
-    EXPECT_EQ(count(result.err, file_halt("DVPARM is /dev/full: a record cannot be written to it: No space left on device",
-                                          34, "DVPARM", kAllChoices)),
-              1u)
+    EXPECT_EQ(
+        count(result.err, file_halt("DVPARM is /dev/full: a record cannot be written to it: No space left on device",
+                                    34, "DVPARM", kAllChoices)),
+        1u)
         << result.err;
     EXPECT_EQ(s.read("DIV2.DAT"), "ECHO OFF\rSYSDV3 INFILE1=BIG.DAT     .\r") << c.keys;
     EXPECT_EQ(s.read("DIV3.DAT"), "") << c.keys;

@@ -217,9 +217,9 @@ bool aborts(const Stop& stop, char answer) {
 
 struct Fault {
   int call;
-  std::string error;     // errno name
-  long long keep = -1;   // part-way: bytes let through; -1 none
-  bool persist = false;  // every call of the kind from the Nth on fails
+  std::string error;         // errno name
+  long long keep = -1;       // part-way: bytes let through; -1 none
+  bool persist = false;      // every call of the kind from the Nth on fails
   bool no_truncate = false;  // and a file cannot be cut back (ftruncate fails)
   std::string label() const {
     return error + (keep >= 0 ? " part-way" : "") + (persist ? " from there on" : "") +
@@ -255,8 +255,7 @@ std::vector<Fault> faults_for(int call) {
               {call, "EIO", kPartWay},
               {call, "EINTR", kPartWay},
               {call, "EIO", -1, true}};
-    case e2e::kFaultFsync:
-      return {{call, "EIO"}, {call, "ENOSPC"}, {call, "EINTR"}, {call, "EIO", -1, true}};
+    case e2e::kFaultFsync: return {{call, "EIO"}, {call, "ENOSPC"}, {call, "EINTR"}, {call, "EIO", -1, true}};
     case e2e::kFaultSeek: return {{call, "EIO"}, {call, "EINVAL"}};
     default: return {{call, "EIO"}, {call, "ENOSPC"}, {call, "EINTR"}};
   }
@@ -380,8 +379,8 @@ class Checker {
   // before a halt shows, and that output's halt comes first.
   bool is_failure_halt(const Stop& stop) const {
     std::vector<int> codes = halt_codes();
-    const bool file_fits = stop.file == struck_name() ||
-                           (fault_.persist && fault_.call == e2e::kFaultWrite && is_output_name(stop.file));
+    const bool file_fits =
+        stop.file == struck_name() || (fault_.persist && fault_.call == e2e::kFaultWrite && is_output_name(stop.file));
     return !stop.prompt && std::find(codes.begin(), codes.end(), stop.code) != codes.end() && file_fits &&
            stop.choices == choices();
   }
@@ -409,8 +408,7 @@ class Checker {
       return;
     }
     const int expected = aborted() ? 4 : 0;
-    if (status != expected)
-      problem("exit status " + std::to_string(status) + ", expected " + std::to_string(expected));
+    if (status != expected) problem("exit status " + std::to_string(status) + ", expected " + std::to_string(expected));
     if (!struck() || interrupted_only()) {
       if (!o_.stops.empty()) problem("shows " + o_.stops[0].text() + " though no call failed for good");
       return;
@@ -530,10 +528,10 @@ class Checker {
     for (const Output& output : f_.outputs) {
       if (output.host != struck_host()) continue;
       const int64_t base = output.extended ? static_cast<int64_t>(output.staying()) : 0;
-      const int64_t handed = (o_.report.struck_offset + o_.report.struck_size - base) /
-                             static_cast<int64_t>(output.record_length);
-      const int64_t kept = (static_cast<int64_t>(o_.files.at(output.host).size()) - base) /
-                           static_cast<int64_t>(output.record_length);
+      const int64_t handed =
+          (o_.report.struck_offset + o_.report.struck_size - base) / static_cast<int64_t>(output.record_length);
+      const int64_t kept =
+          (static_cast<int64_t>(o_.files.at(output.host).size()) - base) / static_cast<int64_t>(output.record_length);
       if (kept + static_cast<int64_t>(write_halts()) < handed)
         problem(f_.names.at(output.host) + " holds " + std::to_string(kept) + " records; " + std::to_string(handed) +
                 " had been handed over when its write failed");
@@ -588,10 +586,10 @@ struct Sweep {
   }
 
   void show(const Outcome& outcome, const std::string& answers) const {
-    std::printf("---- answers \"%s\": status %d, struck %d (failed %d) %s %lld of %lld bytes kept\n%s",
-                answers.c_str(), outcome.result.status, outcome.report.struck, outcome.report.failed,
-                outcome.report.struck_path, static_cast<long long>(outcome.report.struck_kept),
-                static_cast<long long>(outcome.report.struck_size), outcome.result.err.c_str());
+    std::printf("---- answers \"%s\": status %d, struck %d (failed %d) %s %lld of %lld bytes kept\n%s", answers.c_str(),
+                outcome.result.status, outcome.report.struck, outcome.report.failed, outcome.report.struck_path,
+                static_cast<long long>(outcome.report.struck_kept), static_cast<long long>(outcome.report.struck_size),
+                outcome.result.err.c_str());
     for (const Output& output : fixture.outputs)
       std::printf("  %s: %zu bytes (%zu before)\n", output.host.c_str(), outcome.files.at(output.host).size(),
                   output.before.size());
@@ -668,6 +666,7 @@ TEST_P(FaultSweep, EveryFaultEveryAnswer) {
   for (const std::string& failure : sweep.failures) ADD_FAILURE() << failure;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Sweep, FaultSweep,
     ::testing::Values(SweepCase{"section-split", e2e::kFaultWrite}, SweepCase{"section-split", e2e::kFaultRead},
@@ -687,5 +686,6 @@ INSTANTIATE_TEST_SUITE_P(
                       SweepCase{"listing-scan-onto-mark", e2e::kFaultRead},
                       SweepCase{"listing-scan-onto-mark", e2e::kFaultSeek}),
     case_name);
+// clang-format on
 
 }  // namespace

@@ -56,9 +56,7 @@ const std::string kFieldExit = "\x05";
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-std::string section_name(int n, const char* extension) {
-  return "FILSEC" + std::to_string(n) + "." + extension;
-}
+std::string section_name(int n, const char* extension) { return "FILSEC" + std::to_string(n) + "." + extension; }
 
 // A command file as the front ends write it: CR-ended lines.
 std::string command_file(const std::vector<std::string>& lines) {
@@ -101,11 +99,11 @@ struct Fixture {
   std::string name;
   std::string program = "run-command-file";  // the one whose calls fail
   std::vector<std::string> args;
-  std::string keys;     // the front end's, before the answers to the procedure
-  Folder work, a;       // before the run
+  std::string keys;  // the front end's, before the answers to the procedure
+  Folder work, a;    // before the run
   bool divides = false;
-  std::string original;       // the file divided, or to be rebuilt
-  Folder old_job, new_job;    // the diskette files of an older job and of this one
+  std::string original;               // the file divided, or to be rebuilt
+  Folder old_job, new_job;            // the diskette files of an older job and of this one
   std::vector<std::string> unjoined;  // what the to-file may hold with no section joined
   std::string first, both;            // ... with section 1, with both (before the cut back)
 
@@ -222,8 +220,8 @@ Outcome run_once(const Fixture& f, const Scratch& s, const std::optional<Fault>&
   env.push_back("DOS_DRIVE_A=" + s.path("run/A"));
   if (fault) e2e::add_fault(fault->call, at, fault->error, fault->keep, &env);
   Outcome o;
-  o.result = e2e::run(e2e::build_dir() + "/bin/" + f.program, f.args, s.path("run/work"), f.keys + answers, env,
-                      kRunSeconds);
+  o.result =
+      e2e::run(e2e::build_dir() + "/bin/" + f.program, f.args, s.path("run/work"), f.keys + answers, env, kRunSeconds);
   std::FILE* in = std::fopen(report.c_str(), "rb");
   if (in) {
     if (std::fread(&o.report, sizeof o.report, 1, in) != 1) o.report = {};
@@ -250,7 +248,8 @@ std::vector<std::string> problems_of(const Fixture& f, const Outcome& o) {
       for (const char* extension : {"DAT", "SUM", "JOB"})
         whole = whole && held(o.a, section_name(n, extension)) == held(f.new_job, section_name(n, extension));
       if (said && !whole) problems.push_back(name + " said to be written and verified, but A: does not hold it whole");
-      if (!said && o.result.status == 0) problems.push_back("exit status 0, but " + name + " was not said to be written");
+      if (!said && o.result.status == 0)
+        problems.push_back("exit status 0, but " + name + " was not said to be written");
     }
   } else if (o.a != f.a) {
     problems.push_back("the join changed drive A:");
@@ -325,8 +324,9 @@ struct Sweep {
   void check(const Fault& fault, uint64_t at, const std::string& answers, const Outcome& o) {
     ++runs;
     if (std::getenv("FAULT_SWEEP_ONLY")) {
-      std::printf("---- answers \"%s\": status %d, struck %d (failed %d) %s\n%s%s", shown(answers).c_str(), o.result.status,
-                  o.report.struck, o.report.failed, o.report.struck_path, o.result.out.c_str(), o.result.err.c_str());
+      std::printf("---- answers \"%s\": status %d, struck %d (failed %d) %s\n%s%s", shown(answers).c_str(),
+                  o.result.status, o.report.struck, o.report.failed, o.report.struck_path, o.result.out.c_str(),
+                  o.result.err.c_str());
       for (const auto& [name, bytes] : o.a) std::printf("  A:%s %zu bytes\n", name.c_str(), bytes.size());
       std::printf("  BIG.DAT %zu bytes\n", held(o.work, "BIG.DAT").size());
     }
@@ -387,9 +387,8 @@ TEST_P(ToolFaultSweep, EveryFaultAtEveryPrompt) {
     }
   }
   e2e::write_summary(case_name({c, 0}), sweep.runs);
-  std::printf("fault sweep %s %s: %zu runs checked (%llu calls), %zu failed\n", c.fixture,
-              e2e::fault_call_name(c.call), sweep.runs, static_cast<unsigned long long>(calls),
-              sweep.failures.size());
+  std::printf("fault sweep %s %s: %zu runs checked (%llu calls), %zu failed\n", c.fixture, e2e::fault_call_name(c.call),
+              sweep.runs, static_cast<unsigned long long>(calls), sweep.failures.size());
   for (const std::string& failure : sweep.failures) ADD_FAILURE() << failure;
 }
 

@@ -22,8 +22,8 @@ struct Entries {
 // One screen filled in, in screen order, each entry left with field exit.
 std::string screen_keys(const Entries& e) {
   std::string keys;
-  for (const std::string* entry : {&e.from_name, &e.from_extension, &e.lower, &e.upper, &e.to_name,
-                                   &e.to_extension, &e.third, &e.option})
+  for (const std::string* entry :
+       {&e.from_name, &e.from_extension, &e.lower, &e.upper, &e.to_name, &e.to_extension, &e.third, &e.option})
     keys += *entry + kFieldExit;
   return keys + kEnter;
 }
@@ -80,6 +80,7 @@ TEST_P(CombineAccepted, AsEntered) {
 
 void PrintTo(const AcceptedCase& c, std::ostream* out) { *out << c.name; }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, CombineAccepted,
     testing::Values(
@@ -99,6 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "FILSEC1 DAT000000512001106944BIG     X  0000000001\r",
                      "SYSCB2 INFILE1=FILSEC1 .DAT,INFILE2=BIG     .X"}),
     [](const testing::TestParamInfo<AcceptedCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 struct MessageCase {
   const char* name;
@@ -108,7 +110,6 @@ struct MessageCase {
 };
 
 class CombineMessages : public testing::TestWithParam<MessageCase> {};
-
 
 // The message of the first entry in error on the screen, with the cursor in
 // that entry: from there, as many Tabs as fields follow reach the option, and
@@ -126,6 +127,7 @@ TEST_P(CombineMessages, ComeBackOnTheScreen) {
 
 void PrintTo(const MessageCase& c, std::ostream* out) { *out << c.name; }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, CombineMessages,
     testing::Values(
@@ -137,6 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{"to_extension", with(kGood, &Entries::to_extension, ""), "TO EXTENSION CANNOT BE BLANK", 6},
         MessageCase{"option_3", with(kGood, &Entries::option, "3"), "INVALID OPTION", 8}),
     [](const testing::TestParamInfo<MessageCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 // Two neighbouring entries in error: the screen shows the message of the
 // first, and only that one.
@@ -146,6 +149,7 @@ TEST(CombinePrompt, OfTwoNeighbouringEntriesInErrorTheFirstIsShown) {
     const char* shown;
     const char* not_shown;
   };
+  // clang-format off
   const Pair kPairs[] = {
       {with(with(kGood, &Entries::lower, "0"), &Entries::upper, "0"), "STARTING TEXT STRING CANNOT BE BLANK",
        "ENDING TEXT STRING CANNOT BE BLANK"},
@@ -154,6 +158,7 @@ TEST(CombinePrompt, OfTwoNeighbouringEntriesInErrorTheFirstIsShown) {
       {with(with(kGood, &Entries::to_name, ""), &Entries::to_extension, ""), "TO FILENAME CANNOT BE BLANK",
        "TO EXTENSION CANNOT BE BLANK"},
   };
+  // clang-format on
   for (const Pair& pair : kPairs) {
     Combine c;
     c.run(screen_keys(pair.entries) + screen_keys(with(pair.entries, &Entries::option, "99")));
@@ -181,6 +186,7 @@ TEST_P(CombineLeaves, WithTheEndLineAlone) {
 
 void PrintTo(const LeaveCase& c, std::ostream* out) { *out << c.name; }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, CombineLeaves,
     testing::Values(LeaveCase{"option_99", screen_keys(with(kGood, &Entries::option, "99"))},
@@ -189,6 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LeaveCase{"eokbd_after_invalid_option", screen_keys(with(kGood, &Entries::option, "3")) + kEokbd},
                     LeaveCase{"eokbd_after_failed_tests", screen_keys(with(kGood, &Entries::to_name, "")) + kEokbd}),
     [](const testing::TestParamInfo<LeaveCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(CombinePrompt, RedisplayShowsTheBoundsThroughTheEditWord) {
   Combine c;

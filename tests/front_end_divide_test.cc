@@ -86,11 +86,12 @@ TEST(DivideOneDevice, RecordsArriveInTheOrderWritten) {
                               lines.div3 + lines.div2);
 }
 
-const std::string kPathFull = "C:\\DIVIDED\\SECTIONS\\FILES";  // 25 characters, no "\" at the end
+const std::string kPathFull = "C:\\DIVIDED\\SECTIONS\\FILES";        // 25 characters, no "\" at the end
 const std::string kPathBackslash = "C:\\DIVIDED\\SECTIONS\\FILE\\";  // 25 characters ending in "\"
 
 void PrintTo(const AcceptedCase& c, std::ostream* out) { *out << c.name; }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, DivideAccepted,
     testing::Values(
@@ -102,6 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
         AcceptedCase{"type3_listing_first", "BIG.DAT", "C:\\DATA\\ARCHIVE\\2026", "3", "", ""},
         AcceptedCase{"type4", "big.dat", "c:\\data", "4", "", ""}),
     [](const testing::TestParamInfo<AcceptedCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(DividePrompt, SpelledOutLinesOfTheCommonCases) {
   Divide type1;
@@ -139,6 +141,7 @@ TEST_P(DivideLeaves, WithTheEndLineAlone) {
 
 void PrintTo(const LeaveCase& c, std::ostream* out) { *out << c.name; }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, DivideLeaves,
     testing::Values(LeaveCase{"option_99", screen_keys("BIG.DAT", "C:\\DATA", "1", "99")},
@@ -149,6 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LeaveCase{"eokbd_after_an_error", screen_keys("", "", "", "1") + kEokbd},
                     LeaveCase{"eokbd_after_invalid_option", screen_keys("BIG.DAT", "C:\\DATA", "1", "7") + kEokbd}),
     [](const testing::TestParamInfo<LeaveCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 struct MessageCase {
   const char* name;
@@ -172,6 +176,7 @@ TEST_P(DivideMessages, ComeBackOnTheScreen) {
 
 void PrintTo(const MessageCase& c, std::ostream* out) { *out << c.name; }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, DivideMessages,
     testing::Values(
@@ -183,13 +188,15 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{"option_7", screen_keys("", "", "", "7"), "INVALID OPTION"},
         MessageCase{"option_blank", screen_keys("BIG.DAT", "C:\\DATA", "1", ""), "INVALID OPTION"}),
     [](const testing::TestParamInfo<MessageCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(DividePrompt, CorrectedEntriesAreAcceptedOnTheNextScreen) {
   Divide d;
   d.run(screen_keys("", "C:\\DATA", "9", "1") + screen_keys("BIG.DAT", "C:\\DATA", "1", "1"));
   EXPECT_EQ(d.result.status, 0);
   EXPECT_NE(d.result.err.find("FROM FILENAME CANNOT BE BLANK"), std::string::npos);
-  EXPECT_EQ(d.dir.read("DVPARM.DAT"), "BIG.DAT     C:\\DATA" + std::string(18, ' ') + "1" + std::string(11, ' ') + "1\r");
+  EXPECT_EQ(d.dir.read("DVPARM.DAT"),
+            "BIG.DAT     C:\\DATA" + std::string(18, ' ') + "1" + std::string(11, ' ') + "1\r");
 }
 
 TEST(DividePrompt, RedisplayShowsTheEntriesAsTakenIn) {
@@ -240,8 +247,7 @@ TEST(DividePrompt, WithoutItsFormatFileHalts37AndCreatesNothing) {
 // location, as an installed program finds its own.
 TEST(DividePrompt, FindsItsShippedFormatFileLast) {
   e2e::Scratch dir;
-  e2e::Result result =
-      e2e::run("divide-prompt", {}, dir.dir(), screen_keys("", "", "", "99"), {"PATH=/usr/bin:/bin"});
+  e2e::Result result = e2e::run("divide-prompt", {}, dir.dir(), screen_keys("", "", "", "99"), {"PATH=/usr/bin:/bin"});
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(dir.read("DIV2.DAT"), "CLS\r");
 }

@@ -27,8 +27,8 @@ class TmuxSession : public e2e::TmuxSession {
  public:
   TmuxSession(const std::string& program, const e2e::Scratch& dir, e2e::Window window = e2e::Window::k80x25)
       : e2e::TmuxSession("front-end",
-                         "echo 'left by the shell'; cd " + shell_quote(dir.dir()) + " && PATH=" +
-                             shell_quote(e2e::bin_dir()) + ":$PATH " + program +
+                         "echo 'left by the shell'; cd " + shell_quote(dir.dir()) +
+                             " && PATH=" + shell_quote(e2e::bin_dir()) + ":$PATH " + program +
                              "; echo \"status $?\" > status.txt; sleep 600",
                          window),
         dir_(dir) {}
@@ -228,11 +228,13 @@ TEST_P(FrontEndWindow, ScreenFitsAndTheHaltTakesTheLastTwoLines) {
 
 void PrintTo(const WindowCase& c, std::ostream* out) { *out << c.name; }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Windows, FrontEndWindow,
                          ::testing::Values(WindowCase{"tmux_status_line_at_80x25", e2e::Window::k80x25WithStatusLine, 24},
                                            WindowCase{"window_80x24", e2e::Window::k80x24, 24},
                                            WindowCase{"window_80x25", e2e::Window::k80x25, 25}),
                          [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 // A batch program halting in a terminal: the reason line and the two rows
 // where the output stands; after the answer one line records it, and stays.
@@ -243,8 +245,8 @@ TEST(BatchInATerminal, HaltIsAnsweredInPlaceAndLeavesItsLine) {
   dir.write("DVPARM.DAT", "");
   TmuxSession session("section-split INFILE1=BIG", dir);
   ASSERT_TRUE(session.wait_for("HALT EXIT #: 81")) << session.screen();
-  const std::string reason = "INFILE1 is " + dir.path("BIG.DAT") +
-                             ": its last 488 bytes are not a whole 512-byte record and are not written";
+  const std::string reason =
+      "INFILE1 is " + dir.path("BIG.DAT") + ": its last 488 bytes are not a whole 512-byte record and are not written";
   EXPECT_NE(session.history().find(reason + "\n          HALT EXIT #: 81    FILE NAME: INFILE1\n"), std::string::npos)
       << session.history();
   session.type("0");
@@ -306,6 +308,7 @@ TEST_P(FrontEndRedirected, FormIsOnTheTerminalAndTheRequestAsTyped) {
   }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Outputs, FrontEndRedirected,
     ::testing::Values(
@@ -319,6 +322,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "BIG.DAT     C:\\DATA" "                  4           1\r",
                        "Insert diskette 1 of 1 in drive A: and press Enter"}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 // TERM=dumb (an editor's shell buffer) or no TERM: the terminal cannot be
 // addressed, so the screens come as lines, with a note why; the keys are

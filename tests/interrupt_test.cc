@@ -145,6 +145,7 @@ TEST_P(BatchInterrupted, KeepsWholeRecordsAndEndsWithStatus4) {
 
 void PrintTo(const BatchCase& c, std::ostream* out) { *out << c.name; }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Signals, BatchInterrupted,
     ::testing::Values(BatchCase{"split_sigint", "section-split", SIGINT},
@@ -154,6 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BatchCase{"join_sigterm", "section-join", SIGTERM},
                       BatchCase{"join_sighup", "section-join", SIGHUP}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 // A halt waits for the operator; a signal ends the wait and the run, and
 // the records written before the halt stay.
@@ -213,8 +215,7 @@ class FrontEndInTmux : public e2e::TmuxSession {
   // The exit status once the shell has written it down, and the settings after.
   bool ended() const {
     std::string status = dir_.read("status.txt"), after = dir_.read("after.txt");
-    return status.size() > 7 && status.back() == '\n' && after != "<missing>" && !after.empty() &&
-           after.back() == '\n';
+    return status.size() > 7 && status.back() == '\n' && after != "<missing>" && !after.empty() && after.back() == '\n';
   }
   int status() const { return std::stoi(dir_.read("status.txt").substr(7)); }
 
@@ -228,8 +229,7 @@ TEST_P(FrontEndInterrupted, GivesTheTerminalBackAsItFoundIt) {
   if (!e2e::tmux_available()) GTEST_SKIP() << "tmux is not installed";
   Scratch s;
   FrontEndInTmux front(s);
-  ASSERT_TRUE(eventually([&] { return front.screen().find("DIVIDE A FILE") != std::string::npos; }))
-      << front.screen();
+  ASSERT_TRUE(eventually([&] { return front.screen().find("DIVIDE A FILE") != std::string::npos; })) << front.screen();
   ASSERT_GT(front.pid(), 0);
   kill(front.pid(), GetParam());
   ASSERT_TRUE(eventually([&] { return front.ended(); })) << front.screen();

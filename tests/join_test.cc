@@ -68,6 +68,7 @@ TEST(JoinHostileDiskettes, AreRefusedOrAskedAboutAndTheToFileIsUntouched) {
       j.s.write("A/FILSEC2.JOB", text);
     };
   };
+  // clang-format off
   const HostileCase cases[] = {
       {"a symlinked section",
        [](Joins& j) {
@@ -126,6 +127,7 @@ TEST(JoinHostileDiskettes, AreRefusedOrAskedAboutAndTheToFileIsUntouched) {
        },
        "\n", 1, "A:\\FILSEC2.DAT is damaged or of another job"},
   };
+  // clang-format on
   for (const HostileCase& c : cases) {
     SCOPED_TRACE(c.name);
     Joins j;
@@ -170,11 +172,13 @@ struct CrashStep {
 };
 
 TEST(JoinCrash, ARerunAfterASigkillAtEachStepRepairsOrRefusesAndNeverLosesTheFile) {
+  // clang-format off
   const CrashStep steps[] = {
       {"before section-join joins", "kill -9 $PPID\n"},
       {"halfway through the join", "head -c 700 \"${1#INFILE1=}\" >> \"${2#INFILE2=}\"\nkill -9 $PPID\n"},
       {"after the join, before its check and cut", "\"$(dirname \"$0\")/real-section-join\" \"$@\"\nkill -9 $PPID\n"},
   };
+  // clang-format on
   for (const CrashStep& step : steps) {
     for (int n = 1; n <= 2; ++n) {
       SCOPED_TRACE(std::string(step.name) + ", section " + std::to_string(n));
@@ -214,8 +218,9 @@ TEST(JoinTwoRuns, TheSecondJoinOntoOneToFileIsRefusedWhileTheFirstRuns) {
   ASSERT_TRUE(first.wait_for("Insert the diskette holding FILSEC1.DAT")) << first.output();
   e2e::Result second = e2e::run("run-command-file", {"CMB2"}, j.s.path("join"), "\n", j.env());
   EXPECT_EQ(second.status, 1) << second.out << second.err;
-  EXPECT_TRUE(contains(second.err, "SYSCB2: another join or divide is running in the folder of BIG.DAT; nothing was joined, "
-                                   "BIG.DAT is untouched"))
+  EXPECT_TRUE(contains(second.err,
+                       "SYSCB2: another join or divide is running in the folder of BIG.DAT; nothing was joined, "
+                       "BIG.DAT is untouched"))
       << second.err;
   EXPECT_FALSE(j.s.exists("join/BIG.DAT"));
   first.send("\n");

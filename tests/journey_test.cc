@@ -64,12 +64,14 @@ struct Journey {
   void take_out(int n) const {
     std::string disk = s.path("disk" + std::to_string(n));
     fs::create_directories(disk);
-    for (const auto& entry : fs::directory_iterator(a())) fs::rename(entry.path(), disk + "/" + entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(a()))
+      fs::rename(entry.path(), disk + "/" + entry.path().filename().string());
   }
   void put_in(int n) const {
     for (const auto& entry : fs::directory_iterator(a())) fs::remove_all(entry.path());
     std::string disk = s.path("disk" + std::to_string(n));
-    for (const auto& entry : fs::directory_iterator(disk)) fs::copy(entry.path(), a() + "/" + entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(disk))
+      fs::copy(entry.path(), a() + "/" + entry.path().filename().string());
   }
 
   // A command file of the given lines (CR-ended, as the front ends write them).
@@ -92,7 +94,8 @@ struct Journey {
   // Joins section n from drive A: onto join/BIG.DAT with SYSCB2.
   e2e::Result join(int n, const std::string& to = "BIG     ") const {
     s.write("join/DVPARM.DAT", e2e::combine_parameters(512, 999999999));
-    command_file("join", "CMB2.DAT", {"ECHO OFF", "SYSCB2 INFILE1=FILSEC" + std::to_string(n) + " .DAT,INFILE2=" + to + ".DAT"});
+    command_file("join", "CMB2.DAT",
+                 {"ECHO OFF", "SYSCB2 INFILE1=FILSEC" + std::to_string(n) + " .DAT,INFILE2=" + to + ".DAT"});
     return run_file("join", "CMB2", "\n");
   }
 };
@@ -123,9 +126,10 @@ TEST(Journey, DividesOntoFourDiskettesAndJoinsBackByteForByte) {
   // Each diskette checks by itself with sha256sum.
   for (int n = 1; n <= 4; ++n) {
     std::string disk = j.s.path("disk" + std::to_string(n));
-    EXPECT_EQ(std::system(("cd " + e2e::shell_quote(disk) + " && sha256sum -c --status FILSEC" + std::to_string(n) +
-                           ".SUM").c_str()),
-              0)
+    EXPECT_EQ(
+        std::system(
+            ("cd " + e2e::shell_quote(disk) + " && sha256sum -c --status FILSEC" + std::to_string(n) + ".SUM").c_str()),
+        0)
         << "diskette " << n;
   }
 
@@ -152,7 +156,8 @@ TEST(Journey, EachJobRunsFromOneWriteOfItsKeysAndAnswers) {
   Journey j;
   const std::string original = e2e::pattern(kSection + 1000, 7);
   j.s.write("work/BIG.DAT", original);
-  e2e::Result divide = e2e::run("divide-job", {}, j.s.path("work"), divide_keys("BIG.DAT", "C:\\DATA", "4") + "\n\n", j.env());
+  e2e::Result divide =
+      e2e::run("divide-job", {}, j.s.path("work"), divide_keys("BIG.DAT", "C:\\DATA", "4") + "\n\n", j.env());
   ASSERT_EQ(divide.status, 0) << divide.out << divide.err;
   EXPECT_TRUE(contains(divide.out, "FILSEC2.DAT written to A: and verified, 1024 bytes")) << divide.out;
   EXPECT_TRUE(contains(divide.out, "drive type 4 (3.5-inch drive, 2.88 MB)")) << divide.out;
@@ -165,7 +170,8 @@ TEST(Journey, EachJobRunsFromOneWriteOfItsKeysAndAnswers) {
 
 TEST(Journey, OptionNinetyNineEndsTheJobAndKeysRunningOutFailIt) {
   Journey j;
-  e2e::Result leave = e2e::run("divide-job", {}, j.s.path("work"), divide_keys("BIG.DAT", "C:\\DATA", "1", "99"), j.env());
+  e2e::Result leave =
+      e2e::run("divide-job", {}, j.s.path("work"), divide_keys("BIG.DAT", "C:\\DATA", "1", "99"), j.env());
   EXPECT_EQ(leave.status, 0) << leave.err;
   // The front end's files went to the job's private folder.
   for (const char* file : {"work/DIV2.DAT", "work/DIV3.DAT", "work/DVPARM.DAT"}) EXPECT_FALSE(j.s.exists(file)) << file;
@@ -231,8 +237,8 @@ TEST_P(JourneySizes, ComeBackByteForByte) {
   j.s.write("work/BIG.DAT", original);
   e2e::Result divide = j.divide();
   ASSERT_EQ(divide.status, 0) << divide.out << divide.err;
-  EXPECT_TRUE(contains(divide.out, "divided onto " + std::to_string(c.diskettes) +
-                                       (c.diskettes == 1 ? " diskette" : " diskettes")))
+  EXPECT_TRUE(contains(divide.out,
+                       "divided onto " + std::to_string(c.diskettes) + (c.diskettes == 1 ? " diskette" : " diskettes")))
       << divide.out;
   for (int n = 1; n <= c.diskettes; ++n) {
     e2e::Result join = j.join(n);
@@ -243,6 +249,7 @@ TEST_P(JourneySizes, ComeBackByteForByte) {
 
 void PrintTo(const SizeCase& c, std::ostream* out) { *out << c.name; }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, JourneySizes,
                          testing::Values(SizeCase{"empty", 0, 1}, SizeCase{"one_byte", 1, 1},
                                          SizeCase{"one_record_less_a_byte", 511, 1}, SizeCase{"one_record", 512, 1},
@@ -250,6 +257,7 @@ INSTANTIATE_TEST_SUITE_P(Table, JourneySizes,
                                          SizeCase{"one_section_and_a_byte", kSection + 1, 2},
                                          SizeCase{"six_sections_full", kLimit, 6}),
                          [](const testing::TestParamInfo<SizeCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(JourneySizes, OneByteOverTheSixSectionsIsRefusedBeforeAnythingIsWritten) {
   Journey j;
@@ -272,8 +280,9 @@ TEST(JourneyFaults, AFullDisketteIsNeverReportedWrittenAndAnotherOneIsTaken) {
   Session divide("run-command-file", {"DIV2"}, j.s.path("work"), j.env());
   ASSERT_TRUE(divide.wait_for("Insert diskette 1 of 1 in drive A: and press Enter")) << divide.output();
   divide.send("\n");
-  ASSERT_TRUE(divide.wait_for("note: the medium in drive A: holds 1048576 bytes; drive type 1 is a 5.25-inch drive, "
-                              "1.2 MB (1228800 bytes)"))
+  ASSERT_TRUE(
+      divide.wait_for("note: the medium in drive A: holds 1048576 bytes; drive type 1 is a 5.25-inch drive, "
+                      "1.2 MB (1228800 bytes)"))
       << divide.output();
   ASSERT_TRUE(divide.wait_for("FILSEC1.DAT was not written: the diskette in drive A: has 1048576 bytes free"))
       << divide.output();
@@ -333,7 +342,8 @@ TEST(JourneyFaults, TheEndOfTheInputAtAPromptStopsAndKeepsWhatIsWritten) {
         << divide.err;
     EXPECT_TRUE(j.s.read("A/FILSEC1.DAT") == original.substr(0, kSection));
     EXPECT_FALSE(j.s.exists("A/FILSEC2.DAT"));
-    EXPECT_TRUE(j.s.read("work/FILSEC2.DAT") == original.substr(kSection)) << "the section stays in the current directory";
+    EXPECT_TRUE(j.s.read("work/FILSEC2.DAT") == original.substr(kSection))
+        << "the section stays in the current directory";
   }
   // The end of the input at the first prompt: both sections are left.
   e2e::Result divide = j.divide("");
@@ -349,7 +359,8 @@ TEST(JourneyFaults, ADisketteThatHoldsTheSectionIsAskedAbout) {
   j.command_file("work", "DIV2.DAT", {"SYSDV3 INFILE1=BIG.DAT     ."});
   Session divide("run-command-file", {"DIV2"}, j.s.path("work"), j.env());
   divide.send("\n");
-  ASSERT_TRUE(divide.wait_for("A:\\FILSEC1.DAT is already on this diskette (16 bytes). Overwrite it?")) << divide.output();
+  ASSERT_TRUE(divide.wait_for("A:\\FILSEC1.DAT is already on this diskette (16 bytes). Overwrite it?"))
+      << divide.output();
   divide.send("N\n");
   ASSERT_TRUE(divide.wait_for("Insert diskette 1 of 1 in drive A:")) << divide.output();
   EXPECT_EQ(j.s.read("A/FILSEC1.DAT"), "an older section");
@@ -369,8 +380,9 @@ TEST(JourneyFaults, ADamagedSectionIsRefusedAndTheToFileIsUntouched) {
   std::string section = j.s.read("A/FILSEC2.DAT");
   section[1000] ^= 1;
   j.s.write("A/FILSEC2.DAT", section);
-  expect_refused(j.join(2), "A:\\FILSEC2.DAT is damaged or of another job: its checksum differs from the one in "
-                            "A:\\FILSEC2.JOB; BIG.DAT is untouched");
+  expect_refused(j.join(2),
+                 "A:\\FILSEC2.DAT is damaged or of another job: its checksum differs from the one in "
+                 "A:\\FILSEC2.JOB; BIG.DAT is untouched");
   EXPECT_TRUE(j.s.read("join/BIG.DAT") == before);
 
   // Without its checksum file the job record's checksum still refuses it.
@@ -410,8 +422,9 @@ TEST(JourneyJoin, PartialRangesAndSectionsWithoutTheirDisketteOrJobRecord) {
   j.command_file("join", "CMB2.DAT", {"SYSCB2 INFILE1=FILSEC2 .DAT,INFILE2=PART    .DAT"});
   e2e::Result part = j.run_file("join", "CMB2", "\n");
   ASSERT_EQ(part.status, 0) << part.err;
-  EXPECT_TRUE(contains(part.out, "The range 1024 to 2048 covers only part of FILSEC2.DAT: no order check and no final "
-                                 "comparison."))
+  EXPECT_TRUE(contains(part.out,
+                       "The range 1024 to 2048 covers only part of FILSEC2.DAT: no order check and no final "
+                       "comparison."))
       << part.out;
   // Records 2 to 4 of the section: 1024 <= 512 k <= 2048.
   EXPECT_TRUE(j.s.read("join/PART.DAT") == original.substr(kSection + 512, 1536));
@@ -429,7 +442,8 @@ TEST(JourneyJoin, PartialRangesAndSectionsWithoutTheirDisketteOrJobRecord) {
   EXPECT_EQ(j.s.read("join/OLD.DAT"), std::string("abc\x1A"));
   e2e::Result here = e2e::run("run-command-file", {"CMB2"}, j.s.path("join"), "Y\n");
   ASSERT_EQ(here.status, 0) << here.err;
-  EXPECT_TRUE(contains(here.out, "No job record FILSEC1.JOB beside FILSEC1.DAT: nothing can check the order")) << here.out;
+  EXPECT_TRUE(contains(here.out, "No job record FILSEC1.JOB beside FILSEC1.DAT: nothing can check the order"))
+      << here.out;
   EXPECT_TRUE(j.s.read("join/OLD.DAT") == "abc" + original.substr(0, kSection));
 }
 
@@ -473,11 +487,13 @@ TEST(JourneyFaults, WordsAndArgumentsInMessagesShowTheirControlBytesAndAreCut) {
   } cases[] = {
       {std::string("SYSCB2\0XYZ", 10), "unknown command \"SYSCB2<00>XYZ\""},
       {std::string("SYSDV2\0", 7), "unknown command \"SYSDV2<00>\""},
-      {std::string("SYSDV2 A\0B", 10), "the argument \"A<00>B\" holds a NUL byte, which no program can be given; "
-                                         "SYSDV2 is not run in RUN.BAT, line 2"},
+      {std::string("SYSDV2 A\0B", 10),
+       "the argument \"A<00>B\" holds a NUL byte, which no program can be given; "
+       "SYSDV2 is not run in RUN.BAT, line 2"},
       {"\x1b]0;title\x07\x1b[2J", "unknown command \"<1B>]0;title<07><1B>[2J\""},
       {megabyte, "unknown command \"" + megabyte.substr(0, 64) + "... (1000000 bytes)\""},
-      {"SYSDV3 INFILE1=" + megabyte + " .", "the argument \"INFILE1=" + megabyte.substr(0, 56) + "... (1000010 bytes)\""},
+      {"SYSDV3 INFILE1=" + megabyte + " .",
+       "the argument \"INFILE1=" + megabyte.substr(0, 56) + "... (1000010 bytes)\""},
   };
   for (const auto& c : cases) {
     j.command_file("work", "RUN.BAT", {"ECHO OFF", c.line});
@@ -552,13 +568,17 @@ TEST(JourneyFaults, TheOperatorsOwnProcedureRunsOnlyFromATrustedFolder) {
     std::string said;  // after "run-command-file: ", @ for the folder; "" when the procedure runs
   } cases[] = {
       {"a good folder", 0755, 0755, false, false, ""},
-      {"a world-writable folder", 0777, 0755, false, false, "the folder of DOS_PROCEDURES, @, is writable by others: none of its procedures is run"},
-      {"a folder like /tmp", 01777, 0755, false, false, "the folder of DOS_PROCEDURES, @, is writable by others: none of its procedures is run"},
-      {"a group-writable folder", 0775, 0755, false, false, "the folder of DOS_PROCEDURES, @, is writable by its group: none of its procedures is run"},
+      {"a world-writable folder", 0777, 0755, false, false,
+       "the folder of DOS_PROCEDURES, @, is writable by others: none of its procedures is run"},
+      {"a folder like /tmp", 01777, 0755, false, false,
+       "the folder of DOS_PROCEDURES, @, is writable by others: none of its procedures is run"},
+      {"a group-writable folder", 0775, 0755, false, false,
+       "the folder of DOS_PROCEDURES, @, is writable by its group: none of its procedures is run"},
       {"a world-writable file", 0755, 0757, false, false,
        "the procedure SYSDV3 in the folder of DOS_PROCEDURES, @, is writable by others: it is not run"},
       {"another user's folder", 0755, 0755, true, false, "the folder of DOS_PROCEDURES, @, is owned by another user"},
-      {"another user's file", 0755, 0755, false, true, "the procedure SYSDV3 in the folder of DOS_PROCEDURES, @, is owned by another user"},
+      {"another user's file", 0755, 0755, false, true,
+       "the procedure SYSDV3 in the folder of DOS_PROCEDURES, @, is owned by another user"},
   };
   for (const auto& c : cases) {
     if ((c.folder_to_nobody || c.file_to_nobody) && (!root || !nobody)) {
@@ -601,8 +621,8 @@ TEST(JourneyFaults, TheOperatorsOwnProcedureIsNeverGuessedBetweenTwoCaseVariants
   Journey j;
   j.s.make_dir("own");
   for (const char* name : {"sysdv3", "SysDv3"}) {
-    j.s.write(std::string("own/") + name, "#!/bin/sh\nprintf %s " + std::string(name) + " > " +
-                                             e2e::shell_quote(j.s.path("ran")) + "\n");
+    j.s.write(std::string("own/") + name,
+              "#!/bin/sh\nprintf %s " + std::string(name) + " > " + e2e::shell_quote(j.s.path("ran")) + "\n");
     chmod(j.s.path(std::string("own/") + name).c_str(), 0755);
   }
   j.command_file("work", "DIV2.DAT", {"SYSDV3 INFILE1=BIG.DAT     ."});
@@ -650,7 +670,8 @@ TEST(JourneyFaults, ANameInLowerCaseIsTheFileTheBatchProgramsOpen) {
 TEST(JourneyFaults, TheOperatorsOwnProcedureStartsWithTheUsualSignals) {
   Journey j;
   j.s.make_dir("own");
-  j.s.write("own/sysdv3", "#!/bin/sh\n(yes | head -n 1 >/dev/null) 2> " + e2e::shell_quote(j.s.path("pipe-errors")) + "\n");
+  j.s.write("own/sysdv3",
+            "#!/bin/sh\n(yes | head -n 1 >/dev/null) 2> " + e2e::shell_quote(j.s.path("pipe-errors")) + "\n");
   chmod(j.s.path("own/sysdv3").c_str(), 0755);
   j.command_file("work", "DIV2.DAT", {"SYSDV3 INFILE1=BIG.DAT     ."});
   e2e::Result run = j.run_file("work", "DIV2", "", {"DOS_PROCEDURES=" + j.s.path("own")});
@@ -705,7 +726,8 @@ TEST(JourneyTerminal, DividesOntoFourDiskettesAndJoinsBackInTmux) {
     ASSERT_TRUE(divide.wait_for("job ended: 0")) << divide.screen();
     // The progress line was redrawn in place and is gone: each section's
     // line stands alone.
-    EXPECT_TRUE(contains(divide.screen(), "\nFILSEC4.DAT written to A: and verified, 553984 bytes\n")) << divide.screen();
+    EXPECT_TRUE(contains(divide.screen(), "\nFILSEC4.DAT written to A: and verified, 553984 bytes\n"))
+        << divide.screen();
     EXPECT_FALSE(contains(divide.screen(), "%)")) << divide.screen();
     j.take_out(4);
   }
@@ -714,7 +736,8 @@ TEST(JourneyTerminal, DividesOntoFourDiskettesAndJoinsBackInTmux) {
     e2e::TmuxSession combine("journey-combine", job_in_terminal(j, "combine-job", "join"));
     ASSERT_TRUE(combine.wait_for("JOIN A DISKETTE SECTION ONTO A FILE")) << combine.screen();
     type_combine_request(combine, n);
-    ASSERT_TRUE(combine.wait_for("Insert the diskette holding FILSEC" + std::to_string(n) + ".DAT")) << combine.screen();
+    ASSERT_TRUE(combine.wait_for("Insert the diskette holding FILSEC" + std::to_string(n) + ".DAT"))
+        << combine.screen();
     combine.key("Enter");
     ASSERT_TRUE(combine.wait_for("job ended: 0")) << combine.screen();
     if (n == 4) {

@@ -3,8 +3,8 @@
 // any name round-trips, a wrong diskette is said for what it holds and
 // asked for again, a rebuild goes on where it stopped, bad arguments write
 // nothing, and nothing of the operator's is ever touched.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -100,8 +100,8 @@ TEST(LinuxJobs, AnyNameRoundTripsUnderItsOwnName) {
 
     e2e::Result rebuilt = d.run("combine-job", {"--rebuild"}, "there");
     ASSERT_EQ(rebuilt.status, 0) << rebuilt.out << rebuilt.err;
-    EXPECT_TRUE(contains(rebuilt.out, std::string(c.name) + " rebuilt: " + std::to_string(c.size) +
-                                          " bytes, checksum matches"))
+    EXPECT_TRUE(
+        contains(rebuilt.out, std::string(c.name) + " rebuilt: " + std::to_string(c.size) + " bytes, checksum matches"))
         << rebuilt.out;
     EXPECT_TRUE(d.s.read("there/" + std::string(c.name)) == original);
     EXPECT_TRUE(d.no_private_folder_left());
@@ -160,7 +160,8 @@ TEST(LinuxJobs, AWrongDisketteIsSaidForWhatItHoldsAndAskedForAgain) {
   d.put_in("disk3");
   rebuild.send("\n");
   EXPECT_EQ(rebuild.finish(), 0) << rebuild.output();
-  EXPECT_TRUE(contains(rebuild.output(), "BIG.DAT rebuilt: " + std::to_string(d.big.size()) + " bytes, checksum matches"))
+  EXPECT_TRUE(
+      contains(rebuild.output(), "BIG.DAT rebuilt: " + std::to_string(d.big.size()) + " bytes, checksum matches"))
       << rebuild.output();
   EXPECT_TRUE(d.s.read("there/BIG.DAT") == d.big);
   EXPECT_TRUE(d.no_private_folder_left());
@@ -219,7 +220,8 @@ TEST(LinuxJobs, ARebuildGoesOnWhereItStoppedAndRefusesAnyOtherFile) {
     d.put_in("disk1");
     e2e::Result refused = d.run("combine-job", {"--rebuild", std::string("--to=") + other.name}, "there");
     EXPECT_EQ(refused.status, 1) << other.name << refused.out << refused.err;
-    EXPECT_TRUE(contains(refused.err, std::string(other.name) + " exists and does not hold the first sections of this job"))
+    EXPECT_TRUE(
+        contains(refused.err, std::string(other.name) + " exists and does not hold the first sections of this job"))
         << refused.err;
     EXPECT_TRUE(d.s.read("there/" + std::string(other.name)) == other.bytes) << other.name;
   }
@@ -254,9 +256,15 @@ TEST(LinuxJobs, ASignalAtAPromptEndsTheJobAndItsPrivateFolderGoes) {
     const char* prompt;  // where the signal comes
     const char* says;
   } runs[] = {
-      {"divide-job", {"BIG.DAT"}, "here", "Insert diskette 2 of 2 in drive A:",
+      {"divide-job",
+       {"BIG.DAT"},
+       "here",
+       "Insert diskette 2 of 2 in drive A:",
        "divide-job: stopped: FILSEC1.DAT is on its diskette; FILSEC2.DAT is not written"},
-      {"combine-job", {"--rebuild"}, "there", "Insert diskette 2 of 2 (FILSEC2.DAT of BIG.DAT)",
+      {"combine-job",
+       {"--rebuild"},
+       "there",
+       "Insert diskette 2 of 2 (FILSEC2.DAT of BIG.DAT)",
        "combine-job: interrupted: BIG.DAT holds section 1 of 2; run the same command again to go on"},
   };
   for (int signal_number : {SIGTERM, SIGHUP, SIGINT}) {
@@ -344,7 +352,9 @@ TEST(LinuxJobs, TheCheckSaysOfEachDisketteWhatIsWrong) {
        1,
        {"FILSEC1.DAT is 512 bytes, its job record says 1106944",
         "FILSEC3.SUM gives another checksum than the job record", "diskettes 1 and 3 of 3 of BIG.DAT are not whole"}},
-      {"a job record gone", [](const Desk& d) { fs::remove(d.a() + "/FILSEC2.JOB"); }, 1,
+      {"a job record gone",
+       [](const Desk& d) { fs::remove(d.a() + "/FILSEC2.JOB"); },
+       1,
        {"diskette 2 of 3 (FILSEC2.DAT of BIG.DAT): its job record FILSEC2.JOB is missing"}},
   };
   for (const auto& c : cases) {
@@ -497,9 +507,10 @@ TEST(LinuxJobsTerminal, LinesBreakBetweenWordsAtTheTerminalsWidth) {
   if (!e2e::tmux_available()) GTEST_SKIP() << "tmux is not installed";
   Desk d;
   d.s.write("here/BIG.DAT", e2e::pattern(3000, 1));
-  const std::string job = "cd " + e2e::shell_quote(d.s.path("here")) + " && stty cols 40 && DOS_DRIVE_A=" +
-                          e2e::shell_quote(d.a()) + " TMPDIR=" + e2e::shell_quote(d.s.path("tmp")) + " " +
-                          e2e::shell_quote(e2e::bin_dir() + "/divide-job") + " BIG.DAT; echo \"job ended: $?\"; sleep 60";
+  const std::string job =
+      "cd " + e2e::shell_quote(d.s.path("here")) + " && stty cols 40 && DOS_DRIVE_A=" + e2e::shell_quote(d.a()) +
+      " TMPDIR=" + e2e::shell_quote(d.s.path("tmp")) + " " + e2e::shell_quote(e2e::bin_dir() + "/divide-job") +
+      " BIG.DAT; echo \"job ended: $?\"; sleep 60";
   e2e::TmuxSession divide("linux-jobs-wrap", job, e2e::Window::k80x24);
   ASSERT_TRUE(divide.wait_for("press")) << divide.screen();
   divide.key("Enter");
@@ -528,8 +539,9 @@ class ImageDrive {
   explicit ImageDrive(std::string mount_point) : mount_point_(std::move(mount_point)) {}
   ~ImageDrive() { take_out(); }
   static bool available() {
-    return std::system("{ command -v fusefat && command -v fusermount && command -v mkfs.fat; } >/dev/null && "
-                       "test -e /dev/fuse") == 0;
+    return std::system(
+               "{ command -v fusefat && command -v fusermount && command -v mkfs.fat; } >/dev/null && "
+               "test -e /dev/fuse") == 0;
   }
   static bool format(const std::string& image) {
     return std::system(("mkfs.fat -C " + e2e::shell_quote(image) + " 1440 >/dev/null").c_str()) == 0;
@@ -537,7 +549,8 @@ class ImageDrive {
   bool put_in(const std::string& image) {
     take_out();
     inserted_ = std::system(("fusefat -o rw+ " + e2e::shell_quote(image) + " " + e2e::shell_quote(mount_point_) +
-                             " >/dev/null 2>&1").c_str()) == 0;
+                             " >/dev/null 2>&1")
+                                .c_str()) == 0;
     return inserted_;
   }
   void take_out() {

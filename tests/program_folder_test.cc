@@ -60,8 +60,7 @@ TEST(ProgramFolder, WithoutProcNoProgramIsTakenFromTheCurrentFolder) {
     if (status == -1) GTEST_SKIP() << "/proc cannot be taken away here";
     EXPECT_EQ(status, c.status) << c.tool;
     EXPECT_FALSE(s.exists("RAN")) << c.tool << " ran a program of the current folder";
-    EXPECT_NE(s.read("err.txt").find(c.said), std::string::npos)
-        << c.tool << ": " << s.read("err.txt");
+    EXPECT_NE(s.read("err.txt").find(c.said), std::string::npos) << c.tool << ": " << s.read("err.txt");
   }
 }
 

@@ -14,8 +14,7 @@
 
 namespace {
 
-const char* const kPrograms[] = {"divide-prompt", "combine-prompt", "section-split", "section-join",
-                                 "listing-scan"};
+const char* const kPrograms[] = {"divide-prompt", "combine-prompt", "section-split", "section-join", "listing-scan"};
 const char* const kCommands[] = {"run-command-file", "divide-job", "combine-job"};
 
 std::string test_name(const testing::TestParamInfo<const char*>& info) {
@@ -114,9 +113,11 @@ TEST_P(StandardOptions, HelpAloneNamesTheFilesAndTheManualAndTouchesNothing) {
 }
 
 TEST_P(StandardOptions, EveryOtherDashFormIsTheSyntaxError) {
+  // clang-format off
   const std::vector<std::vector<std::string>> command_lines = {
       {"-x"}, {"--other"}, {"-h"}, {"--HELP"}, {"--help", "--version"}, {"--version", "INFILE1=A"},
       {"DVPARM=X", "--help"}};
+  // clang-format on
   for (const std::vector<std::string>& args : command_lines) {
     e2e::Scratch dir;
     e2e::Result result = e2e::run(GetParam(), args, dir.dir(), "", {"PATH=/usr/bin:/bin"});

@@ -74,8 +74,10 @@ TEST(ByteWait, StreamKeysTakeNoByteAfterTheKeysTaken) {
     std::string rest;
   } cases[] = {
       {"ab\rNEXT\r", 3, "NEXT\r"},
-      {"\x1b[A" "rest", 1, "rest"},  // cursor up, then the next program's
-      {"a\r\n", 2, "\n"},            // the LF of CR LF is the next reader's
+      {"\x1b[A"
+       "rest",
+       1, "rest"},         // cursor up, then the next program's
+      {"a\r\n", 2, "\n"},  // the LF of CR LF is the next reader's
   };
   for (const auto& c : cases) {
     HeldPipe input(c.bytes, true);  // a reader that took more finds the input ended

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "framework/console/process_console-posix.h"
 #include "framework/console/keyboard_watcher-posix.h"
+#include "framework/console/process_console-posix.h"
 #include "framework/console/process_signals-posix.h"
 #include "framework/console/stream_keys-posix.h"
 #include "framework/console/terminal-posix.h"
@@ -35,18 +35,13 @@ Key WatchedConsole::read_key() {
   for (;;) {
     Key key;
     switch (keys_->wait(&key)) {
-      case KeySource::Event::kSignal:
-        throw Interrupted{process_signals::pending()};
-      case KeySource::Event::kResize:
-        window_changed();
-        break;
+      case KeySource::Event::kSignal: throw Interrupted{process_signals::pending()};
+      case KeySource::Event::kResize: window_changed(); break;
       case KeySource::Event::kKey:
         if (!takes_key(key)) break;
         return key;
-      case KeySource::Event::kAttention:
-        return Key{KeyCode::kAttention};
-      case KeySource::Event::kEndOfInput:
-        return Key{KeyCode::kEndOfInput};
+      case KeySource::Event::kAttention: return Key{KeyCode::kAttention};
+      case KeySource::Event::kEndOfInput: return Key{KeyCode::kEndOfInput};
     }
   }
 }

@@ -130,15 +130,19 @@ const std::string kHaltRow25 = "          0 - CONTINUE   1 - SKIP   ";
 
 // The reason line comes first, as host text; the answer adds nothing here.
 TEST(LineConsole, PromptIsOnStandardErrorBeforeTheKeyIsAwaited) {
-  Probe probe({"prompt:INFILE1 is /tmp/b\xc3\xa4" "d: why|" + kHaltRow24 + "|" + kHaltRow25, "key",
-               "clear-prompt:halt 99 answered 1 - SKIP"});
+  Probe probe(
+      {"prompt:INFILE1 is /tmp/b\xc3\xa4"
+       "d: why|" +
+           kHaltRow24 + "|" + kHaltRow25,
+       "key", "clear-prompt:halt 99 answered 1 - SKIP"});
   ASSERT_TRUE(probe.wait_for_error_text("1 - SKIP\n")) << probe.errors();
   EXPECT_EQ(probe.output(), "waiting\n");
   probe.type("1");
   probe.close_input();
   EXPECT_EQ(probe.wait_for_exit(), 0);
   EXPECT_EQ(probe.errors(),
-            "INFILE1 is /tmp/b\xc3\xa4" "d: why\n          HALT EXIT #: 99\n          0 - CONTINUE   1 - SKIP\n");
+            "INFILE1 is /tmp/b\xc3\xa4"
+            "d: why\n          HALT EXIT #: 99\n          0 - CONTINUE   1 - SKIP\n");
   EXPECT_EQ(probe.output(), "waiting\nkey Char 1\ndone\n");
 }
 

@@ -46,12 +46,15 @@ std::string unescape(std::string_view text) {
       continue;
     }
     char next = text[++i];
-    if (next == 'r') out += '\r';
-    else if (next == 'n') out += '\n';
+    if (next == 'r')
+      out += '\r';
+    else if (next == 'n')
+      out += '\n';
     else if (next == 'x' && i + 2 < text.size()) {
       out += static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16));
       i += 2;
-    } else out += next;
+    } else
+      out += next;
   }
   return out;
 }
@@ -66,8 +69,10 @@ fw::ScreenBuffer sample_screen(std::string_view name) {
   screen.put(1, 76, "RIGHT");
   screen.put(10, 30, "WORLD", fw::kAttrReverse);
   screen.put(12, 5, "secret", fw::kAttrNonDisplay);
-  if (name == "short") screen.put(23, 1, "KEYS");
-  else screen.put(25, 1, "LAST");
+  if (name == "short")
+    screen.put(23, 1, "KEYS");
+  else
+    screen.put(25, 1, "LAST");
   screen.cursor_row = 5;
   screen.cursor_column = 7;
   if (name == "typed") {
@@ -92,8 +97,10 @@ void run(fw::Console& console, std::string_view action) {
   } else if (verb == "prompt") {
     std::vector<std::string> parts{""};
     for (char c : argument) {
-      if (c == '|') parts.emplace_back();
-      else parts.back() += c;
+      if (c == '|')
+        parts.emplace_back();
+      else
+        parts.back() += c;
     }
     if (parts.size() < 3) parts.insert(parts.begin(), "");
     parts.resize(3);

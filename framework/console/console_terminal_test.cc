@@ -54,18 +54,19 @@ class Pane {
     char folder[] = "/tmp/console-terminal-XXXXXX";
     dir_ = mkdtemp(folder);
     static int sessions = 0;
-    tmux_ = "env -u TMUX tmux -f /dev/null -L console-test-" + std::to_string(getpid()) + "-" +
-            std::to_string(++sessions);
+    tmux_ =
+        "env -u TMUX tmux -f /dev/null -L console-test-" + std::to_string(getpid()) + "-" + std::to_string(++sessions);
     // The script names the probe as $PROBE; its report of the terminal's
     // settings afterwards goes to the file "stty". The shell outlives a
     // Ctrl-C meant for the probe (a trapped signal is default again in
     // the probe).
     std::ofstream(dir_ / "script.sh") << "cd " << quoted(dir_) << "\ntrap : INT\n"
-                                      << "PROBE=" << quoted(std::string(CONSOLE_PROBE) + " --log=" + (dir_ / "log").string())
+                                      << "PROBE="
+                                      << quoted(std::string(CONSOLE_PROBE) + " --log=" + (dir_ / "log").string())
                                       << "\n"
                                       << script << "\nstty -a > stty\nsleep 300\n";
-    run(tmux_ + " new-session -d -s probe -x " + std::to_string(columns) + " -y " + std::to_string(rows) +
-        " " + quoted("sh " + (dir_ / "script.sh").string()));
+    run(tmux_ + " new-session -d -s probe -x " + std::to_string(columns) + " -y " + std::to_string(rows) + " " +
+        quoted("sh " + (dir_ / "script.sh").string()));
   }
   ~Pane() {
     run(tmux_ + " kill-server");
@@ -224,9 +225,10 @@ TEST(TerminalConsole, PromptWithoutAScreenStandsInPlaceAndLeavesItsAnswer) {
 // afterwards. What the window showed before is in the scroll-back.
 TEST(TerminalConsole, ScreenWithoutRow25FitsA24LineWindow) {
   SKIP_WITHOUT_TMUX();
-  Pane pane(80, 24, "echo 'left by the shell'\n"
-                    "$PROBE screen:short 'prompt:WHY|          HALT EXIT #: 99|          0 - CONTINUE' key clear-prompt "
-                    "key");
+  Pane pane(80, 24,
+            "echo 'left by the shell'\n"
+            "$PROBE screen:short 'prompt:WHY|          HALT EXIT #: 99|          0 - CONTINUE' key clear-prompt "
+            "key");
   ASSERT_TRUE(Pane::eventually([&] { return pane.line(24) == "          0 - CONTINUE"; })) << pane.text();
   EXPECT_EQ(pane.line(1), kSampleFirstLine);
   EXPECT_EQ(pane.line(10), std::string(29, ' ') + "WORLD");
@@ -249,7 +251,8 @@ TEST(TerminalConsole, ScreenWithoutRow25FitsA24LineWindow) {
 TEST(TerminalConsole, LongReasonLineOverAScreenRunsOnIntoTheNextRow) {
   SKIP_WITHOUT_TMUX();
   const std::string reason = "DVPARM is /" + std::string(75, 'd') + "/DVPARM.DAT: a record cannot be written";
-  Pane pane(80, 25, "$PROBE screen:sample 'prompt:" + reason + "|          HALT EXIT #: 34|          0 - CONTINUE' key");
+  Pane pane(80, 25,
+            "$PROBE screen:sample 'prompt:" + reason + "|          HALT EXIT #: 34|          0 - CONTINUE' key");
   ASSERT_TRUE(Pane::eventually([&] { return pane.line(25) == "          0 - CONTINUE"; })) << pane.text();
   EXPECT_EQ(pane.line(22) + pane.line(23), reason) << pane.text();
   pane.keys("0");
@@ -277,8 +280,9 @@ TEST(TerminalConsole, KeysTypedWhileTheWindowIsTooSmallAreDropped) {
 // the screen's again.
 TEST(TerminalConsole, PromptOverAScreenTakesTheLastRowsAndGivesThemBack) {
   SKIP_WITHOUT_TMUX();
-  Pane pane(80, 25, "$PROBE screen:sample 'prompt:WHY IT HALTED|          HALT EXIT #: 99|          0 - CONTINUE   ' "
-                    "key clear-prompt key");
+  Pane pane(80, 25,
+            "$PROBE screen:sample 'prompt:WHY IT HALTED|          HALT EXIT #: 99|          0 - CONTINUE   ' "
+            "key clear-prompt key");
   ASSERT_TRUE(Pane::eventually([&] { return pane.line(25) == "          0 - CONTINUE"; })) << pane.text();
   EXPECT_EQ(pane.line(24), "          HALT EXIT #: 99");
   EXPECT_EQ(pane.line(23), "WHY IT HALTED");

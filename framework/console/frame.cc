@@ -127,7 +127,8 @@ std::string plain_screen(const ScreenBuffer& screen) {
   std::string text;
   for (int row = 1; row <= kScreenRows; ++row) {
     std::string bytes;
-    for (int column = 1; column <= kScreenColumns; ++column) bytes += static_cast<char>(visible(screen.at(row, column)).ch);
+    for (int column = 1; column <= kScreenColumns; ++column)
+      bytes += static_cast<char>(visible(screen.at(row, column)).ch);
     text += plain_line(bytes);
   }
   return text;

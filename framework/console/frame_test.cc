@@ -88,12 +88,18 @@ class MiniTerminal {
       for (int r = row_ + 1; r <= rows_; ++r) grid_[r - 1].assign(kScreenColumns, Shown{});
     } else if (final_byte == 'm') {
       for (int n : numbers) {
-        if (n == 0) attr_ = kAttrNone;
-        else if (n == 1) attr_ |= kAttrHigh;
-        else if (n == 4) attr_ |= kAttrUnderline;
-        else if (n == 5) attr_ |= kAttrBlink;
-        else if (n == 7) attr_ |= kAttrReverse;
-        else ADD_FAILURE() << "SGR " << n;
+        if (n == 0)
+          attr_ = kAttrNone;
+        else if (n == 1)
+          attr_ |= kAttrHigh;
+        else if (n == 4)
+          attr_ |= kAttrUnderline;
+        else if (n == 5)
+          attr_ |= kAttrBlink;
+        else if (n == 7)
+          attr_ |= kAttrReverse;
+        else
+          ADD_FAILURE() << "SGR " << n;
       }
     } else {
       ADD_FAILURE() << "unexpected sequence ESC [" << parameters << final_byte;
@@ -109,8 +115,10 @@ class MiniTerminal {
       return;
     }
     grid_[row_ - 1][column_ - 1] = Shown{glyph, attr_};
-    if (column_ < kScreenColumns) ++column_;
-    else column_ = kScreenColumns + 1;
+    if (column_ < kScreenColumns)
+      ++column_;
+    else
+      column_ = kScreenColumns + 1;
   }
 
   int rows_;
@@ -228,6 +236,7 @@ TEST(RenderChanges, BringsTheTerminalFromOneScreenToTheNext) {
     const char* name;
     void (*edit)(ScreenBuffer*);
   };
+  // clang-format off
   const Change changes[] = {
       {"one character", [](ScreenBuffer* s) { s->put(1, 2, "x"); }},
       {"attribute only", [](ScreenBuffer* s) { s->at(1, 1).attr = kAttrReverse; }},
@@ -239,6 +248,7 @@ TEST(RenderChanges, BringsTheTerminalFromOneScreenToTheNext) {
       {"separate places", [](ScreenBuffer* s) { s->put(3, 10, "a"); s->put(3, 20, "b"); s->put(20, 1, "c"); }},
       {"cursor only", [](ScreenBuffer* s) { s->cursor_row = 2; s->cursor_column = 80; }},
   };
+  // clang-format on
   for (const Change& change : changes) {
     ScreenBuffer before = sample(), after = sample();
     change.edit(&after);
@@ -266,11 +276,10 @@ TEST(Cp437, GlyphsOfThePcCharacterSet) {
   const struct {
     uint8_t byte;
     const char* utf8;
-  } glyphs[] = {{0x00, " "},          {0x01, "\u263a"}, {0x07, "\u2022"}, {0x0a, "\u25d9"},
-                {0x1b, "\u2190"},     {0x20, " "},      {0x41, "A"},      {0x7e, "~"},
-                {0x7f, "\u2302"},     {0x80, "\u00c7"}, {0x9c, "\u00a3"}, {0xb0, "\u2591"},
-                {0xc9, "\u2554"},     {0xdb, "\u2588"}, {0xe1, "\u00df"}, {0xfe, "\u25a0"},
-                {0xff, "\u00a0"}};
+  } glyphs[] = {{0x00, " "},      {0x01, "\u263a"}, {0x07, "\u2022"}, {0x0a, "\u25d9"}, {0x1b, "\u2190"},
+                {0x20, " "},      {0x41, "A"},      {0x7e, "~"},      {0x7f, "\u2302"}, {0x80, "\u00c7"},
+                {0x9c, "\u00a3"}, {0xb0, "\u2591"}, {0xc9, "\u2554"}, {0xdb, "\u2588"}, {0xe1, "\u00df"},
+                {0xfe, "\u25a0"}, {0xff, "\u00a0"}};
   for (const auto& glyph : glyphs) EXPECT_EQ(cp437_glyph(glyph.byte), glyph.utf8) << int(glyph.byte);
 }
 

@@ -16,25 +16,25 @@ enum class KeyCode : uint8_t {
   kDown,
   kRight,
   kLeft,
-  kAttention,     // F1: taken out of the key stream by the watcher
-  kEndOfKeyboard, // `eokbd`, Ctrl-D
-  kBackspace,     // DEL or BS: delete the character before the cursor
-  kDelete,        // delete the character at the cursor
-  kInsert,        // switch insert / overwrite
-  kEraseToEnd,    // blank from the cursor to the end of the field
+  kAttention,      // F1: taken out of the key stream by the watcher
+  kEndOfKeyboard,  // `eokbd`, Ctrl-D
+  kBackspace,      // DEL or BS: delete the character before the cursor
+  kDelete,         // delete the character at the cursor
+  kInsert,         // switch insert / overwrite
+  kEraseToEnd,     // blank from the cursor to the end of the field
   kFieldExit,
   kFieldPlus,
   kFieldMinus,
-  kCommand,       // `cmd`: the next character selects cmd1..cmd25
+  kCommand,  // `cmd`: the next character selects cmd1..cmd25
   kHelp,
   kHome,
-  kEnd,           // cursor after the last character of the field
+  kEnd,  // cursor after the last character of the field
   kRollUp,
   kRollDown,
   kPrintHost,
   kClear,
-  kUnknown,       // a sequence that means nothing here: ignored with a bell
-  kEndOfInput,    // standard input is over: no key will ever come
+  kUnknown,     // a sequence that means nothing here: ignored with a bell
+  kEndOfInput,  // standard input is over: no key will ever come
 };
 
 struct Key {

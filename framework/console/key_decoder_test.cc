@@ -51,6 +51,7 @@ struct Case {
 };
 
 const std::vector<Case>& key_table() {
+  // clang-format off
   static const std::vector<Case> cases = {
       {"letter", "a", {Key::Char('a')}},
       {"blank", " ", {Key::Char(' ')}},
@@ -140,6 +141,7 @@ const std::vector<Case>& key_table() {
        {Key::Char('a'), Key::Char('b'), K(KeyCode::kFieldAdvance), Key::Char('c'), K(KeyCode::kEnter),
         K(KeyCode::kEndOfKeyboard)}},
   };
+  // clang-format on
   return cases;
 }
 
@@ -169,7 +171,7 @@ TEST(KeyDecoder, EveryKeyOfTheTableInOneStream) {
 TEST(KeyDecoder, IncompleteSequenceWaitsWhileMoreMayCome) {
   const struct {
     std::string start, whole;
-  } cases[] = {{"\x1b", "\x1bOP"}, {"\x1bO", "\x1bOP"},     {"\x1b[", "\x1b[11~"},
+  } cases[] = {{"\x1b", "\x1bOP"},     {"\x1bO", "\x1bOP"},     {"\x1b[", "\x1b[11~"},
                {"\x1b[1", "\x1b[11~"}, {"\x1b[11", "\x1b[11~"}, {"\x1b[[", "\x1b[[A"}};
   for (const auto& c : cases) {
     KeyDecoder decoder;

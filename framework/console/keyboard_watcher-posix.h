@@ -39,7 +39,7 @@ class KeyboardWatcher : public KeySource {
   const int input_fd_;
   int stop_pipe_[2] = {-1, -1};
   std::atomic<bool> stop_requested_{false};
-  KeyDecoder decoder_;  // the reader thread's alone
+  KeyDecoder decoder_;      // the reader thread's alone
   bool input_open_ = true;  // the reader thread's alone
 
   std::mutex mutex_;

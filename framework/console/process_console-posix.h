@@ -80,8 +80,8 @@ class TerminalConsole : public WatchedConsole {
   const terminal::KeypadControls keypad_;
   const bool print_on_terminal_;  // standard output is a terminal: print moves the cursor
   bool keypad_on_ = false;
-  ScreenBuffer frame_;        // the program's screen, as it is to stay
-  ScreenBuffer on_terminal_;  // what the terminal shows, while drawn_
+  ScreenBuffer frame_;            // the program's screen, as it is to stay
+  ScreenBuffer on_terminal_;      // what the terminal shows, while drawn_
   int shown_rows_ = kScreenRows;  // the frame's rows that the window shows, while drawn_
   bool screen_shown_ = false;
   bool drawn_ = false;

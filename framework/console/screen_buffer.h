@@ -35,8 +35,7 @@ struct ScreenBuffer {
   Cell& at(int row, int column) { return cells[row - 1][column - 1]; }
   const Cell& at(int row, int column) const { return cells[row - 1][column - 1]; }
   void clear_rows(int first_row, int count) {
-    for (int r = first_row; r < first_row + count && r <= kScreenRows; ++r)
-      cells[r - 1].fill(Cell{});
+    for (int r = first_row; r < first_row + count && r <= kScreenRows; ++r) cells[r - 1].fill(Cell{});
   }
   // Writes text from (row, column), running on into the next rows.
   void put(int row, int column, std::string_view text, uint8_t attr = kAttrNone) {

@@ -67,8 +67,7 @@ void ScriptedConsole::show_screen(const ScreenBuffer& screen) {
 
 std::string row_text(const ScreenBuffer& screen, int row) {
   std::string text;
-  for (int column = 1; column <= kScreenColumns; ++column)
-    text += static_cast<char>(screen.at(row, column).ch);
+  for (int column = 1; column <= kScreenColumns; ++column) text += static_cast<char>(screen.at(row, column).ch);
   return text;
 }
 

@@ -27,13 +27,19 @@ class ScriptedConsole : public Console {
   Key read_key() override;
   bool take_attention() override;
   int pending_signal() override { return signal_; }
-  void bell() override { log_.push_back("<bell>"); ++bells_; }
+  void bell() override {
+    log_.push_back("<bell>");
+    ++bells_;
+  }
   void print(std::string_view text) override { stdout_text_ += text; }
   void message(std::string_view line) override { messages_.emplace_back(line); }
   void show_prompt(std::string_view reason, std::string_view row24, std::string_view row25) override;
   void clear_prompt(std::string_view answer) override;
   void show_screen(const ScreenBuffer& screen) override;
-  void echo_screen(const ScreenBuffer& screen) override { last_echo_ = screen; ++echoes_; }
+  void echo_screen(const ScreenBuffer& screen) override {
+    last_echo_ = screen;
+    ++echoes_;
+  }
   const ScreenBuffer& last_echo() const { return last_echo_; }
   int echoes() const { return echoes_; }
   void end_screen() override { log_.push_back("<end screen>"); }

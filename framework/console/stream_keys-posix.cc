@@ -29,14 +29,9 @@ KeySource::Event StreamKeys::wait(Key* key) {
 void StreamKeys::read_byte() {
   char byte;
   switch (wait_for_byte(input_fd_, &byte)) {
-    case ByteWait::kByte:
-      decoder_.feed(byte);
-      break;
-    case ByteWait::kEnded:
-      input_open_ = false;
-      break;
-    case ByteWait::kSignal:
-      break;  // wait() asks which
+    case ByteWait::kByte: decoder_.feed(byte); break;
+    case ByteWait::kEnded: input_open_ = false; break;
+    case ByteWait::kSignal: break;  // wait() asks which
   }
 }
 

@@ -66,8 +66,10 @@ TerminalConsole::TerminalConsole(int terminal_fd, terminal::KeypadControls keypa
 
 TerminalConsole::~TerminalConsole() {
   // Whatever way the run ends, the shell's prompt comes below what it saw.
-  if (prompt_in_place_) out("\x1b[0m\r\n");
-  else if (drawn_) out("\x1b[0m" + cursor_to(shown_rows_, 1));
+  if (prompt_in_place_)
+    out("\x1b[0m\r\n");
+  else if (drawn_)
+    out("\x1b[0m" + cursor_to(shown_rows_, 1));
   keypad_to_application_mode(false);
   shut_down();
   close(terminal_fd_);
@@ -138,12 +140,13 @@ void TerminalConsole::show_prompt(std::string_view reason, std::string_view row2
 // flow of lines: the reason line and the two rows where the cursor stands.
 // Afterwards the answer takes the rows' place, so that the scroll-back keeps
 // why the run halted and what the operator decided.
-void TerminalConsole::show_prompt_in_place(std::string_view reason, std::string_view row24,
-                                           std::string_view row25) {
+void TerminalConsole::show_prompt_in_place(std::string_view reason, std::string_view row24, std::string_view row25) {
   const int columns = terminal::window_size(terminal_fd_).columns;
   std::string text;
-  if (prompt_in_place_) text += lines_up(2 + reason_lines_);
-  else if (!at_line_start_) text += "\r\n";
+  if (prompt_in_place_)
+    text += lines_up(2 + reason_lines_);
+  else if (!at_line_start_)
+    text += "\r\n";
   // The reason line is written whole: a long one runs on into more lines.
   const std::string why = host_line(reason);
   reason_lines_ = why.empty() ? 0 : columns > 0 ? (static_cast<int>(why.size()) + columns - 1) / columns : 1;
@@ -187,9 +190,7 @@ void TerminalConsole::window_changed() {
   present(/*whole=*/true);
 }
 
-int TerminalConsole::rows_needed() const {
-  return row_is_empty(frame_, kScreenRows) ? kShortWindowRows : kScreenRows;
-}
+int TerminalConsole::rows_needed() const { return row_is_empty(frame_, kScreenRows) ? kShortWindowRows : kScreenRows; }
 
 // The frame as the window shows it: with the prompt, when there is one, on
 // the last two of its `rows` and the reason line above them (a long one
@@ -234,8 +235,10 @@ void TerminalConsole::present(bool whole) {
   const int rows = size.known() ? std::min(size.rows, kScreenRows) : kScreenRows;
   if (rows != shown_rows_) whole = true;
   const ScreenBuffer screen = composed(rows);
-  if (whole || !drawn_) out(render_frame(screen, size.rows > kScreenRows, rows));
-  else out(render_changes(on_terminal_, screen, rows));
+  if (whole || !drawn_)
+    out(render_frame(screen, size.rows > kScreenRows, rows));
+  else
+    out(render_changes(on_terminal_, screen, rows));
   on_terminal_ = screen;
   shown_rows_ = rows;
   drawn_ = true;

@@ -14,10 +14,14 @@ size_t utf8_length(std::string_view text, size_t at) {
   const uint8_t lead = byte_at(text, at);
   size_t length = 0;
   uint8_t second_low = 0x80, second_high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) length = 2;
-  else if (lead >= 0xE0 && lead <= 0xEF) length = 3;
-  else if (lead >= 0xF0 && lead <= 0xF4) length = 4;
-  else return 0;
+  if (lead >= 0xC2 && lead <= 0xDF)
+    length = 2;
+  else if (lead >= 0xE0 && lead <= 0xEF)
+    length = 3;
+  else if (lead >= 0xF0 && lead <= 0xF4)
+    length = 4;
+  else
+    return 0;
   // No overlong forms, no surrogates, nothing above U+10FFFF.
   if (lead == 0xE0) second_low = 0xA0;
   if (lead == 0xED) second_high = 0x9F;

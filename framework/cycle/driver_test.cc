@@ -71,6 +71,7 @@ TEST_P(CycleOrder, RunsTheStepsInOrder) {
 
 void PrintTo(const OrderCase& c, std::ostream* out) { *out << c.name; }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Programs, CycleOrder,
     ::testing::Values(
@@ -94,6 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                   expand({"open FILSEC1", "first page output", "CYCLE", "detail calcs", "CYCLE", "detail calcs",
                           "CYCLE", "detail calcs", "CYCLE", "TOTAL", "close FILSEC1"})}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 // ---- Indicators and run state as the steps see them.
 
@@ -205,6 +207,7 @@ TEST_P(HaltChoiceInCycle, ActsOnTheChoice) {
 
 void PrintTo(const ChoiceCase& c, std::ostream* out) { *out << c.name; }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Choices, HaltChoiceInCycle,
     ::testing::Values(
@@ -240,6 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
                            "CYCLE", "read r2 INFILE1", "TOTAL", "take in INFILE1 r2", "detail calcs",      //
                            "close INFILE1"})}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(HaltInCycle, SkipDuringTakeInOfTheFirstRecordReadsTheNextOne) {
   Harness h;
@@ -256,8 +260,9 @@ TEST(HaltInCycle, SkipDuringTakeInOfTheFirstRecordReadsTheNextOne) {
                                                   "CYCLE", "read r1 INFILE1", "take in r1",         //
                                                   "read r2 INFILE1", "take in r2", "detail calcs",  //
                                                   "CYCLE", "read end INFILE1", "TOTAL", "close INFILE1"})));
-  EXPECT_THAT(h.prompts(), ElementsAreArray({"24|          HALT EXIT #: 29    SPEC : I  LINE : 0000",
-                                             "25|          0 - CONTINUE   1 - SKIP   2 - CONTROLLED ABORT  3 - ABORT"}));
+  EXPECT_THAT(h.prompts(),
+              ElementsAreArray({"24|          HALT EXIT #: 29    SPEC : I  LINE : 0000",
+                                "25|          0 - CONTINUE   1 - SKIP   2 - CONTROLLED ABORT  3 - ABORT"}));
 }
 
 TEST(HaltInCycle, UnidentifiedRecordHalts50AndSkipReadsOn) {
@@ -268,9 +273,9 @@ TEST(HaltInCycle, UnidentifiedRecordHalts50AndSkipReadsOn) {
   h.program.table = {&input};
   h.keys("01");  // 0 is not offered by halt 50
   EXPECT_EQ(h.drive(), 0);
-  EXPECT_THAT(h.journal, ElementsAreArray(expand({"open INFILE1", "first page output",                           //
+  EXPECT_THAT(h.journal, ElementsAreArray(expand({"open INFILE1", "first page output",                               //
                                                   "CYCLE", "read 1a INFILE1", "take in INFILE1 1a", "detail calcs",  //
-                                                  "CYCLE", "read 2b INFILE1",                                     //
+                                                  "CYCLE", "read 2b INFILE1",                                        //
                                                   "read 1c INFILE1", "TOTAL", "take in INFILE1 1c", "detail calcs",  //
                                                   "CYCLE", "read end INFILE1", "TOTAL", "close INFILE1"})));
   EXPECT_THAT(h.prompts(), ElementsAreArray({"24|          HALT EXIT #: 50    FILE NAME: INFILE1",
@@ -286,8 +291,8 @@ TEST(HaltInCycle, SkipInTheLastTotalTimeStepRunsItAgain) {
   EXPECT_EQ(h.drive(), 0);
   // Resuming at the clearing of indicators finds the last-record indicator
   // on and goes to the total-time step once more.
-  EXPECT_THAT(h.journal, ElementsAreArray(expand({"first page output", "CYCLE", "detail calcs", "CYCLE",
-                                                  "total calcs", "TOTAL"})));
+  EXPECT_THAT(h.journal, ElementsAreArray(
+                             expand({"first page output", "CYCLE", "detail calcs", "CYCLE", "total calcs", "TOTAL"})));
 }
 
 // ---- Halts while opening and closing files.
@@ -318,6 +323,7 @@ TEST_P(HaltWhileOpening, ClosesTheFilesOpenedSoFar) {
 
 void PrintTo(const OpeningCase& c, std::ostream* out) { *out << c.name; }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Choices, HaltWhileOpening,
     ::testing::Values(
@@ -327,6 +333,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"open DVPARM", "open INFILE1", "last-record calcs", "last-record output", "close DVPARM"}, 1},
         OpeningCase{"EndOfInput", "0x", {"open DVPARM", "open INFILE1", "close DVPARM"}, 2}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 struct ClosingCase {
   const char* name;
@@ -348,17 +355,19 @@ TEST_P(HaltWhileClosing, ClosesTheOtherFiles) {
   h.program.hooks["detail calcs"] = set_last_record_at(1);
   h.keys(c.keys);
   EXPECT_EQ(h.drive(), c.status);
-  EXPECT_THAT(h.journal, ElementsAreArray(expand({"open FILSEC1", "open FILSEC2", "first page output", "CYCLE",
-                                                  "detail calcs", "CYCLE", "TOTAL", "close FILSEC1",
-                                                  "close FILSEC2"})));
+  EXPECT_THAT(h.journal,
+              ElementsAreArray(expand({"open FILSEC1", "open FILSEC2", "first page output", "CYCLE", "detail calcs",
+                                       "CYCLE", "TOTAL", "close FILSEC1", "close FILSEC2"})));
 }
 
 void PrintTo(const ClosingCase& c, std::ostream* out) { *out << c.name; }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Choices, HaltWhileClosing,
                          ::testing::Values(ClosingCase{"Continue", "0", 0}, ClosingCase{"Skip", "1", 0},
                                            ClosingCase{"ControlledAbort", "2", 4}, ClosingCase{"Abort", "3", 4}),
                          [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 // ---- The attention key.
 
@@ -373,11 +382,12 @@ TEST(Attention, TwoPressesBeforeTheCycleStartGiveOneHalt) {
     if (n == 2) run.set(ind::kLastRecord);
   };
   EXPECT_EQ(h.drive(), 0);
-  EXPECT_THAT(h.prompts(), ElementsAreArray({"24|          HALT EXIT #: 99",
-                                             "25|          0 - CONTINUE   1 - SKIP   2 - CONTROLLED ABORT  3 - ABORT"}));
+  EXPECT_THAT(h.prompts(),
+              ElementsAreArray({"24|          HALT EXIT #: 99",
+                                "25|          0 - CONTINUE   1 - SKIP   2 - CONTROLLED ABORT  3 - ABORT"}));
   EXPECT_EQ(h.console.keys_left(), 0u);
-  EXPECT_THAT(h.journal, ElementsAreArray(expand({"first page output", "CYCLE", "detail calcs", "CYCLE",
-                                                  "detail calcs", "CYCLE", "TOTAL"})));
+  EXPECT_THAT(h.journal, ElementsAreArray(expand({"first page output", "CYCLE", "detail calcs", "CYCLE", "detail calcs",
+                                                  "CYCLE", "TOTAL"})));
 }
 
 TEST(Attention, SkipAtTheCycleStartLeavesOutTheOutputRoutines) {
@@ -390,8 +400,8 @@ TEST(Attention, SkipAtTheCycleStartLeavesOutTheOutputRoutines) {
     if (n == 2) run.set(ind::kLastRecord);
   };
   EXPECT_EQ(h.drive(), 0);
-  EXPECT_THAT(h.journal, ElementsAreArray(expand({"first page output", "CYCLE", "detail calcs", "detail calcs",
-                                                  "CYCLE", "TOTAL"})));
+  EXPECT_THAT(h.journal, ElementsAreArray(
+                             expand({"first page output", "CYCLE", "detail calcs", "detail calcs", "CYCLE", "TOTAL"})));
 }
 
 // ---- Signals and cancelled device errors.
@@ -402,9 +412,9 @@ TEST(Signal, AtTheCycleStartFlushesClosesAndEndsWithStatus4) {
   h.program.table = {&a, &b};
   h.program.hooks["detail calcs"] = [&](fw::Run&, int) { h.console.raise_signal(SIGTERM); };
   EXPECT_EQ(h.drive(), 4);
-  EXPECT_THAT(h.journal, ElementsAreArray(expand({"open FILSEC1", "open FILSEC2", "first page output", "CYCLE",
-                                                  "detail calcs", "flush FILSEC1", "close FILSEC1", "flush FILSEC2",
-                                                  "close FILSEC2"})));
+  EXPECT_THAT(h.journal,
+              ElementsAreArray(expand({"open FILSEC1", "open FILSEC2", "first page output", "CYCLE", "detail calcs",
+                                       "flush FILSEC1", "close FILSEC1", "flush FILSEC2", "close FILSEC2"})));
 }
 
 TEST(Signal, HaltsWhileEndingDoNotWaitAndStopNothing) {
@@ -431,8 +441,8 @@ TEST(Signal, WhileWaitingAtAHaltEndsTheRun) {
   h.program.hooks["detail calcs"] = halt_at(1, 34);
   h.console.raise_signal_when_keys_run_out(SIGHUP);
   EXPECT_EQ(h.drive(), 4);
-  EXPECT_THAT(h.journal,
-              ElementsAreArray(expand({"open FILSEC1", "first page output", "CYCLE", "detail calcs", "close FILSEC1"})));
+  EXPECT_THAT(h.journal, ElementsAreArray(
+                             expand({"open FILSEC1", "first page output", "CYCLE", "detail calcs", "close FILSEC1"})));
   ASSERT_FALSE(h.console.log().empty());
   EXPECT_EQ(h.console.log().back(), "<clear prompt>");
 }
@@ -462,8 +472,8 @@ TEST(ProgramFault, GivesUpEveryFileOnTheWayOut) {
   h.program.table = {&a};
   h.program.hooks["detail calcs"] = [](fw::Run&, int) { throw std::runtime_error("fault"); };
   EXPECT_THROW(h.drive(), std::runtime_error);
-  EXPECT_THAT(h.journal,
-              ElementsAreArray(expand({"open FILSEC1", "first page output", "CYCLE", "detail calcs", "close FILSEC1"})));
+  EXPECT_THAT(h.journal, ElementsAreArray(
+                             expand({"open FILSEC1", "first page output", "CYCLE", "detail calcs", "close FILSEC1"})));
 }
 
 }  // namespace

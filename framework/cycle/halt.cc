@@ -9,9 +9,9 @@ namespace fw {
 
 namespace {
 constexpr uint8_t kAllChoices = 0b1111;
-constexpr uint8_t kEndingOnly = 0b1100;        // controlled abort, abort
+constexpr uint8_t kEndingOnly = 0b1100;  // controlled abort, abort
 constexpr uint8_t kContinueOrAbort = 0b1001;
-constexpr uint8_t kNoContinue = 0b1110;        // skip, controlled abort, abort
+constexpr uint8_t kNoContinue = 0b1110;  // skip, controlled abort, abort
 
 using enum HaltCode;
 using enum HaltKind;
@@ -55,8 +55,10 @@ constexpr std::array kHalts{
 constexpr int kRowWidth = 80;
 constexpr int kTextColumn = 11;
 
+// clang-format off
 constexpr std::array<std::string_view, 4> kChoiceTexts{
     "0 - CONTINUE   ", "1 - SKIP   ", "2 - CONTROLLED ABORT  ", "3 - ABORT   "};
+// clang-format on
 
 std::string digits(int value, int count) {
   std::string text(count, '0');

@@ -18,11 +18,11 @@ enum class HaltCode : uint8_t {
   kDivisionByZero = 13,
   kIndexOutOfRange = 14,
   kTooMuchArrayData = 17,
-  kEndOfFile = 18,              // a read in the calculations without an end-of-file indicator
+  kEndOfFile = 18,  // a read in the calculations without an end-of-file indicator
   kRecordNumberNotPositive = 28,
   kInvalidNumericData = 29,
-  kRecordNotFound = 30,         // a read by number without a not-found indicator
-  kOpenError = 31,              // also: the position cannot be set
+  kRecordNotFound = 30,  // a read by number without a not-found indicator
+  kOpenError = 31,       // also: the position cannot be set
   kCreateError = 32,
   kReadError = 33,
   kWriteError = 34,
@@ -34,8 +34,8 @@ enum class HaltCode : uint8_t {
   kReadErrorExtended = 43,
   kWriteErrorExtended = 44,
   kUnidentifiedRecord = 50,
-  kShortRecord = 81,            // the last record of a fixed-length file is short
-  kLineTooLong = 82,            // a text line is longer than the record
+  kShortRecord = 81,  // the last record of a fixed-length file is short
+  kLineTooLong = 82,  // a text line is longer than the record
   kAttention = 99,
 };
 

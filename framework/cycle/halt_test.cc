@@ -59,6 +59,7 @@ void PrintTo(const HaltCase& c, std::ostream* out) {
        << ::testing::PrintToString(c.keys);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Codes, HaltDisplay,
     ::testing::Values(
@@ -84,6 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
         HaltCase{99, false, 'C', 1, "9", "24|          HALT EXIT #: 99", kAll, 1, "abort"},
         // A code below 10 keeps its leading zero.
         HaltCase{5, false, 'C', 1, "", "24|          HALT EXIT #: 05", kAll, 0, "abort"}));
+// clang-format on
 
 TEST(HaltTable, ListsEveryCodeTheSuiteRaises) {
   struct Entry {
@@ -91,6 +93,7 @@ TEST(HaltTable, ListsEveryCodeTheSuiteRaises) {
     HaltKind kind;
     const char* choices;
   };
+  // clang-format off
   const Entry expected[] = {
       {12, HaltKind::kStatement, "0123"}, {13, HaltKind::kStatement, "0123"}, {14, HaltKind::kStatement, "0123"},
       {17, HaltKind::kPlain, "03"},       {18, HaltKind::kFile, "0123"},      {28, HaltKind::kPlain, "0123"},
@@ -101,6 +104,7 @@ TEST(HaltTable, ListsEveryCodeTheSuiteRaises) {
       {44, HaltKind::kFile, "0123"},      {50, HaltKind::kFile, "123"},       {81, HaltKind::kFile, "0123"},
       {82, HaltKind::kFile, "123"},       {99, HaltKind::kPlain, "0123"},
   };
+  // clang-format on
   for (const Entry& e : expected) {
     const HaltInfo& info = halt_info(static_cast<HaltCode>(e.code));
     EXPECT_EQ(halt_number(info.code), e.code);
@@ -120,6 +124,7 @@ TEST(HaltReasonLine, SaysWhatFailedOnWhichFileAndWhy) {
     HaltDetail detail;
     const char* line;
   };
+  // clang-format off
   const Case cases[] = {
       {HaltCode::kWriteError, "FILSEC1 ", {"/media/a/FILSEC1.DAT", "No space left on device"},
        "FILSEC1 is /media/a/FILSEC1.DAT: a record cannot be written to it: No space left on device"},
@@ -139,6 +144,7 @@ TEST(HaltReasonLine, SaysWhatFailedOnWhichFileAndWhy) {
       {HaltCode::kDivisionByZero, "INFILE1", {}, "Calculations, statement 0300: a division by zero"},
       {HaltCode::kAttention, "", {}, "The attention key (F1) was pressed"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     const HaltInfo& info = halt_info(c.code);
     EXPECT_EQ(halt_reason_line(info, c.file, 'C', 300, c.detail), c.line) << halt_number(c.code);

@@ -37,9 +37,7 @@ Conditions::Conditions(std::initializer_list<Term> terms) {
   entries_.insert(entries_.end(), {kEndOperator, 0, 0, 0});
 }
 
-bool Conditions::test(const Indicators& indicators) const {
-  return test_conditions(entries_.data(), indicators);
-}
+bool Conditions::test(const Indicators& indicators) const { return test_conditions(entries_.data(), indicators); }
 
 bool test_conditions(const uint8_t* entries, const Indicators& indicators) {
   if (entries[0] == kEndOperator) return true;

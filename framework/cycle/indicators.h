@@ -14,12 +14,12 @@ constexpr int kDummy = 0;
 constexpr int kLevelZero = 100;
 constexpr int kControlLevel1 = 101;  // .. 109
 constexpr int kLastRecord = 110;
-constexpr int kHalt1 = 111;          // .. 119
+constexpr int kHalt1 = 111;  // .. 119
 constexpr int kMatchingRecord = 120;
-constexpr int kExternal1 = 121;      // .. 128
-constexpr int kOverflow1 = 129;      // .. 136
+constexpr int kExternal1 = 121;  // .. 128
+constexpr int kOverflow1 = 129;  // .. 136
 constexpr int kFirstPage = 137;
-constexpr int kCommandKey1 = 138;    // .. 163 (cmd1 .. cmd26)
+constexpr int kCommandKey1 = 138;  // .. 163 (cmd1 .. cmd26)
 constexpr int kCommandKeyCount = 26;
 constexpr int kCount = 164;
 // A display file's indicator snapshot, and so every condition of a format,

@@ -8,8 +8,7 @@ namespace {
 
 TEST(Indicators, StartWithLevelZeroAndFirstPageOnly) {
   Indicators indicators;
-  for (int n = 0; n < ind::kCount; ++n)
-    EXPECT_EQ(indicators.on(n), n == ind::kLevelZero || n == ind::kFirstPage) << n;
+  for (int n = 0; n < ind::kCount; ++n) EXPECT_EQ(indicators.on(n), n == ind::kLevelZero || n == ind::kFirstPage) << n;
 }
 
 TEST(Indicators, SetARunInclusively) {
@@ -60,6 +59,7 @@ constexpr bool AND = false, OR = true, NOT = true, IS = false;
 
 void PrintTo(const ConditionCase& c, std::ostream* out) { *out << c.name; }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Lists, ConditionTest,
     ::testing::Values(
@@ -88,6 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
         ConditionCase{"LastRecord", {{AND, IS, ind::kLastRecord}}, {ind::kLastRecord}, true},
         ConditionCase{"CommandKey", {{AND, NOT, ind::kCommandKey1 + 25}}, {ind::kCommandKey1 + 25}, false}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(Conditions, UnconditionedListIsTheEndEntryAlone) {
   EXPECT_EQ(Conditions().entries(), (std::vector<uint8_t>{0xFF, 0, 0, 0}));

@@ -7,8 +7,7 @@
 
 namespace fw {
 
-Run::Run(Program& program, Platform& platform)
-    : program_(program), platform_(platform), files_(program.files()) {}
+Run::Run(Program& program, Platform& platform) : program_(program), platform_(platform), files_(program.files()) {}
 
 void Run::flush_files() {
   // A write error while flushing halts, and that halt would flush again.
@@ -46,14 +45,10 @@ void Run::halt(HaltCode code, const File* file, const HaltDetail& detail) {
   }
   console().clear_prompt(halt_answer_line(info, name, choice));
   switch (choice) {
-    case kContinue:
-      return;
-    case kSkip:
-      throw SkipCycle{};
-    case kControlledAbort:
-      throw AbortRun{true};
-    case kAbort:
-      throw AbortRun{false};
+    case kContinue: return;
+    case kSkip: throw SkipCycle{};
+    case kControlledAbort: throw AbortRun{true};
+    case kAbort: throw AbortRun{false};
   }
 }
 
@@ -80,14 +75,9 @@ void Run::take_in_numeric(const char* record, int position, int length, FieldRef
 
 void Run::take_in_array(const char* record, int position, int length, const ArrayRef& array) {
   switch (fw::take_in_array(record, position, length, array)) {
-    case Outcome::kOk:
-      return;
-    case Outcome::kTooMuchData:
-      halt(HaltCode::kTooMuchArrayData);
-      return;
-    default:
-      halt(HaltCode::kInvalidNumericData);
-      return;
+    case Outcome::kOk: return;
+    case Outcome::kTooMuchData: halt(HaltCode::kTooMuchArrayData); return;
+    default: halt(HaltCode::kInvalidNumericData); return;
   }
 }
 

@@ -61,6 +61,7 @@ constexpr Sign kPos = Sign::kPositive;
 constexpr Sign kNeg = Sign::kNegative;
 constexpr Sign kZero = Sign::kZero;
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(AddSubtract, Arithmetic, ::testing::Values(
     Case{"HighDigitsDropped", Op::kAdd, {"999999744", 0}, {"512", 0}, 9, 0, false, "000000256", kPos},
     Case{"ToZero", Op::kSubtract, {"005", 0}, {"5", 0}, 3, 0, false, "000", kZero},
@@ -88,7 +89,9 @@ INSTANTIATE_TEST_SUITE_P(AddSubtract, Arithmetic, ::testing::Values(
     Case{"FullWidthCarry", Op::kAdd, {"999999999999999", 0}, {"000000000000001", 15}, 15, 15, true,
          "000000000000001", kPos}),
     ::testing::PrintToStringParamName());
+// clang-format on
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Multiply, Arithmetic, ::testing::Values(
     Case{"Whole", Op::kMultiply, {"012", 0}, {"012", 0}, 3, 0, false, "144", kPos},
     Case{"Signs", Op::kMultiply, {"00L", 0}, {"4", 0}, 3, 0, false, "01K", kNeg},
@@ -104,7 +107,9 @@ INSTANTIATE_TEST_SUITE_P(Multiply, Arithmetic, ::testing::Values(
     Case{"ThirtyDecimalsHalfAdjust", Op::kMultiply, {"000000000000005", 15}, {"100000000000000", 15}, 15, 15,
          true, "000000000000001", kPos}),
     ::testing::PrintToStringParamName());
+// clang-format on
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Divide, Arithmetic, ::testing::Values(
     Case{"Truncates", Op::kDivide, {"10", 0}, {"3", 0}, 5, 2, false, "00333", kPos},
     Case{"HalfAdjust", Op::kDivide, {"2", 0}, {"3", 0}, 3, 2, true, "067", kPos},
@@ -124,6 +129,7 @@ INSTANTIATE_TEST_SUITE_P(Divide, Arithmetic, ::testing::Values(
          "000000000000000", kZero},
     Case{"ManyDecimals", Op::kDivide, {"1", 0}, {"7", 0}, 15, 15, true, "142857142857143", kPos}),
     ::testing::PrintToStringParamName());
+// clang-format on
 
 struct FailedDivide {
   const char* name;
@@ -148,6 +154,7 @@ TEST_P(DivideFails, LeavesResultAndSign) {
 
 void PrintTo(const FailedDivide& c, std::ostream* out) { *out << c.name; }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Outcomes, DivideFails, ::testing::Values(
     FailedDivide{"ByZeros", {"12", 0}, {"000", 0}, Outcome::kDivisionByZero},
     FailedDivide{"ByNegativeZero", {"12", 0}, {"00}", 0}, Outcome::kDivisionByZero},
@@ -156,6 +163,7 @@ INSTANTIATE_TEST_SUITE_P(Outcomes, DivideFails, ::testing::Values(
     FailedDivide{"ExactlyTenToFifteen", {"100000000000000", 0}, {"01", 1}, Outcome::kQuotientTooLarge},
     FailedDivide{"Widest", {"999999999999999", 0}, {"000000000000001", 15}, Outcome::kQuotientTooLarge}),
     ::testing::PrintToStringParamName());
+// clang-format on
 
 TEST(ZeroAndAdd, StoresTheOperand) {
   TestField result = Num("55555");

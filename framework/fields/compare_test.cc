@@ -34,6 +34,7 @@ constexpr int C = kCharacter;
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Characters, Compare3, ::testing::Values(
     Case{"Same", "AB", C, "AB", C, 0},
     Case{"ShorterPaddedWithBlanks", "AB", C, "AB   ", C, 0},
@@ -48,7 +49,9 @@ INSTANTIATE_TEST_SUITE_P(Characters, Compare3, ::testing::Values(
     Case{"HighBytesAreLarge", "\xFF", C, "A", C, 1},
     Case{"CharacterAgainstNumeric", "12", C, "12", 0, 0}),
     ::testing::PrintToStringParamName());
+// clang-format on
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Numbers, Compare3, ::testing::Values(
     Case{"MinusOneBelowZero", "00J", 0, "000", 0, -1},
     Case{"LargerMagnitudeNegativeIsLess", "00K", 0, "00J", 0, -1},
@@ -60,17 +63,20 @@ INSTANTIATE_TEST_SUITE_P(Numbers, Compare3, ::testing::Values(
     Case{"BlanksCountAsZeros", "  5", 0, "005", 0, 0},
     Case{"FifteenDecimalsAgainstFifteenDigits", "000000000000001", 15, "999999999999999", 0, -1}),
     ::testing::PrintToStringParamName());
+// clang-format on
 
 TEST(Compare, Conditions) {
   struct Row {
     Condition condition;
     bool less, equal, greater;
   };
+  // clang-format off
   const Row rows[] = {
       {Condition::kEqual, false, true, false},        {Condition::kGreaterOrEqual, false, true, true},
       {Condition::kGreater, false, false, true},      {Condition::kLessOrEqual, true, true, false},
       {Condition::kLess, true, false, false},         {Condition::kNotEqual, true, false, true},
   };
+  // clang-format on
   TestField one = Num("1");
   TestField two = Num("2");
   for (const Row& row : rows) {

@@ -40,7 +40,8 @@ Decimal read_long(FieldRef field) {
   if (length > 0) {
     // The first 18 digits in 64 bits, the rest in 128.
     value.magnitude = fast::leading_value(bytes, fast::kWordDigits);
-    for (int i = fast::kWordDigits; i + 1 < length; ++i) value.magnitude = value.magnitude * 10 + zoned::digit_of(bytes[i]);
+    for (int i = fast::kWordDigits; i + 1 < length; ++i)
+      value.magnitude = value.magnitude * 10 + zoned::digit_of(bytes[i]);
     value.magnitude = value.magnitude * 10 + zoned::last_digit_of(bytes[length - 1]);
     value.negative = zoned::negative_byte(bytes[length - 1]);
   }
@@ -64,8 +65,8 @@ Sign store(FieldRef result, Decimal value, bool half_adjust) {
     digits_or |= digit;
     bytes[i] = zoned::plain_digit(digit);
   }
-  return fast::store_low_digits(result, i + 1, static_cast<unsigned long long>(magnitude), digits_or != 0, value.negative);
+  return fast::store_low_digits(result, i + 1, static_cast<unsigned long long>(magnitude), digits_or != 0,
+                                value.negative);
 }
-
 
 }  // namespace fw::decimal

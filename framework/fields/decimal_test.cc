@@ -105,6 +105,7 @@ TEST(DecimalStore, ValuesOnBothSidesOf64Bits) {
     std::string expected;
   };
   const decimal::Magnitude two_to_64 = static_cast<decimal::Magnitude>(1) << 64;
+  // clang-format off
   const Case kCases[] = {
       {~0ull, 20, "18446744073709551615"},
       {two_to_64, 20, "18446744073709551616"},
@@ -113,6 +114,7 @@ TEST(DecimalStore, ValuesOnBothSidesOf64Bits) {
       {decimal::pow10(30) - 1, 30, std::string(30, '9')},
       {123, 6, "000123"},
   };
+  // clang-format on
   for (const Case& c : kCases) {
     TestField result = Num(std::string(static_cast<size_t>(c.length), '5'));
     EXPECT_EQ(decimal::store(result, {c.magnitude, 0, false}, false), Sign::kPositive) << c.expected;

@@ -185,7 +185,7 @@ inline constexpr DigitPairs kDigitPairs;
 // bytes, then the sign, which a value whose stored digits are all 0 (those
 // stored before too, `nonzero_before`) does not carry.
 [[gnu::always_inline]] inline Sign store_low_digits(FieldRef result, int count, unsigned long long magnitude,
-                                                     bool nonzero_before, bool negative) {
+                                                    bool nonzero_before, bool negative) {
   char* bytes = result.data();
   const bool any_digit = put_low_digits(bytes, count, magnitude);
   if (!nonzero_before && !any_digit) return Sign::kZero;

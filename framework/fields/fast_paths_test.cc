@@ -166,8 +166,7 @@ class RandomFields {
     const bool plain = number(0, 2) != 0;
     std::string text;
     for (int i = 0; i < length; ++i)
-      text += plain && number(0, 9) != 0 ? static_cast<char>('0' + number(0, 9))
-                                         : kBytes[number(0, sizeof kBytes - 2)];
+      text += plain && number(0, 9) != 0 ? static_cast<char>('0' + number(0, 9)) : kBytes[number(0, sizeof kBytes - 2)];
     // Leading "0"s, as a short value in a long field has.
     if (number(0, 2) == 0) {
       const auto zeros = static_cast<size_t>(number(0, length));

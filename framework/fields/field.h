@@ -24,8 +24,7 @@ constexpr int kMaxDigits = 15;
 // A view of one field's bytes: what every operation takes.
 class FieldRef {
  public:
-  FieldRef(char* data, int length, int decimals = kCharacter)
-      : data_(data), length_(length), decimals_(decimals) {}
+  FieldRef(char* data, int length, int decimals = kCharacter) : data_(data), length_(length), decimals_(decimals) {}
 
   char* data() const { return data_; }
   int length() const { return length_; }
@@ -63,8 +62,7 @@ class Chars {
 // field the data model does not allow (no digits, more than kMaxDigits,
 // more decimals than digits) is not a type.
 template <int N, int D = 0>
-  requires(N >= 1 && N <= kMaxDigits && D >= 0 && D <= N)
-class Number {
+requires(N >= 1 && N <= kMaxDigits && D >= 0 && D <= N) class Number {
  public:
   Number() { bytes_.fill('0'); }
   // A literal of a whole non-negative value (the suite's constants: 512, 3548, 1).
@@ -83,9 +81,9 @@ class Number {
 // An array of Count elements of ElemLength bytes (numeric when Decimals is
 // not kCharacter), with a current element (1-based).
 template <int Count, int ElemLength, int Decimals = kCharacter>
-  requires(Count >= 1 && ElemLength >= 1 &&
-           (Decimals == kCharacter || (ElemLength <= kMaxDigits && Decimals >= 0 && Decimals <= ElemLength)))
-class Array {
+requires(Count >= 1 && ElemLength >= 1 &&
+         (Decimals == kCharacter ||
+          (ElemLength <= kMaxDigits && Decimals >= 0 && Decimals <= ElemLength))) class Array {
  public:
   Array() { bytes_.fill(Decimals == kCharacter ? ' ' : '0'); }
   int count() const { return Count; }
@@ -118,19 +116,17 @@ struct ArrayRef {
   ArrayRef(Array<C, L, D>& a);  // defined below
   ArrayRef(char* d, int c, int l, int dec, int* cur)
       : data(d), count(c), element_length(l), decimals(dec), current(cur) {}
-  FieldRef element(int index) const {
-    return FieldRef(data + (index - 1) * element_length, element_length, decimals);
-  }
+  FieldRef element(int index) const { return FieldRef(data + (index - 1) * element_length, element_length, decimals); }
 };
 
 // What an operation reports when it could not do its work: the caller halts.
 enum class Outcome {
   kOk,
-  kInvalidNumeric,     // halt 29: field unchanged
-  kTooMuchData,        // halt 17: more record data than array elements
-  kIndexOutOfRange,    // halt 14
-  kDivisionByZero,     // halt 13
-  kQuotientTooLarge,   // halt 12
+  kInvalidNumeric,    // halt 29: field unchanged
+  kTooMuchData,       // halt 17: more record data than array elements
+  kIndexOutOfRange,   // halt 14
+  kDivisionByZero,    // halt 13
+  kQuotientTooLarge,  // halt 12
 };
 
 enum class Sign { kPositive, kNegative, kZero };

@@ -9,9 +9,13 @@ namespace fw {
 namespace {
 
 template <int N, int D>
-concept NumberAllowed = requires { typename Number<N, D>; };
+concept NumberAllowed = requires {
+  typename Number<N, D>;
+};
 template <int Count, int Length, int Decimals>
-concept ArrayAllowed = requires { typename Array<Count, Length, Decimals>; };
+concept ArrayAllowed = requires {
+  typename Array<Count, Length, Decimals>;
+};
 
 static_assert(NumberAllowed<1, 0> && NumberAllowed<15, 0> && NumberAllowed<15, 15> && NumberAllowed<9, 2>);
 static_assert(!NumberAllowed<16, 0>, "more than 15 digits");

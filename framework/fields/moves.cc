@@ -24,9 +24,7 @@ void load_text(FieldRef field, std::string_view text) {
   std::copy_n(text.data(), std::min(text.size(), static_cast<size_t>(field.length())), field.data());
 }
 
-void place(char* record, int position, FieldRef field) {
-  copy(record + (position - 1), field.data(), field.length());
-}
+void place(char* record, int position, FieldRef field) { copy(record + (position - 1), field.data(), field.length()); }
 
 void move_right(FieldRef source, FieldRef target) {
   const int count = std::min(source.length(), target.length());

@@ -39,6 +39,7 @@ TEST_P(Moves, Copy) {
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Bytes, Moves, ::testing::Values(
     Case{"RightLongerSource", Move::kRight, "ABCDE", "XYZ", "CDE"},
     Case{"RightShorterSource", Move::kRight, "AB", "XYZ", "XAB"},
@@ -46,7 +47,9 @@ INSTANTIATE_TEST_SUITE_P(Bytes, Moves, ::testing::Values(
     Case{"LeftShorterSource", Move::kLeft, "AB", "XYZ", "ABZ"},
     Case{"LeftLongerSource", Move::kLeft, "ABCDE", "XYZ", "ABC"}),
     ::testing::PrintToStringParamName());
+// clang-format on
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Numeric, Moves, ::testing::Values(
     Case{"Digits", Move::kNumeric, "123", "999", "123"},
     Case{"BlankBecomesZero", Move::kNumeric, "1 3", "999", "103"},
@@ -57,6 +60,7 @@ INSTANTIATE_TEST_SUITE_P(Numeric, Moves, ::testing::Values(
     Case{"LongerSource", Move::kNumeric, "1234N", "999", "34N"},
     Case{"ShorterSourceLeavesHighDigits", Move::kNumeric, "2K", "999", "92K"}),
     ::testing::PrintToStringParamName());
+// clang-format on
 
 TEST(MoveArray, FromTheCurrentElement) {
   Array<3, 2> pairs;
@@ -112,6 +116,7 @@ void PrintTo(const EditCase& c, std::ostream* out) {
        << ::testing::PrintToString(std::string(c.edit_word));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(EditWords, PlaceEdited, ::testing::Values(
     EditCase{"000000512", "        0", "      512"},
     EditCase{"000000000", "        0", "         "},
@@ -125,6 +130,7 @@ INSTANTIATE_TEST_SUITE_P(EditWords, PlaceEdited, ::testing::Values(
     EditCase{"001234567", "   ,   0 ", " 12,34567"},
     EditCase{"512", "        0", "      512"},  // digits fill positions from the right
     EditCase{"000000512", "  0", "512"}));
+// clang-format on
 
 }  // namespace
 }  // namespace fw

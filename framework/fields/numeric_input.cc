@@ -30,6 +30,7 @@ using S = State;
 using A = Action;
 
 // Rows by state, columns by byte class: blank + - $ . digit letter , other.
+// clang-format off
 constexpr Step kTable[kStates][kByteClasses] = {
     // Start
     {go(S::kStart), go(S::kAfterSign), go(S::kAfterSign, A::kNegative), go(S::kAfterCurrency),
@@ -56,6 +57,7 @@ constexpr Step kTable[kStates][kByteClasses] = {
     // Trailing
     {go(S::kTrailing, A::kKeepZero), kErr, kErr, kErr, kErr, kErr, kErr, go(S::kTrailing), kErr},
 };
+// clang-format on
 
 constexpr char upper(char byte) { return byte >= 'a' && byte <= 'z' ? static_cast<char>(byte - 'a' + 'A') : byte; }
 
@@ -118,8 +120,7 @@ class KeptDigits {
     char* bytes = field.data();
     std::fill(bytes, bytes + length, '0');
     char* integer_end = bytes + integer_places;
-    for (int i = 0; i < integer_count_; ++i)
-      integer_end[i - integer_count_] = zoned::plain_digit(integer_[i]);
+    for (int i = 0; i < integer_count_; ++i) integer_end[i - integer_count_] = zoned::plain_digit(integer_[i]);
     for (int i = 0; i < fraction_count_; ++i) integer_end[i] = zoned::plain_digit(fraction_[i]);
     if (negative && length > 0) bytes[length - 1] = zoned::negative_digit(zoned::digit_of(bytes[length - 1]));
     return true;

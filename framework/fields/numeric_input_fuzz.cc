@@ -15,9 +15,7 @@ constexpr int kGuard = 8;
 constexpr int kMaxLength = 15;
 constexpr char kGuardByte = '\x7f';
 
-bool valid_last_byte(char byte) {
-  return (byte >= '0' && byte <= '9') || byte == '}' || (byte >= 'J' && byte <= 'R');
-}
+bool valid_last_byte(char byte) { return (byte >= '0' && byte <= '9') || byte == '}' || (byte >= 'J' && byte <= 'R'); }
 
 bool valid_number(const char* bytes, int length) {
   for (int i = 0; i + 1 < length; ++i)

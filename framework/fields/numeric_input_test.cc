@@ -41,6 +41,7 @@ void check(const Case& c) {
 class NumericInput : public ::testing::TestWithParam<Case> {};
 TEST_P(NumericInput, Reads) { check(GetParam()); }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(WholeNumbers, NumericInput, ::testing::Values(
     Case{"000012345", 9, 0, "000012345"},
     Case{"    12345", 9, 0, "000012345"},
@@ -58,7 +59,9 @@ INSTANTIATE_TEST_SUITE_P(WholeNumbers, NumericInput, ::testing::Values(
     Case{"000000000000012", 2, 0, "12"},  // leading zeros take no place
     Case{"999999999999999", 15, 0, "999999999999999"},
     Case{"7", 1, 0, "7"}));
+// clang-format on
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Signs, NumericInput, ::testing::Values(
     Case{"-12", 9, 0, "00000001K"},
     Case{"12-", 9, 0, "00000001K"},
@@ -76,7 +79,9 @@ INSTANTIATE_TEST_SUITE_P(Signs, NumericInput, ::testing::Values(
     Case{"1K,", 9, 0, "00000001K"},
     Case{"-12      ", 9, 0, "01200000}"},  // blanks after a leading sign count as zeros
     Case{"K", 1, 0, "K"}));
+// clang-format on
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(DecimalPoint, NumericInput, ::testing::Values(
     Case{"1.", 2, 0, "01"},
     Case{"123.", 2, 0, kInvalid},
@@ -98,7 +103,9 @@ INSTANTIATE_TEST_SUITE_P(DecimalPoint, NumericInput, ::testing::Values(
     Case{"1.5", 3, 3, kInvalid},
     Case{"1.2345", 9, 0, "000000001"},
     Case{"1,234.5", 9, 2, "000123450"}));
+// clang-format on
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Invalid, NumericInput, ::testing::Values(
     Case{"12 3", 9, 0, kInvalid},  // after a trailing blank only blanks and commas
     Case{"12X      ", 9, 0, kInvalid},
@@ -120,6 +127,7 @@ INSTANTIATE_TEST_SUITE_P(Invalid, NumericInput, ::testing::Values(
     Case{"\xB1", 9, 0, kInvalid},
     Case{"123", 2, 0, kInvalid},  // more digits than the field holds
     Case{"1234567890123456", 15, 0, kInvalid}));
+// clang-format on
 
 TEST(NumericInputPosition, ReadsFromTheGivenPositionOnly) {
   const std::string record = "XX-42YY";

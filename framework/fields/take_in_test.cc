@@ -34,12 +34,14 @@ void PrintTo(const CharacterCase& c, std::ostream* out) {
        << ::testing::PrintToString(std::string(c.before));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Parts, TakeInCharacter, ::testing::Values(
     CharacterCase{"ABC", "xxxxx", "ABC  ", 0},
     CharacterCase{"ABCDEF", "xxx", "ABC", 0},
     CharacterCase{"   ", "xxx", "   ", 2},
     CharacterCase{"", "xxx", "   ", 2},
     CharacterCase{"  A", "xx", "  ", 2}));
+// clang-format on
 
 TEST(TakeInArray, ShorterPartClearsTheRest) {
   Array<3, 2> pairs;

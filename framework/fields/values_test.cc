@@ -33,6 +33,7 @@ void PrintTo(const IndexCase& c, std::ostream* out) {
   *out << "index " << ::testing::PrintToString(std::string(c.index)) << " with " << c.decimals << " decimals";
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Indexes, SelectElement, ::testing::Values(
     IndexCase{"01", 0, Outcome::kOk, 1},
     IndexCase{"09", 0, Outcome::kOk, 9},
@@ -43,6 +44,7 @@ INSTANTIATE_TEST_SUITE_P(Indexes, SelectElement, ::testing::Values(
     IndexCase{"99", 0, Outcome::kIndexOutOfRange, 2},
     IndexCase{"999999999999999", 0, Outcome::kIndexOutOfRange, 2},
     IndexCase{"035", 1, Outcome::kOk, 3}));  // the whole part of 3.5
+// clang-format on
 
 TEST(WholeValue, DigitsAsAWholeSignedNumber) {
   EXPECT_EQ(whole_value(Num("000000001")), 1);
@@ -57,6 +59,7 @@ TEST(Identify, AllTestsMustHold) {
     IdTest test;
     bool holds;
   };
+  // clang-format off
   const Row rows[] = {
       {{1, IdKind::kCharEqual, 'A'}, true},     {{1, IdKind::kCharEqual, 'B'}, false},
       {{1, IdKind::kZoneEqual, 'O'}, true},     {{1, IdKind::kZoneEqual, '1'}, false},
@@ -65,6 +68,7 @@ TEST(Identify, AllTestsMustHold) {
       {{3, IdKind::kZoneNotEqual, 'B'}, true},  {{3, IdKind::kZoneNotEqual, 'a'}, false},
       {{2, IdKind::kDigitNotEqual, '2'}, true}, {{2, IdKind::kDigitNotEqual, 'Q'}, false},
   };
+  // clang-format on
   for (const Row& row : rows) {
     EXPECT_EQ(identify(record.data(), &row.test, 1), row.holds)
         << "position " << row.test.position << " char " << row.test.ch;

@@ -23,8 +23,6 @@ constexpr int last_digit_of(char byte) {
 constexpr char plain_digit(int digit) { return static_cast<char>('0' + digit); }
 
 // "}" for 0, "J".."R" for 1..9.
-constexpr char negative_digit(int digit) {
-  return digit == 0 ? '}' : static_cast<char>('J' + digit - 1);
-}
+constexpr char negative_digit(int digit) { return digit == 0 ? '}' : static_cast<char>('J' + digit - 1); }
 
 }  // namespace fw::zoned

@@ -8,9 +8,7 @@ bool is_separator(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\
 bool is_delimiter(char c) { return c == ',' || c == '=' || c == '+' || c == '/'; }
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-bool is_word(const std::vector<CommandToken>& tokens, size_t i) {
-  return i < tokens.size() && !tokens[i].delimiter;
-}
+bool is_word(const std::vector<CommandToken>& tokens, size_t i) { return i < tokens.size() && !tokens[i].delimiter; }
 bool is(const std::vector<CommandToken>& tokens, size_t i, char delimiter) {
   return i < tokens.size() && tokens[i].delimiter && tokens[i].text[0] == delimiter;
 }

@@ -11,6 +11,7 @@ struct Case {
   const char* message = nullptr;
 };
 
+// clang-format off
 const Case kCases[] = {
     {"", {}},
     {"   \t\r\n ", {}},
@@ -32,6 +33,7 @@ const Case kCases[] = {
     {"A=B/C", {}, "syntax error in command line"},
     {"A==B", {}, "syntax error in command line"},
 };
+// clang-format on
 
 TEST(CommandLineTest, ReadsAssignmentsOrNamesTheFault) {
   for (const Case& c : kCases) {
@@ -54,9 +56,8 @@ TEST(CommandLineTest, ReadsAssignmentsOrNamesTheFault) {
 
 TEST(CommandLineTest, DelimitersStandAloneAndWordsAreUpperCased) {
   std::vector<CommandToken> tokens = split_command_line("ab=c,d+e/f");
-  std::vector<CommandToken> expected = {{"AB", false}, {"=", true}, {"C", false}, {",", true},
-                                        {"D", false},  {"+", true}, {"E", false}, {"/", true},
-                                        {"F", false}};
+  std::vector<CommandToken> expected = {{"AB", false}, {"=", true},  {"C", false}, {",", true}, {"D", false},
+                                        {"+", true},   {"E", false}, {"/", true},  {"F", false}};
   EXPECT_EQ(tokens, expected);
 }
 

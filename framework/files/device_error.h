@@ -14,8 +14,7 @@ namespace fw {
 
 class Console;
 
-constexpr std::string_view kCriticalErrorText =
-    "Critical error, hit C(ancel), I(gnore), or any key to retry ";
+constexpr std::string_view kCriticalErrorText = "Critical error, hit C(ancel), I(gnore), or any key to retry ";
 
 class CriticalErrorPrompt {
  public:

@@ -21,17 +21,20 @@ Answer answer_to(std::string_view keys) {
 }
 
 TEST(CriticalErrorPromptTest, OneKeyDecides) {
+  // clang-format off
   const std::pair<const char*, Answer> kKeys[] = {
       {"C", Answer::kCancel}, {"c", Answer::kCancel}, {"I", Answer::kIgnore}, {"i", Answer::kIgnore},
       {"R", Answer::kRetry},  {"0", Answer::kRetry},  {"\r", Answer::kRetry}, {"", Answer::kCancel},
   };
+  // clang-format on
   for (auto [keys, answer] : kKeys) EXPECT_EQ(answer_to(keys), answer) << "keys '" << keys << "'";
 }
 
 TEST(CriticalErrorPromptTest, OtherFilesAreWrittenOutBeforeTheTextShows) {
   ScriptedConsole console("I");
   std::vector<std::string> events;
-  ConsoleCriticalErrorPrompt prompt(&console, [&] { events.push_back("flush " + std::to_string(console.log().size())); });
+  ConsoleCriticalErrorPrompt prompt(&console,
+                                    [&] { events.push_back("flush " + std::to_string(console.log().size())); });
   prompt.retry(FsStatus::critical_error());
   EXPECT_EQ(events, std::vector<std::string>{"flush 0"});
   ASSERT_GE(console.log().size(), 1u);
@@ -42,7 +45,10 @@ TEST(CriticalErrorPromptTest, RetriesUntilTheCallSucceedsOrIsIgnored) {
   ScriptedConsole console("xyI");
   ConsoleCriticalErrorPrompt prompt(&console, nullptr);
   int calls = 0;
-  FsStatus status = with_device_retry(&prompt, [&] { ++calls; return FsStatus::critical_error(); });
+  FsStatus status = with_device_retry(&prompt, [&] {
+    ++calls;
+    return FsStatus::critical_error();
+  });
   EXPECT_EQ(calls, 3);
   EXPECT_EQ(status.error, dos::kFailOnCriticalError);
   EXPECT_FALSE(status.critical);

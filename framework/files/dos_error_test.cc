@@ -8,11 +8,13 @@ namespace fw {
 namespace {
 
 TEST(DosErrorTest, MapsHostErrorsToExtendedCodes) {
+  // clang-format off
   const std::pair<int, int> kTable[] = {
       {ENOENT, 2},  {ENOTDIR, 3}, {EMFILE, 4},  {EACCES, 5},  {EPERM, 5},   {EISDIR, 5},
       {ENOMEM, 8},  {EBUSY, 32},  {ETXTBSY, 32}, {EAGAIN, 33}, {EEXIST, 80}, {ENOSPC, 31},
       {EFBIG, 31},  {EINVAL, 31}, {ENAMETOOLONG, 31},
   };
+  // clang-format on
   for (auto [error, code] : kTable) EXPECT_EQ(dos_error_from_errno(error), code) << error;
 }
 

@@ -13,6 +13,7 @@ TEST(DosPathTest, PathOfAFileFromItsFirstAssignmentOrItsName) {
 }
 
 TEST(DosPathTest, DefaultExtensionOnlyWhereTheNamePartHasNone) {
+  // clang-format off
   const std::pair<const char*, const char*> kExamples[] = {
       {"A:\\DATA\\BIG.DAT", "A:\\DATA\\BIG.DAT"},
       {"A:BIG", "A:BIG.DAT"},
@@ -25,6 +26,7 @@ TEST(DosPathTest, DefaultExtensionOnlyWhereTheNamePartHasNone) {
       {"BIG.TXT", "BIG.TXT"},
       {"A.B.C", "A.B.C"},
   };
+  // clang-format on
   for (auto [text, path] : kExamples) EXPECT_EQ(file_path(text), path) << text;
 }
 
@@ -45,6 +47,7 @@ TEST(DosPathTest, SplitsDriveDirectoryNameAndExtension) {
 }
 
 TEST(DosPathTest, DevicesByNamePartWhateverTheExtension) {
+  // clang-format off
   const std::pair<const char*, DosDevice> kExamples[] = {
       {"CON", DosDevice::kConsole},      {"CON.DAT", DosDevice::kConsole},
       {"A:\\X\\con.txt", DosDevice::kConsole}, {"NUL.DAT", DosDevice::kNull},
@@ -52,6 +55,7 @@ TEST(DosPathTest, DevicesByNamePartWhateverTheExtension) {
       {"LPT3.DAT", DosDevice::kPrinter}, {"LPT4.DAT", DosDevice::kNone},
       {"CONSOLE.DAT", DosDevice::kNone}, {"CON\\BIG.DAT", DosDevice::kNone},
   };
+  // clang-format on
   for (auto [path, device] : kExamples) EXPECT_EQ(device_of(path), device) << path;
 }
 
@@ -63,6 +67,7 @@ TEST(DosPathTest, RoutesFromDriveRootOrCurrentDirectory) {
     const char* base;
     std::vector<std::string> components;
   };
+  // clang-format off
   const Example kExamples[] = {
       {"A:\\DATA\\BIG.DAT", 0, "/media/floppy", {"DATA", "BIG.DAT"}},
       {"A:BIG.DAT", 0, "/media/floppy", {"BIG.DAT"}},
@@ -74,6 +79,7 @@ TEST(DosPathTest, RoutesFromDriveRootOrCurrentDirectory) {
       {"B:BIG.DAT", 15, "", {}},
       {"AB:BIG.DAT", 15, "", {}},
   };
+  // clang-format on
   for (const Example& e : kExamples) {
     HostRoute route;
     EXPECT_EQ(route_dos_path(e.path, drives, &route), e.error) << e.path;

@@ -228,8 +228,8 @@ class PosixFileSystem : public FileSystem {
     if (!file.host_file) return keep(fd, std::move(file), handle);
     if (const OpenFile* other = open_here(file, /*writers_only=*/false)) {
       ::close(fd);
-      return refuse(dos::kSharingViolation,
-                    "it is the same file as " + other->host_path + ", which this run " + (other->writer ? "writes" : "reads"));
+      return refuse(dos::kSharingViolation, "it is the same file as " + other->host_path + ", which this run " +
+                                                (other->writer ? "writes" : "reads"));
     }
     // One writer per file: a second run on the same file is refused here
     // instead of interleaving its records with ours.
@@ -304,8 +304,7 @@ class PosixFileSystem : public FileSystem {
   // those that write), through whatever links led to it.
   const OpenFile* open_here(const OpenFile& file, bool writers_only) const {
     for (const auto& [handle, other] : open_) {
-      if (other.device == file.device && other.inode == file.inode && (other.writer || !writers_only))
-        return &other;
+      if (other.device == file.device && other.inode == file.inode && (other.writer || !writers_only)) return &other;
     }
     return nullptr;
   }
@@ -389,8 +388,6 @@ std::unique_ptr<FileSystem> make_posix_file_system(DriveMap drives) {
   return std::make_unique<PosixFileSystem>(std::move(drives));
 }
 
-std::unique_ptr<FileSystem> make_process_file_system() {
-  return make_posix_file_system(drives_from_environment());
-}
+std::unique_ptr<FileSystem> make_process_file_system() { return make_posix_file_system(drives_from_environment()); }
 
 }  // namespace fw

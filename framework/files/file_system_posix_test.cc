@@ -75,8 +75,10 @@ TEST(PosixFileSystemTest, DrivesComeFromTheEnvironmentUpToZ) {
   EXPECT_EQ(read_all(*fs, "z:last.dat"), "on drive Z");
 
   for (const Saved& variable : saved) {
-    if (variable.value) setenv(variable.name.c_str(), variable.value->c_str(), 1);
-    else unsetenv(variable.name.c_str());
+    if (variable.value)
+      setenv(variable.name.c_str(), variable.value->c_str(), 1);
+    else
+      unsetenv(variable.name.c_str());
   }
 }
 
@@ -98,7 +100,8 @@ TEST(PosixFileSystemTest, RelativePathsStartInTheCurrentDirectoryAndRootedOnesAt
   EXPECT_EQ(read_all(*fs, "REL.DAT"), "relative");
   std::string rooted = dir.path("rel.dat");
   std::string dos = rooted;
-  for (char& c : dos) if (c == '/') c = '\\';
+  for (char& c : dos)
+    if (c == '/') c = '\\';
   EXPECT_EQ(read_all(*fs, dos), "relative");
 }
 

@@ -45,8 +45,8 @@ class RunPrompt : public CriticalErrorPrompt {
   RunPrompt(Run& run, const RecordFile& file) : run_(run), file_(file) {}
   bool retry(const FsStatus& failure) override {
     Run& run = run_;
-    return ConsoleCriticalErrorPrompt(run.platform().console, [&run] { run.flush_files(); }, file_.name(),
-                                      detail_of(run, file_).host_path)
+    return ConsoleCriticalErrorPrompt(
+               run.platform().console, [&run] { run.flush_files(); }, file_.name(), detail_of(run, file_).host_path)
         .retry(failure);
   }
 
@@ -84,9 +84,7 @@ std::string name_and_extension(const std::string& path) {
 }  // namespace
 
 RecordFile::RecordFile(const FileDeclaration& declaration)
-    : File(declaration.name),
-      declaration_(declaration),
-      name_text_(declaration.name) {
+    : File(declaration.name), declaration_(declaration), name_text_(declaration.name) {
   if (declaration.record_length < 1 || declaration.record_length > kMaxRecordLength)
     throw std::length_error(name_text_ + ": record length " + std::to_string(declaration.record_length) +
                             " is not 1 to " + std::to_string(kMaxRecordLength));
@@ -343,11 +341,8 @@ bool RecordFile::read_fixed(Run& run) {
       run.halt(kShortRecord, this, detail_of(run, *this, result));
       return false;
     case RecordReader::Outcome::kReadError:
-    case RecordReader::Outcome::kSeekError:
-      return end_at_read_error(run, result.error, result.host_error);
-    default:
-      state_ = State::kEnded;
-      return false;
+    case RecordReader::Outcome::kSeekError: return end_at_read_error(run, result.error, result.host_error);
+    default: state_ = State::kEnded; return false;
   }
 }
 
@@ -363,11 +358,8 @@ bool RecordFile::read_text(Run& run) {
         run.halt(kLineTooLong, this, detail_of(run, *this, result));
         continue;
       case RecordReader::Outcome::kReadError:
-      case RecordReader::Outcome::kSeekError:
-        return end_at_read_error(run, result.error, result.host_error);
-      default:
-        state_ = State::kEnded;
-        return false;
+      case RecordReader::Outcome::kSeekError: return end_at_read_error(run, result.error, result.host_error);
+      default: state_ = State::kEnded; return false;
     }
   }
 }

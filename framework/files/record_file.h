@@ -34,10 +34,10 @@ struct FsStatus;
 class RecordReader;
 
 enum class FileUse {
-  kInput,          // opened at start-up, must exist
-  kPrimaryInput,   // input read record by record by the cycle
-  kOutput,         // created (or emptied) at start-up
-  kExtend,         // output opened for extension: existing content stays
+  kInput,         // opened at start-up, must exist
+  kPrimaryInput,  // input read record by record by the cycle
+  kOutput,        // created (or emptied) at start-up
+  kExtend,        // output opened for extension: existing content stays
 };
 
 // Whether a file opened for extension has its records start on its last
@@ -62,7 +62,7 @@ constexpr int kMaxRecordLength = 512;
 struct FileDeclaration {
   std::string_view name;  // up to 8 characters
   FileUse use;
-  int record_length;      // 1..kMaxRecordLength (a file of another length is refused: std::length_error)
+  int record_length;  // 1..kMaxRecordLength (a file of another length is refused: std::length_error)
   RecordForm form = RecordForm::kFixed;
 };
 

@@ -75,6 +75,7 @@ TEST_F(RecordFileTest, OpenForExtensionKeepsContentAndOverwritesAFinal1A) {
     int records;
     std::string after;
   };
+  // clang-format off
   const Case kCases[] = {
       {"ends in 1A", "abc\x1A", 2, "abcXX"},
       {"ends in another byte", "abc", 2, "abcXX"},
@@ -83,6 +84,7 @@ TEST_F(RecordFileTest, OpenForExtensionKeepsContentAndOverwritesAFinal1A) {
       {"1A kept when nothing is written", "abc\x1A", 0, "abc\x1A"},
       {"only a 1A", "\x1A", 1, "X"},
   };
+  // clang-format on
   for (const Case& c : kCases) {
     std::filesystem::remove(dir_.path("INFILE2.DAT"));
     if (c.before) dir_.write("INFILE2.DAT", c.before);
@@ -117,6 +119,7 @@ TEST_F(RecordFileTest, AnOutputRecordHoldsItsFillWhereNoFieldIsPlaced) {
     const char* name;
     std::vector<Place> places;
   };
+  // clang-format off
   const Case kCases[] = {
       {"two halves cover it", {{1, a}, {257, b}}},
       {"first half only", {{1, a}}},
@@ -125,6 +128,7 @@ TEST_F(RecordFileTest, AnOutputRecordHoldsItsFillWhereNoFieldIsPlaced) {
       {"a short field at the end", {{1, a}, {503, c}}},
       {"nothing placed", {}},
   };
+  // clang-format on
   for (const Case& k : kCases) {
     RecordFile file({"FILSEC1", FileUse::kOutput, 512});
     fw::Run& r = run({&file});
@@ -173,12 +177,14 @@ TEST_F(RecordFileTest, OutputFileIsEmptiedAtOpenEvenWhenNothingIsWritten) {
 }
 
 TEST_F(RecordFileTest, TextRecordsAreTrimmedAndEndInACarriageReturn) {
+  // clang-format off
   const std::pair<std::string, std::string> kRecords[] = {
       {"ECHO OFF" + std::string(72, ' '), "ECHO OFF\r"},
       {std::string(80, ' '), "\r"},
       {"A  B" + std::string(3, '\0') + " " + std::string(72, '\0'), "A  B\r"},
       {std::string(80, 'Z'), std::string(80, 'Z') + "\r"},
   };
+  // clang-format on
   for (const auto& [record, stored] : kRecords) {
     RecordFile file({"DIV2", FileUse::kOutput, 80, RecordForm::kText});
     fw::Run& r = run({});
@@ -207,6 +213,7 @@ TEST_F(RecordFileTest, OpenFailuresHaltWithTheEndingChoicesOnly) {
     FsStatus failure;
     const char* halt;
   };
+  // clang-format off
   const Case kCases[] = {
       {"input not found", FileUse::kInput, FsStatus::failure(2), "HALT EXIT #: 31    FILE NAME: DVPARM"},
       {"input sharing violation", FileUse::kInput, FsStatus::failure(32), "HALT EXIT #: 41    FILE NAME: DVPARM"},
@@ -214,6 +221,7 @@ TEST_F(RecordFileTest, OpenFailuresHaltWithTheEndingChoicesOnly) {
       {"output in use", FileUse::kOutput, FsStatus::failure(32), "HALT EXIT #: 42    FILE NAME: DVPARM"},
       {"extension cannot be created", FileUse::kExtend, FsStatus::failure(3), "HALT EXIT #: 32    FILE NAME: DVPARM"},
   };
+  // clang-format on
   for (const Case& c : kCases) {
     console_ = ScriptedConsole("013");
     faults_.clear();
@@ -245,6 +253,7 @@ TEST_F(RecordFileTest, ReadByRelativeRecordNumber) {
     std::vector<std::string> halts;
     bool found;
   };
+  // clang-format off
   const Case kCases[] = {
       {"record 1 of an empty file", "", 1, "", {}, false},
       {"record 1", std::string(51, 'p'), 1, "", {}, true},
@@ -253,6 +262,7 @@ TEST_F(RecordFileTest, ReadByRelativeRecordNumber) {
       {"record number 0", std::string(51, 'p'), 0, "0", {"HALT EXIT #: 28"}, false},
       {"short record", "short", 1, "0", {"HALT EXIT #: 81    FILE NAME: DVPARM"}, false},
   };
+  // clang-format on
   for (const Case& c : kCases) {
     console_ = ScriptedConsole(c.keys);
     dir_.write("DVPARM.DAT", c.file);
@@ -282,8 +292,8 @@ TEST_F(RecordFileTest, NotFoundWithoutIndicatorHalts30AndEndWithoutIndicatorHalt
   Number<1> one(1);
   dvparm.read_by_number(r, one, 0);
   dirin.read_next(r, 0);
-  EXPECT_EQ(halts(), (std::vector<std::string>{"HALT EXIT #: 30    FILE NAME: DVPARM",
-                                               "HALT EXIT #: 18    FILE NAME: DIRIN"}));
+  EXPECT_EQ(halts(),
+            (std::vector<std::string>{"HALT EXIT #: 30    FILE NAME: DVPARM", "HALT EXIT #: 18    FILE NAME: DIRIN"}));
 }
 
 TEST_F(RecordFileTest, ShortLastRecordEndsTheFileAfterItsHalt) {
@@ -367,10 +377,12 @@ TEST_F(RecordFileTest, CancelWhileClosingKeepsWholeRecords) {
     int failing_writes;
     std::string after;
   };
+  // clang-format off
   const Case kCases[] = {
       {"the device takes the rest", 0, "old" + std::string(512, 'a') + std::string(512, 'b') + std::string(512, 'c')},
       {"the device takes nothing more", 100, "old" + std::string(512, 'a')},
   };
+  // clang-format on
   for (const Case& c : kCases) {
     console_ = ScriptedConsole("C");
     dir_.write("INFILE2.DAT", "old");

@@ -49,7 +49,7 @@ RecordReader::Result RecordReader::next_fixed(char* record, int length, Critical
 }
 
 RecordReader::Result RecordReader::next_fixed_in_place(char* area, int length, const char** record,
-                                                      CriticalErrorPrompt* prompt) {
+                                                       CriticalErrorPrompt* prompt) {
   if (next_buffered(length, record)) return {Outcome::kRecord};
   // A record that needs a refill first, a short one, the end, a failure:
   // all as next_fixed has them.
@@ -101,12 +101,10 @@ RecordReader::Result RecordReader::next_line(char* record, int length, CriticalE
   return line_end(line_length, size);
 }
 
-RecordReader::Result RecordReader::read_at(int64_t offset, char* record, int length,
-                                           CriticalErrorPrompt* prompt) {
+RecordReader::Result RecordReader::read_at(int64_t offset, char* record, int length, CriticalErrorPrompt* prompt) {
   int64_t position = 0;
-  FsStatus status = with_device_retry(prompt, [&] {
-    return file_system_->seek(handle_, offset, Whence::kStart, &position);
-  });
+  FsStatus status =
+      with_device_retry(prompt, [&] { return file_system_->seek(handle_, offset, Whence::kStart, &position); });
   if (!status.ok()) return {Outcome::kSeekError, status.error, status.host_error};
   begin_ = end_ = 0;
   at_end_ = false;

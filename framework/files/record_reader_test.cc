@@ -47,7 +47,8 @@ class ReaderFixture {
       const char* record = nullptr;
       RecordReader::Result result = reader_->next_fixed_in_place(area.data(), length, &record, nullptr);
       const std::string with_after(record, static_cast<size_t>(length) + 2);
-      results.emplace_back(result.outcome, result.outcome == Outcome::kEnd ? "" : with_after.substr(0, static_cast<size_t>(length)));
+      results.emplace_back(result.outcome,
+                           result.outcome == Outcome::kEnd ? "" : with_after.substr(0, static_cast<size_t>(length)));
       if (result.outcome != Outcome::kRecord) break;
     }
     return results;
@@ -87,6 +88,7 @@ TEST(FixedReaderTest, WholeRecordsThenTheEndByThe1ARule) {
     std::string file;
     std::vector<Outcome> outcomes;
   };
+  // clang-format off
   const Case kCases[] = {
       {"empty", "", {Outcome::kEnd}},
       {"two records", two, {Outcome::kRecord, Outcome::kRecord, Outcome::kEnd}},
@@ -98,6 +100,7 @@ TEST(FixedReaderTest, WholeRecordsThenTheEndByThe1ARule) {
       {"many buffers", bytes_of(512 * 5, 9), {Outcome::kRecord, Outcome::kRecord, Outcome::kRecord,
                                               Outcome::kRecord, Outcome::kRecord, Outcome::kEnd}},
   };
+  // clang-format on
   for (const Case& c : kCases) {
     ReaderFixture fixture(c.file);
     auto results = fixture.read_fixed(512);
@@ -194,6 +197,7 @@ TEST(TextReaderTest, LinesEndInCarriageReturnAndLineFeed) {
     std::string file;
     std::vector<std::pair<Outcome, std::string>> lines;  // records of 8
   };
+  // clang-format off
   const Case kCases[] = {
       {"empty", "", {{Outcome::kEnd, ""}}},
       {"two lines", "AB\r\nCD\r\n", {{Outcome::kRecord, "AB      "}, {Outcome::kRecord, "CD      "}, {Outcome::kEnd, ""}}},
@@ -210,6 +214,7 @@ TEST(TextReaderTest, LinesEndInCarriageReturnAndLineFeed) {
       {"one more is too long", "123456789\r\nX", {{Outcome::kTooLong, ""}, {Outcome::kRecord, "X       "}, {Outcome::kEnd, ""}}},
       {"too long at the end", "123456789", {{Outcome::kTooLong, ""}, {Outcome::kEnd, ""}}},
   };
+  // clang-format on
   for (const Case& c : kCases) {
     ReaderFixture fixture(c.file);
     EXPECT_EQ(fixture.read_lines(8), c.lines) << c.name;

@@ -5,8 +5,7 @@
 
 namespace fw {
 
-RecordWriter::RecordWriter(FileSystem* file_system, int handle, int64_t position, int fixed_length,
-                           size_t buffer_size)
+RecordWriter::RecordWriter(FileSystem* file_system, int handle, int64_t position, int fixed_length, size_t buffer_size)
     : file_system_(file_system),
       handle_(handle),
       file_position_(position),
@@ -14,8 +13,7 @@ RecordWriter::RecordWriter(FileSystem* file_system, int handle, int64_t position
       buffer_size_(buffer_size < 16 ? 16 : buffer_size),
       fixed_length_(fixed_length > 0 ? static_cast<size_t>(fixed_length) : 0) {}
 
-void RecordWriter::append_slowly(const char* data, size_t size, bool carriage_return,
-                                 const WriteContext& context) {
+void RecordWriter::append_slowly(const char* data, size_t size, bool carriage_return, const WriteContext& context) {
   size_t total = size + (carriage_return ? 1 : 0);
   // Nearly every record fits the buffer as it is.
   if (end_ + total > capacity_) make_room(total, context);
@@ -144,4 +142,3 @@ void RecordWriter::flush_and_sync(const WriteContext& context) {
 }
 
 }  // namespace fw
-

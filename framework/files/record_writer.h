@@ -88,19 +88,19 @@ class RecordWriter {
 
   FileSystem* file_system_;
   int handle_;
-  int64_t file_position_;      // where the byte at done_ goes
-  int64_t start_position_;     // where the first record went
+  int64_t file_position_;   // where the byte at done_ goes
+  int64_t start_position_;  // where the first record went
   size_t buffer_size_;
   std::unique_ptr<char[]> buffer_;  // allocated at the first record, not cleared
-  size_t capacity_ = 0;        // of buffer_
-  size_t fast_limit_ = 0;      // fixed-length records below this go in inline
+  size_t capacity_ = 0;             // of buffer_
+  size_t fast_limit_ = 0;           // fixed-length records below this go in inline
   size_t fixed_length_;
-  std::vector<size_t> ends_;   // end of each buffered record, in order (text only)
-  size_t done_ = 0;            // bytes before this are on the file (or lost)
+  std::vector<size_t> ends_;  // end of each buffered record, in order (text only)
+  size_t done_ = 0;           // bytes before this are on the file (or lost)
   size_t end_ = 0;
   bool flushing_ = false;
-  bool one_by_one_ = false;    // a write of this buffer failed
-  bool wrote_ = false;         // a write was made at all
+  bool one_by_one_ = false;  // a write of this buffer failed
+  bool wrote_ = false;       // a write was made at all
 };
 
 }  // namespace fw

@@ -34,8 +34,7 @@ void Writeback::wrote(int handle, size_t size) {
   }
   last_written_ = handle;
   Output& current = output(handle);
-  if (current.applies == Applies::kUnknown)
-    current.applies = writeback_applies(handle) ? Applies::kYes : Applies::kNo;
+  if (current.applies == Applies::kUnknown) current.applies = writeback_applies(handle) ? Applies::kYes : Applies::kNo;
   if (current.applies == Applies::kNo) return;
   current.pending += size;
   if (current.pending >= kStep) hand_over(handle, current);

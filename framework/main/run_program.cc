@@ -41,8 +41,8 @@ int bind_and_drive(Program& program, Console& console, const std::string& tail) 
 
 int run_program(Program& program, int argc, char** argv) {
   // Before the console, so that nothing else is written or watched.
-  if (std::optional<int> status = answer_standard_option(
-          argc, argv, [&] { return program_usage(command_name(argc, argv), program.files()); }))
+  if (std::optional<int> status =
+          answer_standard_option(argc, argv, [&] { return program_usage(command_name(argc, argv), program.files()); }))
     return *status;
   // Before any file or pipe is opened; after the answer to --help, which
   // opens none and reports a closed output as the write error it is.

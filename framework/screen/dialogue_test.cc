@@ -79,6 +79,7 @@ TEST(DialogueTest, RunsTheStepsOfEachOptionUntilTheRunIsToEnd) {
     std::string log;
     bool invalid_option_on;
   };
+  // clang-format off
   const Case kCases[] = {
       {"option 1 shown first and accepted", "\r", {true}, "D R ", false},
       {"99 on the first display", "99\r", {}, "D L ", false},
@@ -88,6 +89,7 @@ TEST(DialogueTest, RunsTheStepsOfEachOptionUntilTheRunIsToEnd) {
       {"end of input leaves", "\x04", {}, "D L ", false},
       {"end of input after a refused request", "\r\x04", {false}, "D R D L ", false},
   };
+  // clang-format on
   const fs::path dir = fs::temp_directory_path() / ("dialogue-" + std::to_string(getpid()));
   fs::create_directories(dir);
   std::ofstream(dir / "DIALOG.FMT") << "format COPY\n  input 1 80 1 text=\"1\" protect hidden\n  input 2 1 2\nend\n";

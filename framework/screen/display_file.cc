@@ -111,12 +111,12 @@ DisplayFile::KeyList DisplayFile::fields_to_key(Run& run) {
   }
   if (count > kMaxFieldsToKey || list.input_length > record_length_) {
     const std::string name = current_format_->name.substr(0, current_format_->name.find_last_not_of(' ') + 1);
-    format_file_unusable(run, "format " + name +
-                                  (count > kMaxFieldsToKey
-                                       ? " has more than " + std::to_string(kMaxFieldsToKey) + " fields to key"
-                                       : " has input fields of " + std::to_string(list.input_length) +
-                                             " characters, longer than the record of " +
-                                             std::to_string(record_length_)));
+    format_file_unusable(
+        run,
+        "format " + name +
+            (count > kMaxFieldsToKey ? " has more than " + std::to_string(kMaxFieldsToKey) + " fields to key"
+                                     : " has input fields of " + std::to_string(list.input_length) +
+                                           " characters, longer than the record of " + std::to_string(record_length_)));
   }
   return list;
 }
@@ -206,22 +206,15 @@ ReadOutcome DisplayFile::edit(Run& run, FieldEditor& editor) {
     EditOutcome outcome = editor.press(key);
     for (int i = alarms; i < editor.alarms(); ++i) console.bell();
     switch (outcome) {
-      case EditOutcome::kEditing:
-        console.echo_screen(screen_);
-        continue;
+      case EditOutcome::kEditing: console.echo_screen(screen_); continue;
       case EditOutcome::kHelp:
         show_help(run);
         editor.redraw();
         console.show_screen(screen_);
         continue;
-      case EditOutcome::kRecord:
-        console.echo_screen(screen_);
-        return ReadOutcome::kRecord;
-      case EditOutcome::kSpecialKey:
-        console.echo_screen(screen_);
-        return ReadOutcome::kSpecialKey;
-      case EditOutcome::kEndOfInput:
-        return ReadOutcome::kEndOfInput;
+      case EditOutcome::kRecord: console.echo_screen(screen_); return ReadOutcome::kRecord;
+      case EditOutcome::kSpecialKey: console.echo_screen(screen_); return ReadOutcome::kSpecialKey;
+      case EditOutcome::kEndOfInput: return ReadOutcome::kEndOfInput;
     }
   }
 }

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -14,8 +14,8 @@
 #include "framework/cycle/fake_program.h"
 #include "framework/cycle/program.h"
 #include "framework/cycle/run.h"
-#include "framework/files/testing/fault_file_system.h"
 #include "framework/files/file_system-posix.h"
+#include "framework/files/testing/fault_file_system.h"
 #include "framework/unwind.h"
 
 namespace fw {
@@ -29,8 +29,9 @@ namespace fs = std::filesystem;
 class ScreenProgram : public Program {
  public:
   ScreenProgram() {
-    screen.record_types = {RecordType{{IdTest{1, IdKind::kCharEqual, '1'}}, 0,
-                                      [this](Run&, const char* record) { taken = std::string(record, 20); }}};
+    screen.record_types = {RecordType{{IdTest{1, IdKind::kCharEqual, '1'}}, 0, [this](Run&, const char* record) {
+                                        taken = std::string(record, 20);
+                                      }}};
   }
   std::vector<File*> files() override { return {&screen, &journaling}; }
   void detail_calculations(Run&) override {}
@@ -131,12 +132,14 @@ TEST_F(DisplayFileTest, FormatNameNotInTheFileHalts38) {
 TEST_F(DisplayFileTest, UnreadableFormatFileHalts38) {
   format_file(kCodeAndTwoFields);
   for (bool at_open : {true, false}) {
-    if (at_open) files_.add({testing::Call::kOpen, "", 0, FsStatus::failure(dos::kAccessDenied, EACCES)});
-    else files_.add({testing::Call::kRead, "", 0, FsStatus::failure(dos::kGeneralFailure, EIO)});
+    if (at_open)
+      files_.add({testing::Call::kOpen, "", 0, FsStatus::failure(dos::kAccessDenied, EACCES)});
+    else
+      files_.add({testing::Call::kRead, "", 0, FsStatus::failure(dos::kGeneralFailure, EIO)});
     EXPECT_THROW(open(), AbortRun);
     EXPECT_TRUE(halted_with(38));
-    EXPECT_EQ(reason(), "SCRTEST: its format file " + (dir_ / "SCRTEST.FMT").string() + " cannot be used: " +
-                            std::strerror(at_open ? EACCES : EIO));
+    EXPECT_EQ(reason(), "SCRTEST: its format file " + (dir_ / "SCRTEST.FMT").string() +
+                            " cannot be used: " + std::strerror(at_open ? EACCES : EIO));
   }
 }
 
@@ -191,7 +194,9 @@ TEST_F(DisplayFileTest, AfterEokbdEveryReadEndsAtOnce) {
   format_file(kCodeAndTwoFields);
   open();
   write("ABC");
-  console_.type("x\x04" "yz\r");
+  console_.type(
+      "x\x04"
+      "yz\r");
   EXPECT_EQ(program_.screen.read(run_, 60), ReadOutcome::kEndOfInput);
   EXPECT_TRUE(run_.on(60));
   EXPECT_EQ(program_.taken, "<nothing>");
@@ -216,7 +221,11 @@ TEST_F(DisplayFileTest, CommandKeysSetTheirIndicators) {
   open();
   run_.set(ind::kCommandKey1 + 4);
   write("");
-  console_.type("\x01" "2" "\x01" "3");
+  console_.type(
+      "\x01"
+      "2"
+      "\x01"
+      "3");
   EXPECT_EQ(program_.screen.read(run_), ReadOutcome::kRecord);
   EXPECT_EQ(console_.bells(), 1) << "cmd2 is not allowed: the alarm only";
   EXPECT_TRUE(run_.on(ind::kCommandKey1 + 2));
@@ -234,11 +243,15 @@ TEST_F(DisplayFileTest, AllowancesKeptByTheMarkOfTheNextFormat) {
   console_.type("\r");
   program_.screen.read(run_);
   write("", "B");
-  console_.type("\x01" "3");
+  console_.type(
+      "\x01"
+      "3");
   EXPECT_EQ(program_.screen.read(run_), ReadOutcome::kRecord);
   EXPECT_TRUE(run_.on(ind::kCommandKey1 + 2));
   write("", "C");
-  console_.type("\x01" "3\r");
+  console_.type(
+      "\x01"
+      "3\r");
   program_.screen.read(run_);
   EXPECT_EQ(console_.bells(), 1) << "format C allows no command key";
 }
@@ -298,9 +311,12 @@ TEST_F(DisplayFileTest, CursorRule) {
     const char* format;
     bool indicator_30;
     const char* taken;
-  } cases[] = {{"A", true, "1  x"}, {"A", false, "1 x "}, {"B", true, "1x  "},
+  } cases[] = {{"A", true, "1  x"},
+               {"A", false, "1 x "},
+               {"B", true, "1x  "},
                // An earlier field whose indicator is off does not get it.
-               {"C", true, "1 x "}, {"C", false, "1  x"}};
+               {"C", true, "1 x "},
+               {"C", false, "1  x"}};
   for (const Case& c : cases) {
     run_.set(30, c.indicator_30);
     write("", c.format);
@@ -314,8 +330,9 @@ TEST_F(DisplayFileTest, CursorRule) {
 // A cursor condition of several indicators takes the cursor only while all
 // of them are as it asks: the first field in error, not one in error before.
 TEST_F(DisplayFileTest, CursorRuleWithConditionLists) {
-  format_file("format C\n  input 1 1 1 text=\"1\" protect\n  input 2 1 1 cursor=30,N31\n  input 3 1 1 cursor=31\n"
-              "  input 4 1 1\nend\n");
+  format_file(
+      "format C\n  input 1 1 1 text=\"1\" protect\n  input 2 1 1 cursor=30,N31\n  input 3 1 1 cursor=31\n"
+      "  input 4 1 1\nend\n");
   open();
   struct Case {
     bool on_30, on_31;
@@ -391,7 +408,9 @@ TEST_F(DisplayFileTest, HelpShowsTheHelpLinesThenTheFormatAgain) {
   format_file(std::string("format A\n  special-keys help\n  help \"HELP TEXT\"\n") + (kCodeAndTwoFields + 9));
   open();
   write("");
-  console_.type("a\x1bOQ" "Xb\r");
+  console_.type(
+      "a\x1bOQ"
+      "Xb\r");
   EXPECT_EQ(program_.screen.read(run_), ReadOutcome::kRecord);
   ASSERT_EQ(console_.screens().size(), 3u);
   EXPECT_EQ(row_text(console_.screens()[1], 1).substr(0, 9), "HELP TEXT");

@@ -52,8 +52,8 @@ std::optional<SpecialKey> special_of(KeyCode code) {
 
 }  // namespace
 
-FieldEditor::FieldEditor(std::vector<EditField> fields, int first_field, const EditorSettings& settings,
-                         char* record, int record_length, ScreenBuffer& screen)
+FieldEditor::FieldEditor(std::vector<EditField> fields, int first_field, const EditorSettings& settings, char* record,
+                         int record_length, ScreenBuffer& screen)
     : fields_(std::move(fields)),
       settings_(settings),
       record_(record),
@@ -129,7 +129,8 @@ EditOutcome FieldEditor::press(Key key) {
 
 EditOutcome FieldEditor::command_selector(Key key) {
   command_pending_ = false;
-  const char* found = key.code == KeyCode::kChar && key.ch != '\0' ? std::strchr(kCommandKeySelectors, key.ch) : nullptr;
+  const char* found =
+      key.code == KeyCode::kChar && key.ch != '\0' ? std::strchr(kCommandKeySelectors, key.ch) : nullptr;
   if (!found) {
     alarm();
     return EditOutcome::kEditing;
@@ -163,7 +164,8 @@ bool FieldEditor::accepts(char c) const {
 
 EditOutcome FieldEditor::character(char c) {
   const FormatField& f = field().field;
-  if ((f.keying.upper_case || !settings_.lower_case_allowed) && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  if ((f.keying.upper_case || !settings_.lower_case_allowed) && c >= 'a' && c <= 'z')
+    c = static_cast<char>(c - 'a' + 'A');
   char* b = bytes(current_);
   if (cursor_ >= f.length || !accepts(c) || (insert_ && b[f.length - 1] != ' ')) {
     alarm();
@@ -228,7 +230,8 @@ void FieldEditor::enter(int index) {
   cursor_ = 0;
   const FormatField& f = field().field;
   // While the field is keyed its last digit is plain; the sign is kept apart.
-  if (f.data_type == DataType::kSigned && f.length > 0) bytes(current_)[f.length - 1] = plain_digit(bytes(current_)[f.length - 1]);
+  if (f.data_type == DataType::kSigned && f.length > 0)
+    bytes(current_)[f.length - 1] = plain_digit(bytes(current_)[f.length - 1]);
   paint(current_);
   show_cursor();
 }

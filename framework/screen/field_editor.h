@@ -15,10 +15,10 @@ namespace fw {
 
 // One field the operator may key into, with its places.
 struct EditField {
-  FormatField field;      // length, data type and keying options
-  int cell = 0;           // screen cell of its first character (0-based)
-  int record_offset = 0;  // its place in the record area (0-based)
-  uint8_t attributes = 0; // as the last write showed it
+  FormatField field;       // length, data type and keying options
+  int cell = 0;            // screen cell of its first character (0-based)
+  int record_offset = 0;   // its place in the record area (0-based)
+  uint8_t attributes = 0;  // as the last write showed it
 };
 
 struct EditorSettings {

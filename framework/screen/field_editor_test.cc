@@ -59,7 +59,8 @@ Edited edit(const std::string& fields, std::string record, const std::string& ke
   Edited result;
   ScriptedConsole typed(keys);
   FieldEditor editor(list, 0, settings, record.data(), static_cast<int>(record.size()), result.screen);
-  while (result.outcome == EditOutcome::kEditing && typed.keys_left() > 0) result.outcome = editor.press(typed.read_key());
+  while (result.outcome == EditOutcome::kEditing && typed.keys_left() > 0)
+    result.outcome = editor.press(typed.read_key());
   result.record = record;
   result.alarms = editor.alarms();
   result.command_key = editor.command_key();
@@ -92,6 +93,7 @@ const char* kTwo = "input 1 1 5\ninput 2 1 3\n";
 
 void PrintTo(const KeyingCase& c, std::ostream* out) { *out << c.name; }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, Keying,
     testing::Values(
@@ -160,6 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
                    EditOutcome::kEndOfInput},
         KeyingCase{"length_zero_field_finishes", "input 24 79 0\n", "", std::string("x") + kEnter, "", 1}),
     [](const testing::TestParamInfo<KeyingCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(FieldEditor, EndOfStandardInputIsEndOfInput) {
   ScriptedConsole none;

@@ -49,9 +49,9 @@ struct IndicatorCondition {
 };
 
 enum class FieldSource : uint8_t {
-  kOutputData,          // the next characters of the output record
-  kConstant,            // the text held in the format
-  kConstantUnlessMet,   // the text, or output data when the display condition is met
+  kOutputData,         // the next characters of the output record
+  kConstant,           // the text held in the format
+  kConstantUnlessMet,  // the text, or output data when the display condition is met
 };
 
 // Which characters the operator may key into a field.
@@ -82,7 +82,7 @@ struct FieldAttributes {
 };
 
 struct FormatField {
-  int row = 1;     // relative to the format's start line
+  int row = 1;  // relative to the format's start line
   int column = 1;
   int length = 0;
   bool input = false;

@@ -70,8 +70,8 @@ int number(const std::string& text, int low, int high, const char* what) {
   if (ec != std::errc() || end != text.data() + text.size() || text.empty())
     throw Failure{std::string(what) + " must be a number, not \"" + text + "\""};
   if (value < low || value > high)
-    throw Failure{std::string(what) + " " + text + " is not between " + std::to_string(low) +
-                  " and " + std::to_string(high)};
+    throw Failure{std::string(what) + " " + text + " is not between " + std::to_string(low) + " and " +
+                  std::to_string(high)};
   return value;
 }
 
@@ -102,8 +102,7 @@ IndicatorCondition condition(const std::string& text, const char* what) {
 
 void expect_count(const std::vector<Token>& tokens, size_t count) {
   if (tokens.size() != count)
-    throw Failure{"\"" + tokens[0].text + "\" takes " + std::to_string(count - 1) + " value" +
-                  (count == 2 ? "" : "s")};
+    throw Failure{"\"" + tokens[0].text + "\" takes " + std::to_string(count - 1) + " value" + (count == 2 ? "" : "s")};
 }
 
 // ---- Format settings.
@@ -127,7 +126,7 @@ void command_keys(const std::vector<Token>& tokens, Format& format) {
 
 std::optional<SpecialKey> special_key_named(const std::string& name) {
   static constexpr const char* kNames[kSpecialKeyCount] = {"print-host", "roll-up", "roll-down",
-                                                            "clear",      "help",    "home"};
+                                                           "clear",      "help",    "home"};
   for (int i = 0; i < kSpecialKeyCount; ++i)
     if (name == kNames[i]) return static_cast<SpecialKey>(i);
   return std::nullopt;
@@ -175,8 +174,7 @@ bool setting(const std::vector<Token>& tokens, Format& format) {
     format.lower_case_allowed = tokens[1].text == "allowed";
   } else if (word == "empty-input") {
     expect_count(tokens, 2);
-    if (tokens[1].text != "blank" && tokens[1].text != "kept")
-      throw Failure{"empty-input is blank or kept"};
+    if (tokens[1].text != "blank" && tokens[1].text != "kept") throw Failure{"empty-input is blank or kept"};
     format.empty_input_blank = tokens[1].text == "blank";
   } else if (word == "help") {
     expect_count(tokens, 2);
@@ -214,15 +212,24 @@ DataType data_type_named(const std::string& name) {
 }
 
 bool flag_option(const std::string& name, KeyingOptions& keying) {
-  if (name == "required") keying.entry_required = true;
-  else if (name == "fill-required") keying.fill_required = true;
-  else if (name == "auto-exit") keying.auto_exit = true;
-  else if (name == "auto-enter") keying.auto_enter = true;
-  else if (name == "dup") keying.dup_allowed = true;
-  else if (name == "upper") keying.upper_case = true;
-  else if (name == "right-zero") keying.right_adjust = RightAdjust::kZeroFill;
-  else if (name == "right-blank") keying.right_adjust = RightAdjust::kBlankFill;
-  else return false;
+  if (name == "required")
+    keying.entry_required = true;
+  else if (name == "fill-required")
+    keying.fill_required = true;
+  else if (name == "auto-exit")
+    keying.auto_exit = true;
+  else if (name == "auto-enter")
+    keying.auto_enter = true;
+  else if (name == "dup")
+    keying.dup_allowed = true;
+  else if (name == "upper")
+    keying.upper_case = true;
+  else if (name == "right-zero")
+    keying.right_adjust = RightAdjust::kZeroFill;
+  else if (name == "right-blank")
+    keying.right_adjust = RightAdjust::kBlankFill;
+  else
+    return false;
   return true;
 }
 
@@ -276,8 +283,7 @@ void check_place(const FormatField& field, const Format& format) {
 // shorthand "text ROW COL \"TEXT\" options".
 FormatField field_line(const std::vector<Token>& tokens, const Format& format, int line) {
   const std::string& kind = tokens[0].text;
-  if (tokens.size() < 4) throw Failure{kind + " needs a row, a column and a " +
-                                       (kind == "text" ? "text" : "length")};
+  if (tokens.size() < 4) throw Failure{kind + " needs a row, a column and a " + (kind == "text" ? "text" : "length")};
   FormatField field;
   field.line = line;
   field.input = kind == "input";
@@ -333,9 +339,7 @@ class Parser {
   static bool setting_names(const std::string& word) {
     return word == "start-line";  // fields are placed from it
   }
-  static std::string trimmed(const std::string& name) {
-    return name.substr(0, name.find_last_not_of(' ') + 1);
-  }
+  static std::string trimmed(const std::string& name) { return name.substr(0, name.find_last_not_of(' ') + 1); }
 
   void begin_format(const std::vector<Token>& tokens) {
     if (current_) throw Failure{"format " + trimmed(current_->name) + " has no \"end\" before the next format"};

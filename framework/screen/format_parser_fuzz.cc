@@ -34,10 +34,16 @@ void exercise(const fw::Format& format) {
   fw::EditorSettings settings;
   settings.empty_input_blank = format.empty_input_blank;
   fw::FieldEditor editor(fields, 0, settings, record.data(), offset, screen);
-  const fw::Key keys[] = {fw::Key::Char('7'), fw::Key{fw::KeyCode::kInsert}, fw::Key::Char('x'),
-                          fw::Key{fw::KeyCode::kEnd}, fw::Key{fw::KeyCode::kFieldMinus},
-                          fw::Key{fw::KeyCode::kLeft}, fw::Key{fw::KeyCode::kDelete}, fw::Key::Char('9'),
-                          fw::Key{fw::KeyCode::kFieldBack}, fw::Key{fw::KeyCode::kEnter}};
+  const fw::Key keys[] = {fw::Key::Char('7'),
+                          fw::Key{fw::KeyCode::kInsert},
+                          fw::Key::Char('x'),
+                          fw::Key{fw::KeyCode::kEnd},
+                          fw::Key{fw::KeyCode::kFieldMinus},
+                          fw::Key{fw::KeyCode::kLeft},
+                          fw::Key{fw::KeyCode::kDelete},
+                          fw::Key::Char('9'),
+                          fw::Key{fw::KeyCode::kFieldBack},
+                          fw::Key{fw::KeyCode::kEnter}};
   for (const fw::Key& key : keys)
     if (editor.press(key) != fw::EditOutcome::kEditing) break;
 }

@@ -94,9 +94,10 @@ TEST(FormatParser, DefaultsOfAFormatAndAField) {
 TEST(FormatParser, CommandAndSpecialKeyMarks) {
   FormatDirectory directory;
   FormatParseError error;
-  ASSERT_TRUE(parse_format_file("format A\ncommand-keys keep\nspecial-keys keep\nend\n"
-                                "format B\ncommand-keys all\nend\n",
-                                &directory, &error));
+  ASSERT_TRUE(
+      parse_format_file("format A\ncommand-keys keep\nspecial-keys keep\nend\n"
+                        "format B\ncommand-keys all\nend\n",
+                        &directory, &error));
   EXPECT_TRUE(directory.at("A       ").keep_command_keys);
   EXPECT_TRUE(directory.at("A       ").keep_special_keys);
   for (bool allowed : directory.at("B       ").command_keys) EXPECT_TRUE(allowed);
@@ -121,8 +122,8 @@ TEST(FormatParser, ConditionListsAskForEveryIndicatorAsGiven) {
     std::vector<int> on;
     bool holds;
   };
-  for (const Case& c : {Case{{77}, true}, Case{{77, 27}, false}, Case{{27}, false}, Case{{}, false},
-                        Case{{77, 28}, true}}) {
+  for (const Case& c :
+       {Case{{77}, true}, Case{{77, 27}, false}, Case{{27}, false}, Case{{}, false}, Case{{77, 28}, true}}) {
     Indicators snapshot;
     for (int number : c.on) snapshot.set(number, true);
     EXPECT_EQ(field.attributes.reverse.holds(snapshot), c.holds) << testing::PrintToString(c.on);
@@ -152,6 +153,7 @@ void PrintTo(const BadFile& c, std::ostream* out) {
   *out << "line " << c.line << " of " << ::testing::PrintToString(std::string(c.text));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, FormatParserErrors,
     testing::Values(
@@ -185,6 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"format A\n  special-keys enter\nend\n", 2, "unknown special key"},
         BadFile{"format A\n  empty-input maybe\nend\n", 2, "blank or kept"},
         BadFile{"format A\n  clear 1 2\nend\n", 2, "takes 1 value"}));
+// clang-format on
 
 TEST(FormatParser, AcceptsCarriageReturnLineEnds) {
   FormatDirectory directory;

@@ -38,10 +38,8 @@ FieldShow field_show(const FormatField& field, const Indicators& snapshot, std::
   const bool always = field.display.kind == IndicatorCondition::kAlways;
   const bool met = always || field.display.holds(snapshot);
   switch (field.source) {
-    case FieldSource::kOutputData:
-      return {met ? output_data(record, position, length) : blank, length};
-    case FieldSource::kConstant:
-      return {field.constant, 0};
+    case FieldSource::kOutputData: return {met ? output_data(record, position, length) : blank, length};
+    case FieldSource::kConstant: return {field.constant, 0};
     case FieldSource::kConstantUnlessMet:
       if (always) return {field.constant, 0};
       if (met) return {output_data(record, position, length), length};

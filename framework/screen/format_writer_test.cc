@@ -13,7 +13,8 @@ namespace {
 Format parse_one(const std::string& body) {
   FormatDirectory directory;
   FormatParseError error;
-  EXPECT_TRUE(parse_format_file("format F\n" + body + "end\n", &directory, &error)) << error.line << ": " << error.message;
+  EXPECT_TRUE(parse_format_file("format F\n" + body + "end\n", &directory, &error))
+      << error.line << ": " << error.message;
   return directory["F       "];
 }
 

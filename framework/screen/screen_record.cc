@@ -11,10 +11,9 @@ std::vector<ScreenRecordField> screen_record_of(const Format& format) {
   int input = 1, output = 1;
   for (const FormatField& field : format.fields) {
     // Never shown: the field takes nothing from the output record.
-    const bool takes_output = field.display.kind != IndicatorCondition::kNever &&
-                              field.source != FieldSource::kConstant &&
-                              !(field.source == FieldSource::kConstantUnlessMet &&
-                                field.display.kind == IndicatorCondition::kAlways);
+    const bool takes_output =
+        field.display.kind != IndicatorCondition::kNever && field.source != FieldSource::kConstant &&
+        !(field.source == FieldSource::kConstantUnlessMet && field.display.kind == IndicatorCondition::kAlways);
     if (!field.input && !takes_output) continue;
     ScreenRecordField entry{{}, field.input ? input : 0, takes_output ? output : 0, field.length};
     if (field.input) input += field.length;
@@ -41,8 +40,8 @@ std::string screen_record_differences(const Format& format, std::span<const Scre
     } else if (i >= laid_out.size()) {
       differences += std::string(fields[i].name) + " is not in the format\n";
     } else if (!(laid_out[i] == fields[i])) {
-      differences += std::string(fields[i].name) + ": the program has " + describe(fields[i]) +
-                     ", the format " + describe(laid_out[i]) + "\n";
+      differences += std::string(fields[i].name) + ": the program has " + describe(fields[i]) + ", the format " +
+                     describe(laid_out[i]) + "\n";
     }
   }
   for (const ScreenRecordField& field : fields)

@@ -19,8 +19,7 @@ struct ScreenRecordField {
   int output_position;  // 1-based; 0: not in the output record
   int length;
   bool operator==(const ScreenRecordField& other) const {
-    return input_position == other.input_position && output_position == other.output_position &&
-           length == other.length;
+    return input_position == other.input_position && output_position == other.output_position && length == other.length;
   }
 };
 

@@ -14,8 +14,8 @@ const char* kFormat =
     "  input 1 80 1 text=\"1\" protect hidden\n"  // input only: a constant takes no output
     "  text 2 1 \"CAPTION\"\n"                    // neither
     "  input 3 1 4\n"
-    "  output 4 1 5 show=30\n"                   // output data, met or not
-    "  output 5 1 6 show=never\n"                // takes nothing
+    "  output 4 1 5 show=30\n"     // output data, met or not
+    "  output 5 1 6 show=never\n"  // takes nothing
     "  input 6 1 2 text-unless=\"XX\" show=31\n"
     "end\n";
 

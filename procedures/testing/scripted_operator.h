@@ -15,7 +15,11 @@ namespace procedures::testing {
 class ScriptedOperator {
  public:
   explicit ScriptedOperator(const std::string& answers, bool terminal = false)
-      : in_(memory_file(answers)), out_(memory_file("")), err_(memory_file("")), input_(in_), output_(out_, err_, terminal) {}
+      : in_(memory_file(answers)),
+        out_(memory_file("")),
+        err_(memory_file("")),
+        input_(in_),
+        output_(out_, err_, terminal) {}
   ~ScriptedOperator() {
     close(in_);
     close(out_);

@@ -135,8 +135,8 @@ class TestHost : public Host {
     return fw::FsStatus::success();
   }
 
-  fw::FsStatus run_batch_program(const std::string& name, const std::vector<std::string>& arguments,
-                                 const Tick& tick, int* exit_status) override {
+  fw::FsStatus run_batch_program(const std::string& name, const std::vector<std::string>& arguments, const Tick& tick,
+                                 int* exit_status) override {
     return run_program(name, arguments, {}, tick, exit_status);
   }
 

@@ -8,9 +8,8 @@
 namespace e2e {
 
 // The combine parameters: 50 characters and a CR (51 bytes), as written.
-inline std::string combine_parameters(unsigned long lower, unsigned long upper,
-                                      const char* from = "FILSEC1 DAT", const char* to = "BIG     DAT",
-                                      unsigned long third = 0) {
+inline std::string combine_parameters(unsigned long lower, unsigned long upper, const char* from = "FILSEC1 DAT",
+                                      const char* to = "BIG     DAT", unsigned long third = 0) {
   char text[64];
   std::snprintf(text, sizeof text, "%-11.11s%09lu%09lu%-11.11s%09lu1\r", from, lower, upper, to, third);
   return text;

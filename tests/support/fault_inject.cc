@@ -88,7 +88,7 @@ struct Injector {
   FaultReport* report = &local;
   bool tracked[kMaxFd] = {};
   char paths[kMaxFd][64] = {};
-  int follow_fd = -1;  // a part-way call struck here: the next call on it fails
+  int follow_fd = -1;                         // a part-way call struck here: the next call on it fails
   char last_path[e2e::kFaultCalls][64] = {};  // the file of the last call of each kind
   int follow_call = -1;
 };
@@ -440,7 +440,8 @@ int flock(int fd, int operation) {
 
 // posix_fadvise gives its error as its result and leaves errno alone.
 int posix_fadvise(int fd, off_t offset, off_t length, int advice) {
-  int result = fd_counted(e2e::kFaultAdvise, fd, [=] { return injector.real.posix_fadvise(fd, offset, length, advice); });
+  int result =
+      fd_counted(e2e::kFaultAdvise, fd, [=] { return injector.real.posix_fadvise(fd, offset, length, advice); });
   return result == -1 ? errno : result;
 }
 

@@ -52,7 +52,7 @@ enum FaultCall : int {
 };
 
 inline const char* fault_call_name(int call) {
-  static const char* const names[] = {"write",  "read", "open",   "fsync",  "close", "seek",    "rename",
+  static const char* const names[] = {"write",  "read",   "open", "fsync",  "close", "seek",    "rename",
                                       "unlink", "advise", "lock", "statfs", "stat",  "truncate"};
   return call >= 0 && call < kFaultCalls ? names[call] : "?";
 }
@@ -65,16 +65,16 @@ struct FaultReport {
   // calls on another: where one file's turn ends and the next begins.
   uint64_t turns[kFaultCalls][16];
   int32_t turn_count[kFaultCalls];
-  int32_t struck;               // 1 once the fault has struck
-  int32_t struck_call;          // the kind of call it struck
-  int32_t struck_error;         // errno it reported
-  int32_t failed;               // 1 once a call has reported the error (a
-                                // part-way call itself does not)
-  int32_t truncates_failed;     // ftruncate calls failed by FAULT_TRUNCATE_ERROR
-  int64_t struck_size;          // bytes the struck call was asked for
-  int64_t struck_kept;          // bytes it let through (part-way calls)
-  int64_t struck_offset;        // where in its file a struck read or write began
-  char struck_path[256];        // the file, as the program opened it
+  int32_t struck;            // 1 once the fault has struck
+  int32_t struck_call;       // the kind of call it struck
+  int32_t struck_error;      // errno it reported
+  int32_t failed;            // 1 once a call has reported the error (a
+                             // part-way call itself does not)
+  int32_t truncates_failed;  // ftruncate calls failed by FAULT_TRUNCATE_ERROR
+  int64_t struck_size;       // bytes the struck call was asked for
+  int64_t struck_kept;       // bytes it let through (part-way calls)
+  int64_t struck_offset;     // where in its file a struck read or write began
+  char struck_path[256];     // the file, as the program opened it
 };
 
 }  // namespace e2e

@@ -74,32 +74,58 @@ namespace {
 void pump(pid_t child, int in_fd, int out_fd, int err_fd, const std::string& input, Result* result,
           int timeout_seconds) {
   size_t written = 0;
-  if (input.empty()) { close(in_fd); in_fd = -1; }
+  if (input.empty()) {
+    close(in_fd);
+    in_fd = -1;
+  }
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_seconds);
   bool out_open = true, err_open = true;
   while (out_open || err_open) {
     pollfd fds[3];
     int n = 0;
     int out_i = -1, err_i = -1, in_i = -1;
-    if (out_open) { fds[n] = {out_fd, POLLIN, 0}; out_i = n++; }
-    if (err_open) { fds[n] = {err_fd, POLLIN, 0}; err_i = n++; }
-    if (in_fd >= 0) { fds[n] = {in_fd, POLLOUT, 0}; in_i = n++; }
+    if (out_open) {
+      fds[n] = {out_fd, POLLIN, 0};
+      out_i = n++;
+    }
+    if (err_open) {
+      fds[n] = {err_fd, POLLIN, 0};
+      err_i = n++;
+    }
+    if (in_fd >= 0) {
+      fds[n] = {in_fd, POLLOUT, 0};
+      in_i = n++;
+    }
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) { kill(child, SIGKILL); break; }
+    if (left.count() <= 0) {
+      kill(child, SIGKILL);
+      break;
+    }
     if (poll(fds, n, static_cast<int>(left.count())) < 0) continue;
     char buffer[65536];
     if (out_i >= 0 && fds[out_i].revents) {
       ssize_t got = read(out_fd, buffer, sizeof buffer);
-      if (got <= 0) out_open = false; else result->out.append(buffer, got);
+      if (got <= 0)
+        out_open = false;
+      else
+        result->out.append(buffer, got);
     }
     if (err_i >= 0 && fds[err_i].revents) {
       ssize_t got = read(err_fd, buffer, sizeof buffer);
-      if (got <= 0) err_open = false; else result->err.append(buffer, got);
+      if (got <= 0)
+        err_open = false;
+      else
+        result->err.append(buffer, got);
     }
     if (in_i >= 0 && fds[in_i].revents) {
       ssize_t put = (fds[in_i].revents & POLLOUT) ? write(in_fd, input.data() + written, input.size() - written) : -1;
-      if (put < 0) { close(in_fd); in_fd = -1; }
-      else if ((written += put) == input.size()) { close(in_fd); in_fd = -1; }
+      if (put < 0) {
+        close(in_fd);
+        in_fd = -1;
+      } else if ((written += put) == input.size()) {
+        close(in_fd);
+        in_fd = -1;
+      }
     }
   }
   if (in_fd >= 0) close(in_fd);

@@ -29,17 +29,16 @@ class Scratch {
 };
 
 struct Result {
-  int status = -1;      // exit status, or 128 + signal number
-  std::string out;      // standard output
-  std::string err;      // standard error
+  int status = -1;  // exit status, or 128 + signal number
+  std::string out;  // standard output
+  std::string err;  // standard error
 };
 
 // Runs build/bin/<program> with the arguments, in `dir`, with `input` as
 // standard input (closed after it), extra environment entries ("NAME=value"),
 // and a time limit after which it is killed (status 128 + 9).
-Result run(const std::string& program, const std::vector<std::string>& args,
-           const std::string& dir, const std::string& input = "",
-           const std::vector<std::string>& env = {}, int timeout_seconds = 60);
+Result run(const std::string& program, const std::vector<std::string>& args, const std::string& dir,
+           const std::string& input = "", const std::vector<std::string>& env = {}, int timeout_seconds = 60);
 
 // The exit status of a waitpid status, or 128 + the signal that ended the
 // program, as a shell gives it.

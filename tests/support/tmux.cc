@@ -41,21 +41,18 @@ TmuxSession::TmuxSession(const std::string& name, const std::string& inner, Wind
   static int sessions = 0;
   socket_ = name + "-" + std::to_string(getpid()) + "-" + std::to_string(++sessions);
   switch (window) {
-    case Window::k80x25:
-      tmux("new-session -d -x 80 -y 25 -s front " + shell_quote(inner));
-      break;
-    case Window::k80x24:
-      tmux("new-session -d -x 80 -y 24 -s front " + shell_quote(inner));
-      break;
+    case Window::k80x25: tmux("new-session -d -x 80 -y 25 -s front " + shell_quote(inner)); break;
+    case Window::k80x24: tmux("new-session -d -x 80 -y 24 -s front " + shell_quote(inner)); break;
     case Window::k80x25WithStatusLine: {
       // A terminal of 80 by 25 (the outer server's pane) in which a client
       // of the session's own server runs, with tmux's status line.
       outer_socket_ = socket_ + "-terminal";
-      const std::string client = "env -u TMUX tmux -L " + socket_ + " -f /dev/null new-session -s front " +
-                                 shell_quote(inner);
-      [[maybe_unused]] int ignored = std::system(("tmux -L " + outer_socket_ + " -f /dev/null new-session -d -x 80 -y 25 " +
-                                                  shell_quote(client) + " >/dev/null 2>&1")
-                                                     .c_str());
+      const std::string client =
+          "env -u TMUX tmux -L " + socket_ + " -f /dev/null new-session -s front " + shell_quote(inner);
+      [[maybe_unused]] int ignored =
+          std::system(("tmux -L " + outer_socket_ + " -f /dev/null new-session -d -x 80 -y 25 " + shell_quote(client) +
+                       " >/dev/null 2>&1")
+                          .c_str());
       eventually([&] { return rows() > 0; });
       break;
     }
@@ -88,9 +85,7 @@ void TmuxSession::key(const std::string& name) const { tmux("send-keys -t front 
 
 std::string TmuxSession::screen() const { return output_of(command("capture-pane -p -t front")); }
 
-std::string TmuxSession::screen_with_attributes() const {
-  return output_of(command("capture-pane -p -e -t front"));
-}
+std::string TmuxSession::screen_with_attributes() const { return output_of(command("capture-pane -p -e -t front")); }
 
 bool TmuxSession::wait_for(const std::string& text) const {
   return eventually([&] { return screen().find(text) != std::string::npos; });

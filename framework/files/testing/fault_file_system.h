@@ -30,11 +30,11 @@ enum class Call {
 
 struct Fault {
   Call call;
-  std::string path;    // DOS path as opened, without regard to case; "" any file
-  int after = 0;       // calls of this kind (on this file) that succeed first
-  FsStatus status;     // what the failing calls report
-  int times = 1;       // consecutive failing calls
-  size_t keep = 0;     // a failing read or write moves this many bytes first (fewer than asked)
+  std::string path;  // DOS path as opened, without regard to case; "" any file
+  int after = 0;     // calls of this kind (on this file) that succeed first
+  FsStatus status;   // what the failing calls report
+  int times = 1;     // consecutive failing calls
+  size_t keep = 0;   // a failing read or write moves this many bytes first (fewer than asked)
 };
 
 class FaultFileSystem : public ForwardingFileSystem {
@@ -123,8 +123,8 @@ class FaultFileSystem : public ForwardingFileSystem {
   }
 
   static bool names(const Fault& fault, std::string_view path) {
-    return fault.path.empty() || (fault.path.size() == path.size() &&
-                                  strncasecmp(fault.path.data(), path.data(), path.size()) == 0);
+    return fault.path.empty() ||
+           (fault.path.size() == path.size() && strncasecmp(fault.path.data(), path.data(), path.size()) == 0);
   }
 
   // The fault that strikes this call, if any; counts the call.

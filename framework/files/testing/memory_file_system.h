@@ -43,7 +43,7 @@ class MemoryFileSystem : public FileSystem {
   }
   FsStatus seek(int handle, int64_t offset, Whence whence, int64_t* position) override {
     Open& file = open_[handle];
-    int64_t base = whence == Whence::kStart ? 0
+    int64_t base = whence == Whence::kStart     ? 0
                    : whence == Whence::kCurrent ? static_cast<int64_t>(file.position)
                                                 : static_cast<int64_t>(files[file.path].size());
     if (base + offset < 0) return FsStatus::failure(dos::kGeneralFailure);
