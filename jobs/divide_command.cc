@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -44,7 +43,7 @@ std::string check_file(const HostFile& file, int64_t* size) {
   if (has_control_bytes(file.name))
     return "the name " + fw::visible_text(file.name) +
            " holds control characters, which a job record cannot keep; rename the file first";
-  int count = sections_for(*size);
+  int count = static_cast<int>(procedures::planned_sections(*size).size());
   if (file.only_section > count)
     return file.name + " has " + count_of(count, "section", "sections") + ", no section " +
            std::to_string(file.only_section) + "; nothing was written";
@@ -52,14 +51,6 @@ std::string check_file(const HostFile& file, int64_t* size) {
 }
 
 }  // namespace
-
-int sections_for(int64_t size) {
-  using procedures::kRecordBytes;
-  using procedures::kSectionBytes;
-  int64_t padded = (size + kRecordBytes - 1) / kRecordBytes * kRecordBytes;
-  int64_t count = (padded + kSectionBytes - 1) / kSectionBytes;
-  return static_cast<int>(std::clamp<int64_t>(count, 1, procedures::kMostSections));
-}
 
 int divide_host_file(JobSession& session, const HostFile& file) {
   int64_t size = 0;
@@ -98,7 +89,7 @@ int divide_host_file(JobSession& session, const HostFile& file) {
           "Run the same command again to go on: a diskette that already holds its section is checked and kept.");
     return status;
   }
-  const int count = sections_for(size);
+  const int count = static_cast<int>(procedures::planned_sections(size).size());
   if (file.only_section != 0)
     session.say("Next: take diskette " + std::to_string(file.only_section) +
                 " to the other machine, with the others, and run: combine-job --rebuild");

@@ -1,7 +1,6 @@
 // divide-job FILE: the divide of any file of the host, without a form.
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 #include "jobs/job_options.h"
@@ -16,9 +15,6 @@ struct HostFile {
   int drive_type = 2;
   int only_section = 0;
 };
-
-// The sections that a file of `size` bytes is divided into.
-int sections_for(int64_t size);
 
 // Checks the file, makes the private folder, gives the procedures a DOS
 // name standing for the file there and divides it. The exit status of the

@@ -45,20 +45,6 @@ std::string sections_named(int first, int last) {
 
 std::string bytes(int64_t count) { return std::to_string(count) + (count == 1 ? " byte" : " bytes"); }
 
-// The section files that section-split makes of `size` bytes: full ones
-// but the last, which is padded up to a whole record and, as the sixth,
-// takes all the rest.
-std::vector<int64_t> planned_sections(int64_t size) {
-  int64_t padded = (size + kRecordBytes - 1) / kRecordBytes * kRecordBytes;
-  std::vector<int64_t> sizes;
-  for (int64_t left = padded; left > 0 || sizes.empty();) {
-    int64_t section = static_cast<int>(sizes.size()) + 1 == kMostSections ? left : std::min(kSectionBytes, left);
-    sizes.push_back(section);
-    left -= section;
-  }
-  return sizes;
-}
-
 // "sections 1 to 5 of 1106944 bytes each, section 6 of 4465152 bytes": one
 // line of an 80-column terminal after "6 diskettes: ".
 std::string section_sizes(const std::vector<int64_t>& sizes) {

@@ -1,5 +1,6 @@
 #include "procedures/job_record.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace procedures {
@@ -90,6 +91,17 @@ bool parse_job_record(std::string_view text, JobRecord* job) {
   int64_t sections_size = 0;
   for (const SectionEntry& entry : job->sections) sections_size += entry.size;
   return job->size <= kLargestDivided && job->size <= sections_size && sections_size - job->size < kRecordBytes;
+}
+
+std::vector<int64_t> planned_sections(int64_t size) {
+  int64_t padded = (size + kRecordBytes - 1) / kRecordBytes * kRecordBytes;
+  std::vector<int64_t> sizes;
+  for (int64_t left = padded; left > 0 || sizes.empty();) {
+    int64_t section = static_cast<int>(sizes.size()) + 1 == kMostSections ? left : std::min(kSectionBytes, left);
+    sizes.push_back(section);
+    left -= section;
+  }
+  return sizes;
 }
 
 }  // namespace procedures

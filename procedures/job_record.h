@@ -58,4 +58,9 @@ bool parse_job_record(std::string_view text, JobRecord* job);
 // The name of section n's file and its companions: FILSECn.DAT, .SUM, .JOB.
 std::string section_file(int n, const char* extension = "DAT");
 
+// The section files that section-split makes of a file of `size` bytes:
+// full ones but the last, which is padded up to a whole record and, as the
+// sixth, takes all the rest.
+std::vector<int64_t> planned_sections(int64_t size);
+
 }  // namespace procedures
