@@ -1,7 +1,6 @@
 #include "jobs/combine_command.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -386,17 +385,11 @@ int rebuild(JobSession& session, const std::string& to) {
   }
   const std::string to_path = to.empty() ? here + "/" + shown : absolute(to);
   // One rebuild at a time in the to-file's folder, as one join is.
-  int folder_fd = open(folder_of(to_path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder_fd < 0) {
-    session.complain("cannot open the folder of " + shown + ": " + std::strerror(errno));
-    return procedures::kRefused;
-  }
-  struct Closer {
-    int fd;
-    ~Closer() { close(fd); }
-  } closer{folder_fd};
-  if (flock(folder_fd, LOCK_EX | LOCK_NB) != 0) {
-    session.complain("another rebuild is at work in the folder of " + shown + "; nothing was joined");
+  std::unique_ptr<procedures::FolderHold> hold;
+  if (fw::FsStatus held = session.host().hold_host_folder(folder_of(to_path), &hold); !held.ok()) {
+    session.complain(held.error == fw::dos::kSharingViolation
+                         ? "another rebuild is at work in the folder of " + shown + "; nothing was joined"
+                         : "cannot hold the folder of " + shown + ": " + held.text());
     return procedures::kRefused;
   }
   std::unique_ptr<WorkFolder> folder;

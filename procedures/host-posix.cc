@@ -123,6 +123,10 @@ class PosixHost : public Host {
   fw::FsStatus hold_folder(std::string_view dos_folder, std::unique_ptr<FolderHold>* hold) override {
     std::string path;
     if (fw::FsStatus status = host_path(dos_folder, &path); !status.ok()) return status;
+    return hold_host_folder(path, hold);
+  }
+
+  fw::FsStatus hold_host_folder(const std::string& path, std::unique_ptr<FolderHold>* hold) override {
     int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return from_errno();
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {

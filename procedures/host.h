@@ -125,6 +125,13 @@ class Host {
     hold->reset();
     return fw::FsStatus::success();
   }
+  // The same for a folder named by a host path: the folder of a file that
+  // a job names by the operator's own path.
+  virtual fw::FsStatus hold_host_folder(const std::string& host_folder, std::unique_ptr<FolderHold>* hold) {
+    (void)host_folder;
+    hold->reset();
+    return fw::FsStatus::success();
+  }
 
   // Makes the names in a folder (a rename into place) reach its medium.
   virtual fw::FsStatus sync_folder(std::string_view dos_folder) {
