@@ -19,6 +19,7 @@ namespace {
 
 using fw::FsStatus;
 using fw::testing::Call;
+using testing::hex_of;
 using testing::ScriptedOperator;
 using testing::TestHost;
 
@@ -275,12 +276,6 @@ TEST(Join, SaysThatAPartialRangeHasNoOrderCheck) {
 constexpr int64_t kBigSize = kSectionBytes + 1000;
 constexpr char kJoinSecond[] = "INFILE1=FILSEC2 .DAT,INFILE2=BIG     .DAT";
 constexpr char kJoinFirst[] = "INFILE1=FILSEC1 .DAT,INFILE2=BIG     .DAT";
-
-std::string hex_of(const std::string& bytes) {
-  Sha256 sum;
-  sum.add(bytes);
-  return sum.hex();
-}
 
 // A divide job of BIG.DAT on two diskettes, the second in drive A:, and the
 // to-file holding section 1; section-join played as it joins: the records

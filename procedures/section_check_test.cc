@@ -9,13 +9,8 @@
 namespace procedures {
 namespace {
 
+using testing::hex_of;
 using testing::TestHost;
-
-std::string hex_of(const std::string& bytes) {
-  Sha256 sum;
-  sum.add(bytes);
-  return sum.hex();
-}
 
 JobRecord job_of(const std::string& name, unsigned seed) {
   JobRecord job;
