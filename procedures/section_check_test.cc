@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "procedures/checksum.h"
 #include "procedures/testing/batch_programs.h"
 #include "procedures/testing/test_host.h"
 
