@@ -39,7 +39,7 @@ int bind_and_drive(Program& program, Console& console, const std::string& tail) 
 
 }  // namespace
 
-int run_program(Program& program, int argc, char** argv) {
+int run_program(Program& program, int argc, char** argv, KeypadLookup keypad) {
   // Before the console, so that nothing else is written or watched.
   if (std::optional<int> status =
           answer_standard_option(argc, argv, [&] { return program_usage(command_name(argc, argv), program.files()); }))
@@ -57,7 +57,7 @@ int run_program(Program& program, int argc, char** argv) {
   {
     // The console goes first, so that the attention key and the signals are
     // watched from the start; it restores the terminal when it goes.
-    std::unique_ptr<Console> console = make_process_console();
+    std::unique_ptr<Console> console = make_process_console(keypad);
     try {
       status = bind_and_drive(program, *console, tail);
     } catch (const std::exception& error) {
