@@ -98,9 +98,10 @@ class TerminalConsole : public WatchedConsole {
 // to standard error as plain lines.
 class LineConsole : public WatchedConsole {
  public:
-  // note: a line for standard error before the first thing shown (why a
-  // terminal gets lines), or empty.
-  explicit LineConsole(std::string note = {});
+  // keys_from_terminal: standard input is a terminal (its keys are taken
+  // one at a time); note: a line for standard error before the first thing
+  // shown (why a terminal gets lines), or empty.
+  explicit LineConsole(bool keys_from_terminal, std::string note = {});
   ~LineConsole() override;
 
   void bell() override {}
