@@ -148,11 +148,7 @@ Status Divide::check_file_to_divide(int64_t* size) {
           return Status::failure(
               file_.dos_path + " is " + on_a(n, extension) +
               ", a file that the divide writes on its diskettes; copy it elsewhere first; nothing was divided");
-  if (*size > kLargestDivided)
-    return Status::failure(file_.file_name + " is " + std::to_string(*size) +
-                           " bytes: " + std::to_string(*size - kLargestDivided) +
-                           (*size - kLargestDivided == 1 ? " byte" : " bytes") + " more than six sections hold (" +
-                           std::to_string(kLargestDivided) + " bytes); nothing was divided");
+  if (*size > kLargestDivided) return Status::failure(too_large_to_divide(file_.file_name, *size));
   return {};
 }
 
