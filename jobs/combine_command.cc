@@ -279,7 +279,12 @@ int Rebuild::join(int n) {
 int Rebuild::run() {
   procedures::Host& host = session_.host();
   procedures::FileFacts facts;
-  bool exists = host.path_entry(to_path_, &facts).ok();
+  fw::FsStatus examined = host.path_entry(to_path_, &facts);
+  const bool exists = examined.ok();
+  if (!exists && examined.error != fw::dos::kFileNotFound && examined.error != fw::dos::kPathNotFound) {
+    session_.complain("cannot examine " + shown_ + ": " + examined.text() + "; nothing was joined");
+    return procedures::kRefused;
+  }
   if (exists && !facts.regular) {
     session_.complain(shown_ + " is not a file; nothing was joined");
     return procedures::kRefused;
@@ -293,6 +298,7 @@ int Rebuild::run() {
   }
   if (fw::FsStatus linked = host.make_link(to_path_, kStandIn); !linked.ok()) {
     session_.complain("cannot link " + to_path_ + " into the work folder: " + linked.text());
+    if (created_) (void)host.remove_path(to_path_);  // made by this run a moment ago, empty
     return procedures::kStopped;
   }
   const int count = round_.count();
@@ -405,6 +411,10 @@ int rebuild(JobSession& session, const std::string& to) {
 
 int run_combine_command(const CombineOptions& options) {
   JobSession session("combine-job", options.verbose);
+  return run_combine_command(session, options);
+}
+
+int run_combine_command(JobSession& session, const CombineOptions& options) {
   if (procedures::drive_a_folder(session.host()).empty()) {
     session.complain("drive A: is not mapped: set DOS_DRIVE_A to the folder of the diskette drive");
     return procedures::kRefused;

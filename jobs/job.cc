@@ -143,7 +143,10 @@ procedures::Status link_operator_file(procedures::Host& host, const std::string&
   path = absolute(path);
   *made = false;
   procedures::FileFacts facts;
-  if (create && !host.path_facts(path, &facts).ok()) {
+  fw::FsStatus examined = create ? host.path_facts(path, &facts) : fw::FsStatus::success();
+  if (!examined.ok() && examined.error != fw::dos::kFileNotFound && examined.error != fw::dos::kPathNotFound)
+    return procedures::Status::failure("cannot examine " + path + ": " + examined.text());
+  if (!examined.ok()) {
     if (fw::FsStatus created = host.create_new(path); !created.ok())
       return procedures::Status::failure("cannot create " + path + ": " + created.text());
     *made = true;
