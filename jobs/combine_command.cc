@@ -186,11 +186,11 @@ class Rebuild {
 
  private:
   // How many of the job's first sections the to-file holds exactly, -1
-  // when it holds anything else.
-  int sections_held();
+  // when it holds anything else; fails when the host cannot tell its size.
+  Status sections_held(int* held);
   // The same, where bytes short of the next whole section may follow
   // (*beyond of them).
-  int sections_held(int64_t* beyond);
+  Status sections_held(int* held, int64_t* beyond);
   int join(int n);
   int final_check();
 
@@ -201,38 +201,44 @@ class Rebuild {
   bool created_ = false;
 };
 
-int Rebuild::sections_held(int64_t* beyond) {
+Status Rebuild::sections_held(int* held, int64_t* beyond) {
   procedures::Files files(session_.host());
   int64_t size = 0;
+  bool there = false;
+  *held = -1;
   *beyond = 0;
-  if (!files.size_of(kStandIn, &size)) return -1;
+  if (Status examined = files.find(kStandIn, &there, &size); !examined.ok() || !there) return examined;
   int64_t offset = 0;
-  int held = 0;
+  int whole = 0;
   for (const procedures::SectionEntry& section : round_.job().sections) {
-    if (offset == size) return held;
     if (offset + section.size > size) {
+      *held = whole;
       *beyond = size - offset;
-      return held;
+      return {};
     }
     std::string hex;
-    if (!files.checksum_range(kStandIn, offset, section.size, &hex).ok() || hex != section.checksum) return -1;
+    if (!files.checksum_range(kStandIn, offset, section.size, &hex).ok() || hex != section.checksum) return {};
     offset += section.size;
-    ++held;
+    ++whole;
   }
-  return offset == size ? held : -1;
+  if (offset == size) *held = whole;
+  return {};
 }
 
-int Rebuild::sections_held() {
+Status Rebuild::sections_held(int* held) {
   int64_t beyond = 0;
-  int held = sections_held(&beyond);
-  return beyond == 0 ? held : -1;
+  Status examined = sections_held(held, &beyond);
+  if (beyond != 0) *held = -1;
+  return examined;
 }
 
 int Rebuild::final_check() {
   procedures::Files files(session_.host());
   const JobRecord& job = round_.job();
   int64_t size = 0;
-  if (files.size_of(kStandIn, &size) && size > job.size)
+  bool there = false;
+  if (Status examined = files.find(kStandIn, &there, &size); !examined.ok()) return stopped(session_, examined.why());
+  if (there && size > job.size)
     if (Status cut = files.truncate(kStandIn, job.size); !cut.ok()) return stopped(session_, cut.why());
   std::string hex;
   if (Status read = files.checksum(kStandIn, &hex, &size); !read.ok()) return stopped(session_, read.why());
@@ -263,7 +269,8 @@ int Rebuild::join(int n) {
       if (session_.verbose() || said.status != procedures::kDone) session_.op().output.complain(shown);
     }
     if (session_.host().interrupted()) return stopped(session_, "diskette " + std::to_string(n) + " was not joined");
-    int held = sections_held();
+    int held = -1;
+    if (Status examined = sections_held(&held); !examined.ok()) return stopped(session_, examined.why());
     if (held == n || (n == round_.count() && held < 0)) {
       if (n < round_.count())
         session_.say(section_file(n) + " joined onto " + shown_ + " (section " + std::to_string(n) + " of " +
@@ -303,7 +310,12 @@ int Rebuild::run() {
   }
   const int count = round_.count();
   int64_t beyond = 0;
-  int held = sections_held(&beyond);
+  int held = -1;
+  if (Status examined = sections_held(&held, &beyond); !examined.ok()) {
+    session_.complain(examined.why() + "; nothing was joined");
+    if (created_) (void)session_.host().remove_path(to_path_);
+    return procedures::kRefused;
+  }
   // Whole sections of this job and then part of the next one: a join cut
   // off before it could be undone (the machine stopped). The part goes.
   if (held > 0 && beyond > 0) {

@@ -61,13 +61,6 @@ Status Files::host_path(const std::string& dos_path, std::string* path) {
   return {};
 }
 
-bool Files::size_of(const std::string& dos_path, int64_t* size) {
-  FileFacts facts;
-  if (!host_.facts(dos_path, &facts).ok() || !facts.regular) return false;
-  *size = facts.size;
-  return true;
-}
-
 Status Files::find(const std::string& dos_path, bool* found, int64_t* size) {
   FileFacts facts;
   fw::FsStatus status = host_.facts(dos_path, &facts);
