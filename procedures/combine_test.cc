@@ -460,6 +460,15 @@ TEST(Join, JoinsOnlyWhatItCheckedAndUndoesEveryFailedJoinExactly) {
        },
        "\n", kStopped, "the joined records read back differ from the section's; BIG.DAT is as it was before",
        ToFile::kUnchanged},
+      {"the to-file's size cannot be told after section-join",
+       [](SecondDisketteHost& h) {
+         h.join_changes = [&h](const std::string& added) {
+           h.memory.files["BIG.DAT"] += added;
+           h.facts_failures["BIG.DAT"] = FsStatus::critical_error(EIO);
+           return 0;
+         };
+       },
+       "\n", kStopped, "cannot examine BIG.DAT: Input/output error; BIG.DAT is as it was before", ToFile::kUnchanged},
       {"section-join cannot start", [](SecondDisketteHost& h) { h.programs = nullptr; }, "\n", kStopped,
        "section-join could not be started: No such file or directory; BIG.DAT is as it was before",
        ToFile::kUnchanged},
