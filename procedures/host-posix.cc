@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include "framework/console/process_signals-posix.h"
 #include "framework/files/file_system-posix.h"
@@ -96,6 +97,23 @@ class PosixHost : public Host {
     if (lstat(path.c_str(), &info) != 0) return from_errno();
     *facts = facts_of(info);
     return fw::FsStatus::success();
+  }
+
+  fw::FsStatus open_foreign(std::string_view dos_path, int* handle) override {
+    std::string path;
+    if (fw::FsStatus status = host_path(dos_path, &path); !status.ok()) return status;
+    int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return from_errno();
+    struct stat info;
+    fw::FsStatus status;
+    if (fstat(fd, &info) != 0)
+      status = from_errno();
+    else if (!S_ISREG(info.st_mode))
+      status = fw::FsStatus::failure(fw::dos::kAccessDenied);
+    else  // the very file checked, opened again by the file services
+      status = file_system_->open_host_input("/proc/self/fd/" + std::to_string(fd), handle);
+    close(fd);
+    return status;
   }
 
   fw::FsStatus medium(std::string_view dos_folder, MediumFacts* medium) override {

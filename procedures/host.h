@@ -109,6 +109,17 @@ class Host {
   // Fails as facts(). Hosts without links give the facts.
   virtual fw::FsStatus entry(std::string_view dos_path, FileFacts* facts) { return this->facts(dos_path, facts); }
 
+  // Opens a file of a diskette (a medium of foreign input) for reading
+  // through the file services, judged on the file opened, not its name: a
+  // symbolic link fails with the host's ELOOP and anything but a regular
+  // file with 5 (access denied), unread and without waiting on a FIFO, so
+  // that a name swapped after entry() told what it was is never followed.
+  // Otherwise fails as FileSystem::open_input. Hosts without links open it
+  // as any file.
+  virtual fw::FsStatus open_foreign(std::string_view dos_path, int* handle) {
+    return file_system().open_input(dos_path, fw::Share::kDenyNone, handle);
+  }
+
   // The facts of the medium under a folder ("A:"). Fails with the folder's
   // error when it cannot be examined; a folder that is not one fails with 3.
   virtual fw::FsStatus medium(std::string_view dos_folder, MediumFacts* medium) = 0;

@@ -168,7 +168,7 @@ TEST(PosixHost, MakesAPrivateFolderAndGoesIntoAFolderWithItsDrivesKept) {
 
   ASSERT_TRUE(host->go_into(folder->path()).ok());
   FileFacts facts;
-  EXPECT_TRUE(host->facts("A:\ON-A.DAT", &facts).ok()) << "drive A: still leads to " << dir.path("drive");
+  EXPECT_TRUE(host->facts("A:\\ON-A.DAT", &facts).ok()) << "drive A: still leads to " << dir.path("drive");
   EXPECT_EQ(host->own_procedures(), dir.path("procs"));
   EXPECT_EQ(host->go_into(dir.path("NONE")).host_error, ENOENT);
   ASSERT_TRUE(host->make_link(dir.path("MINE.DAT"), folder->path() + "/LINK").ok());
@@ -178,6 +178,30 @@ TEST(PosixHost, MakesAPrivateFolderAndGoesIntoAFolderWithItsDrivesKept) {
   folder.reset();
   EXPECT_FALSE(std::filesystem::exists(made));
   EXPECT_EQ(dir.read("MINE.DAT"), "mine");
+}
+
+// A diskette's file is opened only as the regular file it is: a link or a
+// FIFO put in its place after its name was examined is refused unread
+// (and without waiting), never followed; a file is read through the handle.
+TEST(PosixHost, OpensAFileOfTheDisketteOnlyAsTheRegularFileOpened) {
+  fw::testing::TempDir dir;
+  dir.write("FILSEC1.DAT", "section");
+  dir.write("ELSEWHERE", "not of the diskette");
+  auto host = host_on(dir);
+  FileFacts facts;
+  ASSERT_TRUE(host->entry("A:\\FILSEC2.DAT", &facts).error == fw::dos::kFileNotFound);
+  ASSERT_EQ(symlink(dir.path("ELSEWHERE").c_str(), dir.path("FILSEC2.DAT").c_str()), 0);
+  ASSERT_EQ(mkfifo(dir.path("FILSEC3.DAT").c_str(), 0600), 0);
+  int handle = -1;
+  EXPECT_EQ(host->open_foreign("A:\\FILSEC2.DAT", &handle).host_error, ELOOP);
+  EXPECT_EQ(host->open_foreign("A:\\FILSEC3.DAT", &handle).error, fw::dos::kAccessDenied);
+  EXPECT_EQ(host->open_foreign("A:\\FILSEC4.DAT", &handle).error, fw::dos::kFileNotFound);
+  ASSERT_TRUE(host->open_foreign("a:\\filsec1.dat", &handle).ok());
+  char bytes[16];
+  size_t got = 0;
+  ASSERT_TRUE(host->file_system().read(handle, bytes, sizeof bytes, &got).ok());
+  EXPECT_EQ(std::string(bytes, got), "section");
+  EXPECT_TRUE(host->file_system().close(handle).ok());
 }
 
 // A folder is held by one run at a time, and free again once the hold

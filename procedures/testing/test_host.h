@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/files/file_system-posix.h"
 #include "framework/files/testing/fault_file_system.h"
 #include "framework/files/testing/memory_file_system.h"
 #include "procedures/host.h"
@@ -51,6 +52,9 @@ class TestHost : public Host {
   // arguments: its exit status.
   std::function<int(const std::string& program, const std::vector<std::string>& arguments)> programs;
   std::vector<std::string> started;  // each program as "name arg arg"
+  // Names of drive A: that facts() and entry() still tell as files, swapped
+  // for a link before they are opened: open_foreign() meets the link.
+  std::set<std::string> swapped_for_links;
   // The links made (link -> target) and the host folders there are.
   std::map<std::string, std::string> links;
   std::set<std::string> host_folders{"/tmp"};
@@ -93,6 +97,11 @@ class TestHost : public Host {
     auto told = told_sizes.find(file->first);
     facts->size = told != told_sizes.end() ? told->second : static_cast<int64_t>(file->second.size());
     return fw::FsStatus::success();
+  }
+
+  fw::FsStatus open_foreign(std::string_view dos_path, int* handle) override {
+    if (swapped_for_links.count(std::string(dos_path))) return fw::status_from_errno(ELOOP);
+    return Host::open_foreign(dos_path, handle);
   }
 
   fw::FsStatus medium(std::string_view dos_folder, MediumFacts* medium) override {
