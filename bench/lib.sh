@@ -100,6 +100,12 @@ versus() {
   fi
 }
 
+# DVPARM.DAT in the current directory with bounds that take in every
+# record of a section-join's input.
+bench_parameters() {
+  printf '%-8s%-3s%09d%09d%-8s%-3s%09d1\r' FILSEC1 DAT 0 999999999 REBUILT DAT 0 >DVPARM.DAT
+}
+
 # The rounds of a comparison: ROUNDS, at least 10 (default 11).
 bench_rounds() {
   local rounds=${ROUNDS:-11}

@@ -11,6 +11,7 @@
 # On a memory file system ($BENCH_MEM_DIR, default /dev/shm), where the
 # disk's noise is gone and what is left is the programs' own cost:
 #   section-join, 399,999,488 bytes  vs  cat INPUT >> OUT && sync OUT
+# and, by bench/empty_run.sh on the memory file system:
 #   an empty section-join            vs  /bin/true   (EMPTY_ROUNDS, default 101)
 #
 # ROUNDS (default 11, at least 10) interleaved rounds per comparison;
@@ -18,8 +19,7 @@
 # sides (the programs fsync each output file at close). The inputs are read
 # once beforehand so that both sides read them from the page cache, and
 # everything is synced before each timing so that no side pays for the
-# other's dirty pages. The empty runs are timed from the shell, so both
-# include starting a process from it.
+# other's dirty pages.
 #
 #   bench/run.sh            uses build/bin (builds it when missing)
 #   BIN_DIR=build/bin BENCH_DIR=/some/disk BENCH_MEM_DIR=/some/tmpfs ROUNDS=15 bench/run.sh
@@ -29,7 +29,6 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/bench/lib.sh"
 bin=$(bench_bin "$root" section-join section-split)
 rounds=$(bench_rounds)
-empty_rounds=${EMPTY_ROUNDS:-101}
 command -v /usr/bin/time >/dev/null || { echo "needs /usr/bin/time (Debian package time)" >&2; exit 1; }
 
 disk=$(mktemp -d "$(absolute "${BENCH_DIR:-${TMPDIR:-/tmp}}")/sections-bench-XXXXXX")
@@ -47,22 +46,18 @@ peak_kib() {
   /usr/bin/time -f "%M" -o "$bench_times/kb" "$@" </dev/null >/dev/null
   cat "$bench_times/kb"
 }
-parameters() {
-  printf '%-8s%-3s%09d%09d%-8s%-3s%09d1\r' FILSEC1 DAT 0 999999999 REBUILT DAT 0 >DVPARM.DAT
-}
 synced() { sync; timed "$@"; }
 
 echo "preparing inputs in $disk${mem:+ and $mem} ..."
 cd "$disk"
-parameters
+bench_parameters
 head -c 999999488 /dev/urandom >BIG.DAT
 head -c 9999872 /dev/urandom >TEN.DAT
 cat BIG.DAT TEN.DAT >/dev/null
 if [ -n "$mem" ]; then
   cd "$mem"
-  parameters
+  bench_parameters
   head -c 399999488 "$disk/BIG.DAT" >FOUR.DAT
-  : >EMPTY.DAT
 fi
 
 # join_rounds INPUT CAT_NAME JOIN_NAME: cat and section-join of INPUT in
@@ -105,11 +100,6 @@ rm -f BIG.DAT
 if [ -n "$mem" ]; then
   cd "$mem"
   join_rounds FOUR.DAT memcat memjoin
-  for round in $(seq 1 "$empty_rounds"); do
-    quick true /bin/true
-    quick empty "$bin/section-join" INFILE1=EMPTY.DAT INFILE2=JOINED.DAT
-    rm -f JOINED.DAT
-  done
 fi
 
 echo
@@ -122,5 +112,5 @@ printf '  %-44s %9s KiB and %s KiB (goal: equal, memory does not grow)\n' "peak 
 if [ -n "$mem" ]; then
   echo "On a memory file system ($mem):"
   versus "section-join, 399,999,488 bytes" memjoin "cat >> and sync" memcat "at most 1.10"
-  versus "section-join, empty input" empty "/bin/true" true "at most 2"
 fi
+BIN_DIR=$bin "$root/bench/empty_run.sh"

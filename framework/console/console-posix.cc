@@ -70,13 +70,13 @@ std::string line_mode_note() {
 
 // The operator at a terminal sees the screens there and types there, while
 // standard output (a log, a pipe to tee) keeps what is written to it.
-std::unique_ptr<Console> make_process_console() {
-  if (!terminal::is_terminal(STDIN_FILENO)) return std::make_unique<LineConsole>();
+std::unique_ptr<Console> make_process_console(KeypadLookup keypad) {
+  if (!terminal::is_terminal(STDIN_FILENO)) return std::make_unique<LineConsole>(false);
   std::string note = line_mode_note();
-  if (!note.empty()) return std::make_unique<LineConsole>(note);
+  if (!note.empty()) return std::make_unique<LineConsole>(true, note);
   const int terminal_fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (terminal_fd < 0) return std::make_unique<LineConsole>();
-  return std::make_unique<TerminalConsole>(terminal_fd, terminal::keypad_controls(terminal_fd));
+  if (terminal_fd < 0) return std::make_unique<LineConsole>(true);
+  return std::make_unique<TerminalConsole>(terminal_fd, keypad ? keypad(terminal_fd) : KeypadControls{});
 }
 
 }  // namespace fw

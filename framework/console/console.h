@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "framework/console/key.h"
+#include "framework/console/keypad.h"
 #include "framework/console/screen_buffer.h"
 
 namespace fw {
@@ -74,7 +75,9 @@ class Console {
 // when standard input is a terminal and TERM names one that can be addressed
 // (not unset, not "dumb"), whatever standard output is; line mode otherwise.
 // Sets up the signal handlers and, when standard input is a terminal, the
-// keyboard watcher; the terminal is restored when it is destroyed.
-std::unique_ptr<Console> make_process_console();
+// keyboard watcher; the terminal is restored when it is destroyed. keypad:
+// how a program that shows screens finds its terminal's keypad controls;
+// without it the keypad stays as the terminal has it.
+std::unique_ptr<Console> make_process_console(KeypadLookup keypad = nullptr);
 
 }  // namespace fw

@@ -8,8 +8,8 @@
 
 namespace fw {
 
-LineConsole::LineConsole(std::string note)
-    : WatchedConsole(terminal::is_terminal(STDIN_FILENO) ? STDIN_FILENO : -1), note_(std::move(note)) {}
+LineConsole::LineConsole(bool keys_from_terminal, std::string note)
+    : WatchedConsole(keys_from_terminal ? STDIN_FILENO : -1), note_(std::move(note)) {}
 
 LineConsole::~LineConsole() { shut_down(); }
 

@@ -50,7 +50,7 @@ class TerminalConsole : public WatchedConsole {
   // terminal_fd: the controlling terminal, open for reading and writing;
   // the console closes it. keypad: the terminal's controls that put its
   // keypad into application mode and back (empty when it has none).
-  TerminalConsole(int terminal_fd, terminal::KeypadControls keypad);
+  TerminalConsole(int terminal_fd, KeypadControls keypad);
   ~TerminalConsole() override;
 
   void bell() override;
@@ -77,7 +77,7 @@ class TerminalConsole : public WatchedConsole {
   void keypad_to_application_mode(bool on);
 
   const int terminal_fd_;
-  const terminal::KeypadControls keypad_;
+  const KeypadControls keypad_;
   const bool print_on_terminal_;  // standard output is a terminal: print moves the cursor
   bool keypad_on_ = false;
   ScreenBuffer frame_;            // the program's screen, as it is to stay
@@ -98,9 +98,10 @@ class TerminalConsole : public WatchedConsole {
 // to standard error as plain lines.
 class LineConsole : public WatchedConsole {
  public:
-  // note: a line for standard error before the first thing shown (why a
-  // terminal gets lines), or empty.
-  explicit LineConsole(std::string note = {});
+  // keys_from_terminal: standard input is a terminal (its keys are taken
+  // one at a time); note: a line for standard error before the first thing
+  // shown (why a terminal gets lines), or empty.
+  explicit LineConsole(bool keys_from_terminal, std::string note = {});
   ~LineConsole() override;
 
   void bell() override {}

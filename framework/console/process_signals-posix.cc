@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <mutex>
 
 namespace fw::process_signals {
 
@@ -63,25 +62,22 @@ void handle(int signal_number, void (*handler)(int), bool unless_ignored, bool r
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
   action.sa_flags = restart ? SA_RESTART : 0;
-  struct sigaction previous = {};
-  sigaction(signal_number, nullptr, &previous);
-  if (unless_ignored && previous.sa_handler == SIG_IGN) return;
+  if (unless_ignored) {
+    struct sigaction previous = {};
+    sigaction(signal_number, nullptr, &previous);
+    if (previous.sa_handler == SIG_IGN) return;
+  }
   sigaction(signal_number, &action, nullptr);
 }
 
 void make_wake_pipe() {
-  if (pipe(g_wake_pipe) != 0) return;
-  for (int fd : g_wake_pipe) {
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-    fcntl(fd, F_SETFD, FD_CLOEXEC);
-  }
+  if (pipe2(g_wake_pipe, O_NONBLOCK | O_CLOEXEC) != 0) g_wake_pipe[0] = g_wake_pipe[1] = -1;
 }
 
 }  // namespace
 
 void install() {
-  static std::once_flag once;
-  std::call_once(once, [] {
+  static const bool installed = [] {
     make_wake_pipe();
     signal(SIGPIPE, SIG_IGN);
     handle(SIGINT, on_terminating_signal, true, false);
@@ -89,7 +85,9 @@ void install() {
     handle(SIGHUP, on_terminating_signal, true, false);
     handle(SIGALRM, on_alarm, false, false);
     handle(SIGWINCH, on_window_change, false, true);
-  });
+    return true;
+  }();
+  (void)installed;
 }
 
 int pending() { return g_pending_signal.load(std::memory_order_relaxed); }

@@ -24,15 +24,6 @@ struct Size {
 };
 Size window_size(int fd);
 
-// The controls that switch the terminal's keypad to application mode (its
-// Enter, digits and signs send keys of their own) and back, from terminfo
-// for the terminal named by TERM; empty when terminfo knows none.
-struct KeypadControls {
-  std::string on;
-  std::string off;
-};
-KeypadControls keypad_controls(int fd);
-
 // Writes all of text (retrying short writes and EINTR); false on failure.
 bool write_all(int fd, std::string_view text);
 

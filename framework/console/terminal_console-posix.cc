@@ -58,7 +58,7 @@ bool row_is_empty(const ScreenBuffer& screen, int row) {
 
 }  // namespace
 
-TerminalConsole::TerminalConsole(int terminal_fd, terminal::KeypadControls keypad)
+TerminalConsole::TerminalConsole(int terminal_fd, KeypadControls keypad)
     : WatchedConsole(terminal_fd),
       terminal_fd_(terminal_fd),
       keypad_(std::move(keypad)),

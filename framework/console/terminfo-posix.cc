@@ -1,16 +1,16 @@
 // What terminfo knows of the terminal, apart from the rest of the terminal
 // code: its header defines macros with everyday names (columns, lines).
 // The own header first: term.h's macros would rename its members.
-#include "framework/console/terminal-posix.h"
+#include "framework/console/keypad.h"
 
 #include <curses.h>
 #include <term.h>
 
-namespace fw::terminal {
+namespace fw {
 
-KeypadControls keypad_controls(int fd) {
+KeypadControls terminfo_keypad_controls(int terminal_fd) {
   int error = 0;
-  if (setupterm(nullptr, fd, &error) != OK) return {};
+  if (setupterm(nullptr, terminal_fd, &error) != OK) return {};
   auto control = [](const char* name) -> std::string {
     const char* text = tigetstr(name);
     return text == nullptr || text == reinterpret_cast<const char*>(-1) ? std::string() : std::string(text);
@@ -20,4 +20,4 @@ KeypadControls keypad_controls(int fd) {
   return keypad;
 }
 
-}  // namespace fw::terminal
+}  // namespace fw

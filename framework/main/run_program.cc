@@ -9,18 +9,26 @@
 
 #include "framework/console/console.h"
 #include "framework/cycle/driver.h"
+#include "framework/cycle/file.h"
 #include "framework/cycle/program.h"
 #include "framework/files/command_line.h"
 #include "framework/files/file_system.h"
 #include "framework/main/installation.h"
 #include "framework/main/standard_descriptors.h"
 #include "framework/main/standard_options.h"
+#include "framework/screen/display_file.h"
 
 namespace fw {
 
 namespace {
 
 constexpr int kFailureStatus = 4;
+
+bool shows_screens(Program& program) {
+  for (const File* file : program.files())
+    if (dynamic_cast<const DisplayFile*>(file)) return true;
+  return false;
+}
 
 int bind_and_drive(Program& program, Console& console, const std::string& tail) {
   Platform platform;
@@ -33,13 +41,14 @@ int bind_and_drive(Program& program, Console& console, const std::string& tail) 
   platform.console = &console;
   platform.file_system = file_system.get();
   if (const char* path = std::getenv("PATH")) platform.search_path = path;
-  platform.format_directory = shipped_data_directory();
+  // Only a screen needs the program's own folder, found through /proc.
+  if (shows_screens(program)) platform.format_directory = shipped_data_directory();
   return drive(program, platform);
 }
 
 }  // namespace
 
-int run_program(Program& program, int argc, char** argv) {
+int run_program(Program& program, int argc, char** argv, KeypadLookup keypad) {
   // Before the console, so that nothing else is written or watched.
   if (std::optional<int> status =
           answer_standard_option(argc, argv, [&] { return program_usage(command_name(argc, argv), program.files()); }))
@@ -57,7 +66,7 @@ int run_program(Program& program, int argc, char** argv) {
   {
     // The console goes first, so that the attention key and the signals are
     // watched from the start; it restores the terminal when it goes.
-    std::unique_ptr<Console> console = make_process_console();
+    std::unique_ptr<Console> console = make_process_console(keypad);
     try {
       status = bind_and_drive(program, *console, tail);
     } catch (const std::exception& error) {

@@ -1,6 +1,8 @@
 // The entry point of every program of the suite.
 #pragma once
 
+#include "framework/console/keypad.h"
+
 namespace fw {
 
 class Program;
@@ -9,6 +11,8 @@ class Program;
 // Otherwise sets up the console (with its keyboard watcher and signal
 // handlers) and the file services, binds the command line (argv[1..] joined
 // by blanks), then drives the program. Returns the exit status for main().
-int run_program(Program& program, int argc, char** argv);
+// A program that shows screens passes terminfo_keypad_controls (and links
+// fw_terminfo), so that its keypad works while a screen shows.
+int run_program(Program& program, int argc, char** argv, KeypadLookup keypad = nullptr);
 
 }  // namespace fw
