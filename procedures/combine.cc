@@ -264,6 +264,13 @@ Status Join::copy_and_check_section() {
 
 int Join::sections_held(int64_t size, int64_t* end) {
   held_ = {};
+  *end = 0;
+  // Nothing held (no to-file yet, or an empty one): a sum of no bytes,
+  // which no change of the to-file can make wrong.
+  if (size == 0) {
+    held_.known = true;
+    return 0;
+  }
   FileFacts now;
   const bool told = host_.facts(names_.to, &now).ok() && now.size == size;
   int64_t beyond = 0;
@@ -503,7 +510,8 @@ int Join::run() {
     };
   // The held sections' running checksum goes on only for the to-file they
   // were read from, unchanged until section-join opens it.
-  if (FileFacts now; held_.known && !(host_.facts(names_.to, &now).ok() && now.unchanged_since(held_.facts)))
+  if (FileFacts now;
+      held_.known && held_.end > 0 && !(host_.facts(names_.to, &now).ok() && now.unchanged_since(held_.facts)))
     held_.known = false;
   int status = 0;
   fw::FsStatus started =
