@@ -14,7 +14,10 @@
 // The record belongs to the one who joins section after section onto one
 // file (combine-job --rebuild, which runs every join in its own process)
 // and is handed to each join; a join that is handed none (one SYSCB2 line
-// of a command file, a process of its own) keeps one for itself alone.
+// of a command file, a process of its own) keeps one for itself alone. It
+// is not the host's to carry: the host is the process's way to its files,
+// shared by whatever it runs, while the record is of one rebuild (one job,
+// one to-file) and ends with it.
 #pragma once
 
 #include <cstdint>
