@@ -17,6 +17,11 @@
 #   join:    per diskette sha256sum -c of its part there, the part appended
 #            with cat, the rebuilt file synced; then sha256sum -c of it
 #
+# The operator's time at the drive is not the job's: each swap of a
+# diskette (at a prompt, and the last one taken out at the end) is timed
+# and taken off the job's time, since the shell's equivalent swaps nothing
+# (it reads each diskette's folder in place).
+#
 # Two comparisons, ROUNDS interleaved rounds each (default 11, at least 10;
 # bench/lib.sh says how the ratios are made):
 #   the whole journey  vs  the shell's divide and join
@@ -46,6 +51,16 @@ silent() {
 }
 take_out() { mkdir -p "$1.$2" && mv "$1"/* "$1.$2/"; }
 
+# swap COMMAND...: the operator at the drive, timed: the microseconds are
+# added to swapped_us, which clocked takes off the time of the job.
+swapped_us=0
+swap() {
+  local start=${EPOCHREALTIME/./}
+  "$@"
+  local end=${EPOCHREALTIME/./}
+  swapped_us=$((swapped_us + end - start))
+}
+
 # answering PID FROM TO DRIVE ON_PROMPT: answers each "Insert diskette N"
 # that the job at PID says on FROM with Enter on TO, after ON_PROMPT DRIVE
 # N has put diskette N in place. A job that halts instead of prompting
@@ -56,7 +71,7 @@ answering() {
   while IFS= read -r -t 60 line <&$from || { [ $? -gt 128 ] && silent "$pid"; }; do
     if [[ $line =~ ^Insert\ diskette\ ([0-9]+) ]]; then
       n=${BASH_REMATCH[1]}
-      "$on_prompt" "$drive" "$n"
+      swap "$on_prompt" "$drive" "$n"
       echo >&$to
     fi
   done
@@ -92,15 +107,15 @@ job() {
 # diskette written is taken out as DRIVE_A.N.
 divide_job() {
   job "$1" "$2" blank_diskette "$bin/divide-job" --drive-type=1 BIG.DAT
-  take_out "$2" "$last_diskette"
+  swap take_out "$2" "$last_diskette"
 }
 # rebuild_job FOLDER DRIVE: rebuilds BIG.DAT in FOLDER from the diskettes
 # DRIVE.1 .. DRIVE.6, each put in the drive at its prompt and taken out
 # again at the end.
 rebuild_job() {
   job "$1" "$2" insert_diskette "$bin/combine-job" --rebuild
-  mv "$2" "$2.$last_diskette"
-  mkdir "$2"
+  swap mv "$2" "$2.$last_diskette"
+  swap mkdir "$2"
 }
 
 jobs_divide() { divide_job "$1/here" "$1/A"; }
@@ -146,16 +161,18 @@ fresh() {
 }
 rebuilt() { cmp -s "$work/BIG.DAT" "$1/there/BIG.DAT" || { echo "$2: the rebuilt file differs" >&2; exit 1; }; }
 
-# clocked NAME FUNCTION ARGS...: the wall time of one call, in the list of NAME.
+# clocked NAME FUNCTION ARGS...: the wall time of one call, less the
+# operator's swaps in it, in the list of NAME.
 clocked() {
   local name=$1
   shift
   sync
+  swapped_us=0
   local start=$EPOCHREALTIME
   "$@"
   local end=$EPOCHREALTIME
   cd "$work"
-  elapsed "$start" "$end" "$name"
+  elapsed "$start" "$(awk -v e="$end" -v w="$swapped_us" 'BEGIN { printf "%.6f", e - w / 1e6 }')" "$name"
 }
 
 # whole NAME FOLDER SIDE: one whole journey of a side (jobs or shell) in a

@@ -9,6 +9,7 @@
 #include "framework/console/visible_text.h"
 #include "jobs/job_session.h"
 #include "jobs/work_folder.h"
+#include "procedures/checked_to_file.h"
 #include "procedures/diskette.h"
 #include "procedures/diskette_contents.h"
 #include "procedures/files.h"
@@ -199,6 +200,10 @@ class Rebuild {
   std::string to_path_;  // absolute
   std::string shown_;    // as the operator named it, or the job record does
   bool created_ = false;
+  // What the joins of this rebuild read back of the to-file: each join
+  // takes the sections before it from there, and so do this job's own
+  // checks, while the to-file is unchanged.
+  procedures::CheckedToFile checked_;
 };
 
 Status Rebuild::sections_held(int* held, int64_t* beyond) {
@@ -208,6 +213,15 @@ Status Rebuild::sections_held(int* held, int64_t* beyond) {
   *held = -1;
   *beyond = 0;
   if (Status examined = files.find(kStandIn, &there, &size); !examined.ok() || !there) return examined;
+  if (procedures::FileFacts facts;
+      session_.host().facts(kStandIn, &facts).ok() && checked_.vouches_for(round_.job(), facts)) {
+    int64_t after = 0;
+    if (int whole = checked_.whole_sections(&after); whole < round_.count() || after == 0) {
+      *held = whole;
+      *beyond = after;
+    }
+    return {};
+  }
   int64_t offset = 0;
   int whole = 0;
   for (const procedures::SectionEntry& section : round_.job().sections) {
@@ -236,12 +250,17 @@ int Rebuild::final_check() {
   procedures::Files files(session_.host());
   const JobRecord& job = round_.job();
   int64_t size = 0;
-  bool there = false;
-  if (Status examined = files.find(kStandIn, &there, &size); !examined.ok()) return stopped(session_, examined.why());
-  if (there && size > job.size)
-    if (Status cut = files.truncate(kStandIn, job.size); !cut.ok()) return stopped(session_, cut.why());
   std::string hex;
-  if (Status read = files.checksum(kStandIn, &hex, &size); !read.ok()) return stopped(session_, read.why());
+  if (procedures::FileFacts facts;
+      session_.host().facts(kStandIn, &facts).ok() && checked_.whole_file(job, facts, &hex)) {
+    size = facts.size;
+  } else {
+    bool there = false;
+    if (Status examined = files.find(kStandIn, &there, &size); !examined.ok()) return stopped(session_, examined.why());
+    if (there && size > job.size)
+      if (Status cut = files.truncate(kStandIn, job.size); !cut.ok()) return stopped(session_, cut.why());
+    if (Status read = files.checksum(kStandIn, &hex, &size); !read.ok()) return stopped(session_, read.why());
+  }
   std::string line = shown_ + " rebuilt: " + std::to_string(size) + " bytes";
   if (size == job.size && hex == job.checksum) {
     session_.say(line + ", checksum matches");
@@ -261,7 +280,7 @@ int Rebuild::join(int n) {
                                    "; run the same command again to go on");
     session_.note("SYSCB2 " + argument);
     Said said = run_quietly(session_.host(), "\n", [&](procedures::Host& host, procedures::Operator& op) {
-      return procedures::syscb2(host, op, argument);
+      return procedures::syscb2(host, op, argument, &checked_);
     });
     for (const std::string& line : said.lines) {
       std::string shown = replaced(line, kStandIn, shown_);

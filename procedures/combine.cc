@@ -7,6 +7,14 @@
 // joins that copy, so that the bytes joined are the bytes checked. A join
 // that does not give exactly the expected to-file is undone to the bytes
 // the to-file had.
+//
+// What a join reads back of the to-file (the sections it holds, the records
+// joined) it keeps as a running checksum in a record of what was checked
+// (procedures/checked_to_file.h): the next join of a rebuild takes the held
+// sections from it while the to-file is unchanged, and the last one
+// compares the rebuilt file by finishing that checksum, not by reading the
+// whole file once more.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +23,7 @@
 #include "framework/files/record_reader.h"
 #include "layouts/join_range.h"
 #include "procedures/arguments.h"
+#include "procedures/checked_to_file.h"
 #include "procedures/checksum.h"
 #include "procedures/diskette.h"
 #include "procedures/files.h"
@@ -76,12 +85,15 @@ struct ToFileBefore {
 class Join {
  public:
   // The files are the ones section-join opens, whose command line is in
-  // capitals.
-  Join(Host& host, Operator& op, const FilesToJoin& names)
+  // capitals. Without a record of the joins before it, the join keeps one
+  // of its own.
+  Join(Host& host, Operator& op, const FilesToJoin& names, CheckedToFile* checked)
       : host_(host),
         op_(op),
         names_{in_capitals(names.from), in_capitals(names.to)},
         files_(host),
+        record_handed_(checked != nullptr),
+        record_(checked ? *checked : own_record_),
         private_copy_(files_) {}
   int run();
 
@@ -101,9 +113,15 @@ class Join {
   Status read_to_file_before();
   Status copy_and_check_section();
   // How many of the job's first sections the to-file starts with, and
-  // where they end.
+  // where they end; their running checksum in held_.
   int sections_held(int64_t size, int64_t* end);
   Status check_order(bool* repaired);
+  // Reads back the records joined (their checksum in *hex), adding them to
+  // the running checksum of the held sections where there is one.
+  Status read_back_joined(int64_t before, int64_t adding, std::string* hex);
+  // Cuts the padding off and compares the rebuilt file with the divided
+  // one: by the running checksum of the join's read-back when there is
+  // one, else by reading it.
   int finish_rebuilt(const std::string& note);
   std::string undo_join();
 
@@ -111,6 +129,18 @@ class Join {
   Operator& op_;
   FilesToJoin names_;
   Files files_;
+  const bool record_handed_;
+  CheckedToFile own_record_;
+  CheckedToFile& record_;
+  // The running checksum of the to-file's first bytes as this join read
+  // them, and the to-file's facts told before they were read: the held
+  // sections before the join, the joined records added after it.
+  struct Running {
+    bool known = false;
+    FileFacts facts;
+    int64_t end = 0;  // of the bytes in the sum
+    Sha256 sum;
+  } held_;
   std::string from_;  // where the section is read: A:\FILSEC1.DAT, or FILSEC1.DAT here
   std::string copy_;  // the private copy that section-join joins
   // The hold of the to-file's folder outlives the private copy: no second
@@ -233,16 +263,43 @@ Status Join::copy_and_check_section() {
 }
 
 int Join::sections_held(int64_t size, int64_t* end) {
+  held_ = {};
+  *end = 0;
+  // Nothing held (no to-file yet, or an empty one): a sum of no bytes,
+  // which no change of the to-file can make wrong.
+  if (size == 0) {
+    held_.known = true;
+    return 0;
+  }
+  FileFacts now;
+  const bool told = host_.facts(names_.to, &now).ok() && now.size == size;
+  int64_t beyond = 0;
+  if (told && record_.vouches_for(job_, now)) {
+    if (int held = record_.whole_sections(&beyond); beyond == 0) {
+      held_ = {true, now, size, record_.sum()};
+      *end = size;
+      return held;
+    }
+  }
+  // The running checksum costs a second hash of each section: it is kept
+  // only where a later join or this one's final comparison uses it.
+  const bool keep_running = told && (record_handed_ || job_.this_section == static_cast<int>(job_.sections.size()));
+  Sha256 running;
   int64_t offset = 0;
   int held = 0;
   for (const SectionEntry& section : job_.sections) {
     if (offset + section.size > size) break;
+    Sha256 with = running;
+    std::vector<Files::Tap> taps;
+    if (keep_running) taps.push_back({&with, offset, section.size});
     std::string hex;
-    if (!files_.checksum_range(names_.to, offset, section.size, &hex).ok() || hex != section.checksum) break;
+    if (!files_.checksum_range(names_.to, offset, section.size, &hex, taps).ok() || hex != section.checksum) break;
+    running = with;
     offset += section.size;
     ++held;
   }
   *end = offset;
+  if (keep_running) held_ = {true, now, offset, running};
   return held;
 }
 
@@ -298,7 +355,31 @@ Status Join::check_order(bool* repaired) {
   return Status::failure(which + to + " holds " + holds + ", so " + next + ". Nothing was joined.");
 }
 
+Status Join::read_back_joined(int64_t before, int64_t adding, std::string* hex) {
+  FileFacts joined;
+  std::vector<Files::Tap> taps;
+  // Of the last section only the bytes of the divided file, not its padding.
+  const bool last = job_.this_section == static_cast<int>(job_.sections.size());
+  const int64_t kept = last ? std::clamp<int64_t>(job_.size - before, 0, adding) : adding;
+  Running added = held_;
+  added.known = held_.known && held_.end == before && host_.facts(names_.to, &joined).ok();
+  if (added.known) {
+    added.facts = joined;
+    added.end = before + kept;
+    taps.push_back({&added.sum, before, kept});
+  }
+  held_.known = false;
+  if (Status read = files_.checksum_range(names_.to, before, adding, hex, taps); !read.ok()) return read;
+  held_ = added;
+  return {};
+}
+
 int Join::finish_rebuilt(const std::string& note) {
+  // The running checksum holds for the bytes of the to-file as they were
+  // read back: only while nothing else has changed it since.
+  FileFacts now;
+  const bool running = held_.known && held_.end == job_.size && host_.facts(names_.to, &now).ok() &&
+                       now.unchanged_since(held_.facts) && now.size >= job_.size;
   int64_t size = 0;
   bool there = false;
   if (Status examined = files_.find(names_.to, &there, &size); !examined.ok()) return stop(examined.why());
@@ -306,12 +387,20 @@ int Join::finish_rebuilt(const std::string& note) {
     if (Status cut = files_.truncate(names_.to, job_.size); !cut.ok()) return stop(cut.why());
   if (!note.empty()) op_.output.say(note);
   std::string hex;
-  if (Status read = files_.checksum(names_.to, &hex, &size); !read.ok()) return stop(read.why());
+  if (running && host_.facts(names_.to, &now).ok() && now.regular && now.size == job_.size) {
+    record_.checked(job_, now, held_.sum);
+    Sha256 finished = held_.sum;
+    hex = finished.hex();
+    size = now.size;
+  } else if (Status read = files_.checksum(names_.to, &hex, &size); !read.ok()) {
+    return stop(read.why());
+  }
   const std::string rebuilt = shown_name(names_.to) + " rebuilt: " + std::to_string(size) + " bytes";
   if (size == job_.size && hex == job_.checksum) {
     op_.output.say(rebuilt + ", checksum matches");
     return kDone;
   }
+  record_.forget();
   const std::string name = fw::visible_text(job_.file_name);
   std::string differs = size != job_.size ? ", not the " + std::to_string(job_.size) + " bytes of " + name : "";
   op_.output.complain(rebuilt + differs + (hex == job_.checksum ? "" : ", checksum differs from " + name + "'s"));
@@ -428,6 +517,11 @@ int Join::run() {
       if (bool there = false; files_.find(names_.to, &there, &now).ok() && there)
         op_.output.progress(what, now - before, adding);
     };
+  // The held sections' running checksum goes on only for the to-file they
+  // were read from, unchanged until section-join opens it.
+  if (FileFacts now;
+      held_.known && held_.end > 0 && !(host_.facts(names_.to, &now).ok() && now.unchanged_since(held_.facts)))
+    held_.known = false;
   int status = 0;
   fw::FsStatus started =
       host_.run_batch_program("section-join", {"INFILE1=" + copy_, "INFILE2=" + names_.to}, tick, &status);
@@ -446,30 +540,41 @@ int Join::run() {
     why = examined.why();
   } else if (!there_after || after - before != adding) {
     why = "section-join added " + std::to_string(after - before) + " bytes, not " + std::to_string(adding);
-  } else if (Status read = files_.checksum_range(names_.to, before, adding, &added_hex); !read.ok()) {
+  } else if (Status read = read_back_joined(before, adding, &added_hex); !read.ok()) {
     why = "the joined records cannot be read back: " + read.why();
   } else if (added_hex != joined_hex_) {
     why = "the joined records read back differ from the section's";
   }
-  if (!why.empty()) return stop(why + "; " + undo_join());
+  if (!why.empty()) {
+    record_.forget();
+    return stop(why + "; " + undo_join());
+  }
 
   const int n = has_job_ ? job_.this_section : 0;
   const int count = has_job_ ? static_cast<int>(job_.sections.size()) : 0;
   std::string line = shown_name(names_.from) + " joined onto " + to + ", " + std::to_string(adding) + " bytes";
   if (has_job_) line += " (section " + std::to_string(n) + " of " + std::to_string(count) + ")";
   op_.output.say(line);
-  if (!checked || n != count) return kDone;
+  if (!checked || n != count) {
+    if (checked && held_.known)
+      record_.checked(job_, held_.facts, held_.sum);
+    else
+      record_.forget();
+    return kDone;
+  }
   // The last section: its padding goes, and the result must be the file.
   return finish_rebuilt("");
 }
 
 }  // namespace
 
-int syscb2(Host& host, Operator& op, std::string_view argument) {
+int syscb2(Host& host, Operator& op, std::string_view argument) { return syscb2(host, op, argument, nullptr); }
+
+int syscb2(Host& host, Operator& op, std::string_view argument, CheckedToFile* checked) {
   FilesToJoin names;
   if (Status parsed = parse_combine_argument(argument, &names); !parsed.ok())
     return refuse_argument(op, kProcedure, argument, parsed.why());
-  return Join(host, op, names).run();
+  return Join(host, op, names, checked).run();
 }
 
 }  // namespace procedures

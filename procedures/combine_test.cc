@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "layouts/join_range.h"
+#include "procedures/checked_to_file.h"
 #include "procedures/checksum.h"
 #include "procedures/job_record.h"
 #include "procedures/procedures.h"
@@ -555,6 +556,123 @@ TEST(Join, APartialRangeJoinsTheRecordsOfTheCheckedCopy) {
   EXPECT_NE(op.out().find("covers only part of FILSEC1.DAT"), std::string::npos) << op.out();
   EXPECT_EQ(host.started.size(), 1u);
   EXPECT_EQ(host.started[0], "section-join INFILE1=SYSCB2.$$$ INFILE2=BIG.DAT");
+}
+
+// ---- The record of what the joins of one rebuild read back of the to-file.
+
+// Section 1 joined with a record, then the to-file as `between` leaves it,
+// then section 2 with the same record: the held section is taken from the
+// record only while the host tells the to-file unchanged, else it is
+// checked from its bytes again.
+TEST(JoinRecord, TakesTheHeldSectionsFromItOnlyWhileTheToFileIsUnchanged) {
+  struct Case {
+    const char* name;
+    std::function<void(JoinHost&)> between;
+    bool handed;  // the record of section 1's join is handed to section 2's
+    int status;
+    const char* says;
+    int64_t least_read, most_read;  // from BIG.DAT by the join of section 2
+  };
+  constexpr int64_t kJoined = 1024 + 1;  // section 2's records read back, and the to-file's last byte
+  constexpr int64_t kAll = kSectionBytes + kJoined;
+  auto moved = [](JoinHost& h) { h.change_times["BIG.DAT"] = 1; };
+  // clang-format off
+  const Case cases[] = {
+      {"unchanged: only the joined records are read", [](JoinHost&) {}, true, kDone,
+       "BIG.DAT rebuilt: 1107944 bytes, checksum matches", kJoined, kJoined},
+      {"without a record: section 1 read once, not again at the final comparison", [](JoinHost&) {}, false, kDone,
+       "BIG.DAT rebuilt: 1107944 bytes, checksum matches", kAll, kAll},
+      {"the same bytes written again", moved, true, kDone, "BIG.DAT rebuilt: 1107944 bytes, checksum matches",
+       kAll, kAll},
+      {"a byte changed by a write the host sees",
+       [&](JoinHost& h) { flip_byte(h.memory.files["BIG.DAT"]); moved(h); }, true, kRefused,
+       "BIG.DAT holds 1106944 bytes that are not the first sections of this job", kSectionBytes, kAll},
+      {"cut by another writer", [](JoinHost& h) { h.memory.files["BIG.DAT"].resize(1000); }, true, kRefused,
+       "BIG.DAT holds 1000 bytes that are not the first sections of this job", 0, kAll},
+      {"grown by another writer", [](JoinHost& h) { h.memory.files["BIG.DAT"] += "x"; }, true, kRefused,
+       "BIG.DAT holds 1 bytes after section 1 that are not the first sections of this job", kSectionBytes, kAll},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    JoinHost host;
+    CheckedToFile record;
+    ScriptedOperator first("\n");
+    ASSERT_EQ(syscb2(host, first.op(), join_argument(1), &record), kDone) << first.err();
+    c.between(host);
+    const std::string left = host.memory.files["BIG.DAT"];
+    host.bytes_read.clear();
+    CheckedToFile fresh;
+    ScriptedOperator second("\n");
+    EXPECT_EQ(syscb2(host, second.op(), join_argument(2), c.handed ? &record : &fresh), c.status) << second.err();
+    EXPECT_NE((second.out() + second.err()).find(c.says), std::string::npos) << second.out() << second.err();
+    EXPECT_GE(host.bytes_read["BIG.DAT"], c.least_read);
+    EXPECT_LE(host.bytes_read["BIG.DAT"], c.most_read);
+    if (c.status == kDone) {
+      EXPECT_TRUE(host.memory.files["BIG.DAT"] == big());
+    } else {
+      EXPECT_TRUE(host.memory.files["BIG.DAT"] == left) << "the to-file was touched";
+    }
+  }
+}
+
+// A join that a crash cut off, in this process or with it: the rerun of
+// that join, with the record the joins before it kept or with none (a new
+// process), gives the rebuilt file.
+TEST(JoinRecord, ACrashBetweenJoinsLeavesNothingWrongForTheRerun) {
+  const std::string second = big().substr(kSectionBytes) + std::string(24, '\0');
+  struct Case {
+    const char* name;
+    std::function<void(JoinHost&, CheckedToFile&)> crash;  // after section 1 is joined
+    const char* says;                                      // at the rerun of section 2
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"section-join killed while it joins section 2",
+       [](JoinHost& h, CheckedToFile& record) {
+         h.section_join = [](TestHost& t, const std::vector<std::string>& arguments) {
+           t.memory.files["BIG.DAT"] += std::string(512, 'x');
+           t.change_times["BIG.DAT"] = 2;
+           (void)arguments;
+           return 128 + 9;
+         };
+         ScriptedOperator op("\n");
+         EXPECT_EQ(syscb2(h, op.op(), join_argument(2), &record), kStopped);
+         EXPECT_NE(op.err().find("BIG.DAT is as it was before"), std::string::npos) << op.err();
+         h.section_join = testing::join_section;
+       },
+       "BIG.DAT rebuilt: 1107944 bytes, checksum matches"},
+      {"the join of section 2 killed with its section-join",
+       [&](JoinHost& h, CheckedToFile&) {
+         h.memory.files["BIG.DAT"] += second.substr(0, 512);
+         h.change_times["BIG.DAT"] = 2;
+       },
+       "BIG.DAT held the first 512 bytes of FILSEC2.DAT after the sections before it"},
+      {"the last join killed before its cut",
+       [&](JoinHost& h, CheckedToFile&) {
+         h.memory.files["BIG.DAT"] += second;
+         h.change_times["BIG.DAT"] = 2;
+       },
+       "cut back to 1107944 bytes"},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    for (bool same_record : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (same_record ? ", rerun with the record" : ", rerun in a new process"));
+      JoinHost host;
+      CheckedToFile record;
+      ScriptedOperator first("\n");
+      ASSERT_EQ(syscb2(host, first.op(), join_argument(1), &record), kDone) << first.err();
+      c.crash(host, record);
+      CheckedToFile fresh;
+      ScriptedOperator rerun("\n");
+      EXPECT_EQ(syscb2(host, rerun.op(), join_argument(2), same_record ? &record : &fresh), kDone) << rerun.err();
+      const std::string said = rerun.out() + rerun.err();
+      EXPECT_NE(said.find(c.says), std::string::npos) << said;
+      EXPECT_NE(said.find("checksum matches"), std::string::npos) << said;
+      EXPECT_TRUE(host.memory.files["BIG.DAT"] == big());
+    }
+  }
 }
 
 }  // namespace

@@ -31,6 +31,15 @@ class Handle {
   int handle_ = -1;
 };
 
+// Adds to each tap's sum its part of the block read at byte `at` of the file.
+void feed(const std::vector<Files::Tap>& taps, int64_t at, const char* data, size_t size) {
+  const int64_t end = at + static_cast<int64_t>(size);
+  for (const Files::Tap& tap : taps) {
+    int64_t start = std::max(at, tap.offset), stop = std::min(end, tap.offset + tap.length);
+    if (start < stop) tap.sum->add(data + (start - at), static_cast<size_t>(stop - start));
+  }
+}
+
 }  // namespace
 
 std::string describe(fw::FsStatus status) {
@@ -112,9 +121,15 @@ Status Files::checksum(const std::string& dos_path, std::string* hex, int64_t* s
   return checksum_adding(dos_path, 0, nullptr, hex, size, progress);
 }
 
-Status Files::checksum_range(const std::string& dos_path, int64_t offset, int64_t length, std::string* hex) {
+Status Files::checksum_range(const std::string& dos_path, int64_t offset, int64_t length, std::string* hex,
+                             const std::vector<Tap>& taps) {
   Sha256 sum;
-  Status read = read_blocks(dos_path, offset, length, [&](const char* data, size_t got) { sum.add(data, got); });
+  int64_t at = offset;
+  Status read = read_blocks(dos_path, offset, length, [&](const char* data, size_t got) {
+    sum.add(data, got);
+    feed(taps, at, data, got);
+    at += static_cast<int64_t>(got);
+  });
   if (read.ok()) *hex = sum.hex();
   return read;
 }
@@ -179,14 +194,10 @@ Status Files::copy_tapped(const std::string& from, const std::string& to, const 
   Status read = read_blocks(from, 0, -1, [&](const char* data, size_t got) {
     if (!write_status.ok()) return;
     own.add(data, got);
-    const int64_t end = done + static_cast<int64_t>(got);
-    for (const Tap& tap : taps) {
-      int64_t start = std::max(done, tap.offset), stop = std::min(end, tap.offset + tap.length);
-      if (start < stop) tap.sum->add(data + (start - done), static_cast<size_t>(stop - start));
-    }
+    feed(taps, done, data, got);
     size_t written = 0;
     write_status = fs.write(out.get(), data, got, &written);
-    done = end;
+    done += static_cast<int64_t>(got);
     if (progress) progress(done);
   });
   if (!read.ok()) return read;

@@ -31,6 +31,8 @@ FileFacts facts_of(const struct stat& info) {
   facts.folder = S_ISDIR(info.st_mode);
   facts.size = info.st_size;
   facts.modified = info.st_mtime;
+  facts.modified_ns = info.st_mtim.tv_sec * 1000000000LL + info.st_mtim.tv_nsec;
+  facts.changed_ns = info.st_ctim.tv_sec * 1000000000LL + info.st_ctim.tv_nsec;
   facts.device = info.st_dev;
   facts.inode = info.st_ino;
   return facts;

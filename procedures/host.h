@@ -42,7 +42,18 @@ struct FileFacts {
   uint64_t device = 0;   // device and inode: the file's identity on the host
   uint64_t inode = 0;
   bool link = false;  // from entry(): the name is a symbolic link (regular and folder then false)
+  // The last change of the bytes and of the file itself (its status change,
+  // which no write, truncation or rename can leave as it was), in
+  // nanoseconds since 1970: with the size and the identity they tell
+  // whether a file is still the one that was read.
+  int64_t modified_ns = 0;
+  int64_t changed_ns = 0;
   bool same_file(const FileFacts& other) const { return device == other.device && inode == other.inode; }
+  // The same file, not written to, cut or replaced since `before` was told.
+  bool unchanged_since(const FileFacts& before) const {
+    return same_file(before) && regular == before.regular && size == before.size && modified_ns == before.modified_ns &&
+           changed_ns == before.changed_ns;
+  }
 };
 
 // What the host tells of the medium under a folder.

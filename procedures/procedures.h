@@ -36,6 +36,11 @@ int sysdv3(Host& host, Operator& op, std::string_view argument);
 int sysdv5(Host& host, Operator& op, std::string_view argument);
 int dir3(Host& host, Operator& op, std::string_view argument);
 int syscb2(Host& host, Operator& op, std::string_view argument);
+// SYSCB2 as a rebuild runs it, join after join onto one file in one
+// process: `checked` is what the joins before it read back of the file,
+// and this join adds what it reads back (procedures/checked_to_file.h).
+class CheckedToFile;
+int syscb2(Host& host, Operator& op, std::string_view argument, CheckedToFile* checked);
 
 // The divide of SYSDV2, SYSDV3 and SYSDV5 for a file that a tool names
 // itself: its DOS path, the name its job record keeps (any name of the

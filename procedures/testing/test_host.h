@@ -45,6 +45,12 @@ class TestHost : public Host {
   std::map<std::string, int64_t> told_sizes;
   // What facts() fails with for a file, in place of telling its facts.
   std::map<std::string, fw::FsStatus> facts_failures;
+  // The status change time that facts() tells of a file (0 unless a test
+  // sets it): a test moves it for a change that the host would see, and
+  // leaves it for bytes changed behind the host's back.
+  std::map<std::string, int64_t> change_times;
+  // The bytes read through the file services from each file, as opened.
+  std::map<std::string, int64_t> bytes_read;
   std::string own_folder;  // own_procedures()
   std::map<std::string, std::vector<FolderEntry>> folders;
   std::map<std::string, std::string> distrusted;  // host path -> why_not_trusted(); others are trusted
@@ -94,6 +100,8 @@ class TestHost : public Host {
     auto file = memory.files.find(std::string(dos_path));
     if (file == memory.files.end()) return fw::FsStatus::failure(fw::dos::kFileNotFound, ENOENT);
     facts->regular = true;
+    if (auto changed = change_times.find(file->first); changed != change_times.end())
+      facts->changed_ns = changed->second;
     auto told = told_sizes.find(file->first);
     facts->size = told != told_sizes.end() ? told->second : static_cast<int64_t>(file->second.size());
     return fw::FsStatus::success();
@@ -285,21 +293,32 @@ class TestHost : public Host {
 
   int folders_made_ = 0;
 
-  // Sees every open before the faults do, for the operator's break-in.
+  // Sees every open before the faults do, for the operator's break-in, and
+  // counts the bytes read from each file.
   class Watch : public fw::ForwardingFileSystem {
    public:
     Watch(TestHost* host, fw::FileSystem* target) : ForwardingFileSystem(target), host_(host) {}
     fw::FsStatus open_input(std::string_view path, fw::Share share, int* handle) override {
       seen(path);
-      return target()->open_input(path, share, handle);
+      return opened(path, handle, target()->open_input(path, share, handle));
     }
     fw::FsStatus open_update(std::string_view path, int* handle) override {
       seen(path);
-      return target()->open_update(path, handle);
+      return opened(path, handle, target()->open_update(path, handle));
     }
     fw::FsStatus create(std::string_view path, fw::CreateMode mode, int* handle) override {
       seen(path);
-      return target()->create(path, mode, handle);
+      return opened(path, handle, target()->create(path, mode, handle));
+    }
+    fw::FsStatus read(int handle, char* data, size_t size, size_t* got) override {
+      fw::FsStatus status = target()->read(handle, data, size, got);
+      if (auto path = paths_.find(handle); path != paths_.end())
+        host_->bytes_read[path->second] += static_cast<int64_t>(*got);
+      return status;
+    }
+    fw::FsStatus close(int handle) override {
+      paths_.erase(handle);
+      return target()->close(handle);
     }
 
    private:
@@ -308,7 +327,12 @@ class TestHost : public Host {
       if (!at.empty() && at.size() == path.size() && strncasecmp(at.data(), path.data(), at.size()) == 0)
         host_->interrupted_now = true;
     }
+    fw::FsStatus opened(std::string_view path, const int* handle, fw::FsStatus status) {
+      if (status.ok()) paths_[*handle] = std::string(path);
+      return status;
+    }
     TestHost* host_;
+    std::map<int, std::string> paths_;
   };
   Watch watch_{this, &memory};
 };
