@@ -75,7 +75,8 @@ class RecordFile : public File {
   // The record buffer (record length plus 2 bytes): output records are
   // built here (fill, place) and then written; input records arrive here,
   // but for fixed-length records read in sequence, which record() shows
-  // where they lie in the read buffer.
+  // where they lie in the read buffer. A record begun with blank_record
+  // comes back here, its bytes and all, once the area is asked for again.
   char* record_area() {
     if (area_ != record_.data()) keep_area();
     return area_;
