@@ -1,14 +1,6 @@
 #include "jobs/combine_command.h"
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -60,11 +52,7 @@ struct Said {
   std::vector<std::string> lines;  // standard output, then standard error
 };
 
-std::vector<std::string> lines_of(int fd) {
-  std::string text;
-  char buffer[4096];
-  lseek(fd, 0, SEEK_SET);
-  for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(got));
+std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;
   for (size_t start = 0; start < text.size();) {
     size_t end = text.find('\n', start);
@@ -76,30 +64,19 @@ std::vector<std::string> lines_of(int fd) {
 }
 
 // Runs a procedure with `answers` as the operator's input and its output
-// kept, so that its prompts (already answered by the job) never show.
+// kept, so that its prompts (already answered by the job) never show. Its
+// lines are kept in memory: nothing is opened that could fail, and the
+// input ends after the answers, so an unexpected prompt reads no further.
 Said run_quietly(procedures::Host& host, const std::string& answers,
                  const std::function<int(procedures::Host&, procedures::Operator&)>& procedure) {
   Said said;
-  int ends[2];
-  int out = memfd_create("said", MFD_CLOEXEC), err = memfd_create("complained", MFD_CLOEXEC);
-  if (out < 0 || err < 0 || pipe2(ends, O_CLOEXEC) != 0) {
-    said.status = procedures::kStopped;
-    said.lines.push_back(std::string("cannot run the join: ") + std::strerror(errno));
-    return said;
-  }
-  (void)!write(ends[1], answers.data(), answers.size());
-  close(ends[1]);
-  {
-    procedures::OperatorInput input(ends[0]);
-    procedures::OperatorOutput output(out, err, false);
-    procedures::Operator op{input, output};
-    said.status = procedure(host, op);
-  }
-  close(ends[0]);
+  std::string out, err;
+  procedures::OperatorInput input(-1, answers);
+  procedures::OperatorOutput output(&out, &err);
+  procedures::Operator op{input, output};
+  said.status = procedure(host, op);
   said.lines = lines_of(out);
   for (std::string& line : lines_of(err)) said.lines.push_back(std::move(line));
-  close(out);
-  close(err);
   return said;
 }
 
@@ -209,11 +186,11 @@ class Rebuild {
 
  private:
   // How many of the job's first sections the to-file holds exactly, -1
-  // when it holds anything else.
-  int sections_held();
+  // when it holds anything else; fails when the host cannot tell its size.
+  Status sections_held(int* held);
   // The same, where bytes short of the next whole section may follow
   // (*beyond of them).
-  int sections_held(int64_t* beyond);
+  Status sections_held(int* held, int64_t* beyond);
   int join(int n);
   int final_check();
 
@@ -224,38 +201,44 @@ class Rebuild {
   bool created_ = false;
 };
 
-int Rebuild::sections_held(int64_t* beyond) {
+Status Rebuild::sections_held(int* held, int64_t* beyond) {
   procedures::Files files(session_.host());
   int64_t size = 0;
+  bool there = false;
+  *held = -1;
   *beyond = 0;
-  if (!files.size_of(kStandIn, &size)) return -1;
+  if (Status examined = files.find(kStandIn, &there, &size); !examined.ok() || !there) return examined;
   int64_t offset = 0;
-  int held = 0;
+  int whole = 0;
   for (const procedures::SectionEntry& section : round_.job().sections) {
-    if (offset == size) return held;
     if (offset + section.size > size) {
+      *held = whole;
       *beyond = size - offset;
-      return held;
+      return {};
     }
     std::string hex;
-    if (!files.checksum_range(kStandIn, offset, section.size, &hex).ok() || hex != section.checksum) return -1;
+    if (!files.checksum_range(kStandIn, offset, section.size, &hex).ok() || hex != section.checksum) return {};
     offset += section.size;
-    ++held;
+    ++whole;
   }
-  return offset == size ? held : -1;
+  if (offset == size) *held = whole;
+  return {};
 }
 
-int Rebuild::sections_held() {
+Status Rebuild::sections_held(int* held) {
   int64_t beyond = 0;
-  int held = sections_held(&beyond);
-  return beyond == 0 ? held : -1;
+  Status examined = sections_held(held, &beyond);
+  if (beyond != 0) *held = -1;
+  return examined;
 }
 
 int Rebuild::final_check() {
   procedures::Files files(session_.host());
   const JobRecord& job = round_.job();
   int64_t size = 0;
-  if (files.size_of(kStandIn, &size) && size > job.size)
+  bool there = false;
+  if (Status examined = files.find(kStandIn, &there, &size); !examined.ok()) return stopped(session_, examined.why());
+  if (there && size > job.size)
     if (Status cut = files.truncate(kStandIn, job.size); !cut.ok()) return stopped(session_, cut.why());
   std::string hex;
   if (Status read = files.checksum(kStandIn, &hex, &size); !read.ok()) return stopped(session_, read.why());
@@ -286,7 +269,8 @@ int Rebuild::join(int n) {
       if (session_.verbose() || said.status != procedures::kDone) session_.op().output.complain(shown);
     }
     if (session_.host().interrupted()) return stopped(session_, "diskette " + std::to_string(n) + " was not joined");
-    int held = sections_held();
+    int held = -1;
+    if (Status examined = sections_held(&held); !examined.ok()) return stopped(session_, examined.why());
     if (held == n || (n == round_.count() && held < 0)) {
       if (n < round_.count())
         session_.say(section_file(n) + " joined onto " + shown_ + " (section " + std::to_string(n) + " of " +
@@ -300,28 +284,38 @@ int Rebuild::join(int n) {
 }
 
 int Rebuild::run() {
-  struct stat info;
-  bool exists = lstat(to_path_.c_str(), &info) == 0;
-  if (exists && !S_ISREG(info.st_mode)) {
+  procedures::Host& host = session_.host();
+  procedures::FileFacts facts;
+  fw::FsStatus examined = host.path_entry(to_path_, &facts);
+  const bool exists = examined.ok();
+  if (!exists && examined.error != fw::dos::kFileNotFound && examined.error != fw::dos::kPathNotFound) {
+    session_.complain("cannot examine " + shown_ + ": " + examined.text() + "; nothing was joined");
+    return procedures::kRefused;
+  }
+  if (exists && !facts.regular) {
     session_.complain(shown_ + " is not a file; nothing was joined");
     return procedures::kRefused;
   }
   if (!exists) {
-    int fd = open(to_path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
-      session_.complain("cannot create " + shown_ + ": " + std::strerror(errno));
+    if (fw::FsStatus made = host.create_new(to_path_); !made.ok()) {
+      session_.complain("cannot create " + shown_ + ": " + made.text());
       return procedures::kRefused;
     }
-    close(fd);
     created_ = true;
   }
-  if (symlink(to_path_.c_str(), kStandIn) != 0) {
-    session_.complain("cannot link " + to_path_ + " into the work folder: " + std::strerror(errno));
+  if (fw::FsStatus linked = host.make_link(to_path_, kStandIn); !linked.ok()) {
+    session_.complain("cannot link " + to_path_ + " into the work folder: " + linked.text());
+    if (created_) (void)host.remove_path(to_path_);  // made by this run a moment ago, empty
     return procedures::kStopped;
   }
   const int count = round_.count();
   int64_t beyond = 0;
-  int held = sections_held(&beyond);
+  int held = -1;
+  if (Status examined = sections_held(&held, &beyond); !examined.ok()) {
+    session_.complain(examined.why() + "; nothing was joined");
+    if (created_) (void)session_.host().remove_path(to_path_);
+    return procedures::kRefused;
+  }
   // Whole sections of this job and then part of the next one: a join cut
   // off before it could be undone (the machine stopped). The part goes.
   if (held > 0 && beyond > 0) {
@@ -354,11 +348,24 @@ int Rebuild::run() {
   for (int n = held + 1; n <= count; ++n) {
     int status = join(n);
     if (status != procedures::kDone) {
-      if (created_ && n == 1) unlink(to_path_.c_str());  // made by this run and still empty
+      if (created_ && n == 1) (void)session_.host().remove_path(to_path_);  // made by this run and still empty
       return status;
     }
   }
   return final_check();
+}
+
+// The request of every join: the whole section, as combine-prompt writes
+// it. Only SYSCB2 of this job reads it, at once: never synced.
+fw::FsStatus write_request(fw::FileSystem& fs) {
+  static constexpr std::string_view kRequest = "FILSEC1 DAT000000001999999999REBUILD DAT0000000001\r";
+  int handle = -1;
+  size_t written = 0;
+  fw::FsStatus status = fs.create(procedures::kRequestFile, fw::CreateMode::kEmpty, &handle);
+  if (!status.ok()) return status;
+  status = fs.write(handle, kRequest.data(), kRequest.size(), &written);
+  fw::FsStatus closed = fs.close(handle);
+  return status.ok() ? closed : status;
 }
 
 // The file that a rebuild writes, when the operator names none: the divided
@@ -395,7 +402,8 @@ int rebuild(JobSession& session, const std::string& to) {
   std::unique_ptr<WorkFolder> folder;
   int64_t largest = 0;
   for (const procedures::SectionEntry& section : round.job().sections) largest = std::max(largest, section.size);
-  if (Status made = WorkFolder::make({temporary_folder(), folder_of(to_path)}, largest + (1 << 20), &folder);
+  if (Status made = WorkFolder::make(session.host(), {session.host().temporary_folder(), folder_of(to_path)},
+                                     largest + (1 << 20), &folder);
       !made.ok()) {
     session.complain(made.why() + "; nothing was joined");
     return procedures::kRefused;
@@ -404,12 +412,8 @@ int rebuild(JobSession& session, const std::string& to) {
     session.complain(entered.why());
     return procedures::kStopped;
   }
-  // The request of every join: the whole section, as combine-prompt writes it.
-  FILE* request = std::fopen(procedures::kRequestFile, "wb");
-  bool written = request != nullptr && std::fputs("FILSEC1 DAT000000001999999999REBUILD DAT0000000001\r", request) >= 0;
-  if (request != nullptr && std::fclose(request) != 0) written = false;
-  if (!written) {
-    session.complain(std::string("cannot write the join request: ") + std::strerror(errno));
+  if (fw::FsStatus written = write_request(session.host().file_system()); !written.ok()) {
+    session.complain("cannot write the join request: " + written.text());
     return procedures::kStopped;
   }
   return Rebuild(session, round, to_path, shown).run();
@@ -419,6 +423,10 @@ int rebuild(JobSession& session, const std::string& to) {
 
 int run_combine_command(const CombineOptions& options) {
   JobSession session("combine-job", options.verbose);
+  return run_combine_command(session, options);
+}
+
+int run_combine_command(JobSession& session, const CombineOptions& options) {
   if (procedures::drive_a_folder(session.host()).empty()) {
     session.complain("drive A: is not mapped: set DOS_DRIVE_A to the folder of the diskette drive");
     return procedures::kRefused;

@@ -5,9 +5,12 @@
 #pragma once
 
 #include "jobs/job_options.h"
+#include "jobs/job_session.h"
 
 namespace jobs {
 
 int run_combine_command(const CombineOptions& options);
+// The same in a session given: the exit status, 0 done, 1 refused, 4 stopped.
+int run_combine_command(JobSession& session, const CombineOptions& options);
 
 }  // namespace jobs

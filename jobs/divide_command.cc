@@ -1,11 +1,5 @@
 #include "jobs/divide_command.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <memory>
 
 #include "framework/console/visible_text.h"
@@ -27,18 +21,15 @@ std::string count_of(int count, const char* one, const char* many) {
 }
 
 // Why the file cannot be divided, before anything is made; "" when it can.
-std::string check_file(const HostFile& file, int64_t* size) {
-  struct stat info;
-  if (stat(file.path.c_str(), &info) != 0) return file.path + " cannot be divided: " + std::strerror(errno);
-  if (!S_ISREG(info.st_mode)) return file.path + " is not a file";
-  int fd = open(file.path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return file.path + " cannot be read: " + std::strerror(errno);
-  close(fd);
-  *size = info.st_size;
-  if (*size > procedures::kLargestDivided)
-    return file.name + " is " + std::to_string(*size) +
-           " bytes: " + std::to_string(*size - procedures::kLargestDivided) + " more than six sections hold (" +
-           std::to_string(procedures::kLargestDivided) + " bytes); nothing was divided";
+std::string check_file(procedures::Host& host, const HostFile& file, int64_t* size) {
+  procedures::FileFacts facts;
+  if (fw::FsStatus found = host.path_facts(file.path, &facts); !found.ok())
+    return file.path + " cannot be divided: " + found.text();
+  if (!facts.regular) return file.path + " is not a file";
+  if (fw::FsStatus opened = host.readable(file.path); !opened.ok())
+    return file.path + " cannot be read: " + opened.text();
+  *size = facts.size;
+  if (*size > procedures::kLargestDivided) return procedures::too_large_to_divide(file.name, *size);
   // The job record keeps the name on a line of its own.
   if (has_control_bytes(file.name))
     return "the name " + fw::visible_text(file.name) +
@@ -54,7 +45,7 @@ std::string check_file(const HostFile& file, int64_t* size) {
 
 int divide_host_file(JobSession& session, const HostFile& file) {
   int64_t size = 0;
-  if (std::string problem = check_file(file, &size); !problem.empty()) {
+  if (std::string problem = check_file(session.host(), file, &size); !problem.empty()) {
     session.complain(problem);
     return procedures::kRefused;
   }
@@ -62,7 +53,9 @@ int divide_host_file(JobSession& session, const HostFile& file) {
   // The sections, and a padded copy beside them, take up to twice the file.
   const int64_t room = 2 * (size + procedures::kRecordBytes) + (1 << 20);
   std::unique_ptr<WorkFolder> folder;
-  if (procedures::Status made = WorkFolder::make({temporary_folder(), folder_of(path)}, room, &folder); !made.ok()) {
+  if (procedures::Status made =
+          WorkFolder::make(session.host(), {session.host().temporary_folder(), folder_of(path)}, room, &folder);
+      !made.ok()) {
     session.complain(made.why() + "; nothing was divided");
     return procedures::kRefused;
   }
@@ -70,8 +63,8 @@ int divide_host_file(JobSession& session, const HostFile& file) {
     session.complain(entered.why());
     return procedures::kStopped;
   }
-  if (symlink(path.c_str(), folder->file(kStandIn).c_str()) != 0) {
-    session.complain("cannot link " + path + " into " + folder->path() + ": " + std::strerror(errno));
+  if (fw::FsStatus linked = session.host().make_link(path, folder->file(kStandIn)); !linked.ok()) {
+    session.complain("cannot link " + path + " into " + folder->path() + ": " + linked.text());
     return procedures::kStopped;
   }
   procedures::FileToDivide divided;

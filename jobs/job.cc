@@ -1,9 +1,5 @@
 #include "jobs/job.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -33,6 +29,8 @@ namespace {
 
 const Job kDivide{"divide-job", "divide-prompt", {"DVPARM", "DIV2", "DIV3"}};
 const Job kCombine{"combine-job", "combine-prompt", {"DVPARM", "CMB2"}};
+// Far more than the one record a front end writes.
+constexpr int64_t kLargestRequest = 4096;
 
 std::string divide_usage() {
   return "Usage: divide-job [--drive-type=N] [--diskette=N] [--verbose] FILE\n"
@@ -88,7 +86,8 @@ class FormJob {
 };
 
 int FormJob::ask(Request* request, std::unique_ptr<WorkFolder>* folder) {
-  if (procedures::Status made = WorkFolder::make({temporary_folder(), "."}, 1 << 20, folder); !made.ok()) {
+  std::unique_ptr<procedures::Host> host = procedures::make_process_host();
+  if (procedures::Status made = WorkFolder::make(*host, {host->temporary_folder(), "."}, 1 << 20, folder); !made.ok()) {
     job_says(job_.name, made.why());
     return 1;
   }
@@ -97,7 +96,6 @@ int FormJob::ask(Request* request, std::unique_ptr<WorkFolder>* folder) {
     job_says(job_.name, "every drive letter from C: to Z: is mapped; the job has none left for its work folder");
     return 1;
   }
-  std::unique_ptr<procedures::Host> host = procedures::make_process_host();
   std::string tail;
   for (const std::string& argument : arguments_) tail += (tail.empty() ? "" : " ") + argument;
   return run_front_end(job_, arguments_, tail, (*folder)->path(), drive, *host, input_, request);
@@ -144,15 +142,18 @@ procedures::Status link_operator_file(procedures::Host& host, const std::string&
     return procedures::Status::failure(dos_name + " cannot be found: " + procedures::describe(found));
   path = absolute(path);
   *made = false;
-  if (create && access(path.c_str(), F_OK) != 0) {
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) return procedures::Status::failure("cannot create " + path + ": " + std::strerror(errno));
-    close(fd);
+  procedures::FileFacts facts;
+  fw::FsStatus examined = create ? host.path_facts(path, &facts) : fw::FsStatus::success();
+  if (!examined.ok() && examined.error != fw::dos::kFileNotFound && examined.error != fw::dos::kPathNotFound)
+    return procedures::Status::failure("cannot examine " + path + ": " + examined.text());
+  if (!examined.ok()) {
+    if (fw::FsStatus created = host.create_new(path); !created.ok())
+      return procedures::Status::failure("cannot create " + path + ": " + created.text());
     *made = true;
   }
   std::string link = folder.file(procedures::in_capitals(fw::file_path(dos_name)));
-  if (symlink(path.c_str(), link.c_str()) != 0)
-    return procedures::Status::failure("cannot link " + path + " into " + folder.path() + ": " + std::strerror(errno));
+  if (fw::FsStatus linked = host.make_link(path, link); !linked.ok())
+    return procedures::Status::failure("cannot link " + path + " into " + folder.path() + ": " + linked.text());
   return {};
 }
 
@@ -165,17 +166,16 @@ procedures::Status copy_section_here(procedures::Host& host, const std::string& 
   const std::string stem = from.substr(0, from.rfind('.'));
   for (const std::string& dos_name : {from, stem + ".SUM", stem + ".JOB"}) {
     std::string path;
-    struct stat info;
-    if (!host.host_path(dos_name, &path).ok() || lstat(path.c_str(), &info) != 0) continue;
+    procedures::FileFacts facts;
+    if (!host.host_path(dos_name, &path).ok() || !host.path_entry(path, &facts).ok()) continue;
     const std::string copy = folder.file(procedures::in_capitals(fw::file_path(dos_name)));
-    std::error_code error;
-    if (S_ISREG(info.st_mode)) {
-      std::filesystem::copy_file(path, copy, error);
-    } else if (symlink(absolute(path).c_str(), copy.c_str()) != 0) {
-      error = std::error_code(errno, std::generic_category());
+    std::string why;
+    if (std::error_code error; facts.regular) {
+      if (!std::filesystem::copy_file(path, copy, error)) why = error.message();
+    } else if (fw::FsStatus linked = host.make_link(absolute(path), copy); !linked.ok()) {
+      why = linked.text();
     }
-    if (error)
-      return procedures::Status::failure("cannot copy " + path + " into " + folder.path() + ": " + error.message());
+    if (!why.empty()) return procedures::Status::failure("cannot copy " + path + " into " + folder.path() + ": " + why);
   }
   return {};
 }
@@ -207,9 +207,9 @@ int form_combine(int argc, char** argv, bool verbose) {
   }
   session.note("SYSCB2 INFILE1=" + from + ",INFILE2=" + to);
   int status = procedures::syscb2(session.host(), session.op(), "INFILE1=" + from + ",INFILE2=" + to);
-  struct stat info;
-  if (made && status != procedures::kDone && stat(to_path.c_str(), &info) == 0 && info.st_size == 0)
-    unlink(to_path.c_str());
+  procedures::FileFacts facts;
+  if (made && status != procedures::kDone && session.host().path_facts(to_path, &facts).ok() && facts.size == 0)
+    (void)session.host().remove_path(to_path);
   return status;
 }
 
@@ -246,12 +246,16 @@ int run_front_end(const Job& job, const std::vector<std::string>& arguments, con
     job_says(job.name, "interrupted; nothing was done");
     return 4;
   }
+  // No request file, or an empty one, is option 99; one that cannot be
+  // read is never taken for it.
   std::string text;
-  int fd = open((folder + "/" + procedures::kRequestFile).c_str(), O_RDONLY | O_CLOEXEC);
-  char buffer[256];
-  for (ssize_t got; fd >= 0 && (got = read(fd, buffer, sizeof buffer)) > 0;)
-    text.append(buffer, static_cast<size_t>(got));
-  if (fd >= 0) close(fd);
+  if (fw::FsStatus read = host.read_small_file(folder + "/" + procedures::kRequestFile, kLargestRequest, &text);
+      !read.ok() && read.error != fw::dos::kFileNotFound) {
+    job_says(job.name, std::string("cannot read the request of ") + job.front_end + ": " + read.text());
+    return 1;
+  } else if (!read.ok()) {
+    text.clear();
+  }
   request->given = !text.empty();
   request->text = text;
   return 0;

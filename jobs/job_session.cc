@@ -2,12 +2,7 @@
 
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
-
 #include "framework/console/process_signals-posix.h"
-#include "framework/files/file_system-posix.h"
 #include "procedures/wrap.h"
 
 namespace jobs {
@@ -22,14 +17,18 @@ JobSession::JobSession(const char* job, bool verbose, std::string ahead)
   host_ = procedures::make_process_host();
 }
 
+JobSession::JobSession(const char* job, bool verbose, std::unique_ptr<procedures::Host> host, std::string answers,
+                       std::string* said, std::string* complained)
+    : job_(job),
+      verbose_(verbose),
+      input_(-1, std::move(answers)),
+      output_(said, complained),
+      op_{input_, output_},
+      host_(std::move(host)) {}
+
 procedures::Status JobSession::enter(const WorkFolder& folder) {
-  fw::DriveMap drives = fw::drives_from_environment();
-  for (auto& [letter, path] : drives) path = absolute(path);
-  const char* own = std::getenv(procedures::kProceduresVariable);
-  std::string own_procedures = own && *own ? absolute(own) : "";
-  if (chdir(folder.path().c_str()) != 0)
-    return procedures::Status::failure("cannot go into " + folder.path() + ": " + std::strerror(errno));
-  host_ = procedures::make_posix_host(std::move(drives), std::move(own_procedures));
+  if (fw::FsStatus entered = host_->go_into(folder.path()); !entered.ok())
+    return procedures::Status::failure("cannot go into " + folder.path() + ": " + entered.text());
   note("work folder: " + folder.path());
   return {};
 }

@@ -18,9 +18,13 @@ class JobSession {
  public:
   // `ahead`: bytes of the job's input that its front end did not take.
   JobSession(const char* job, bool verbose, std::string ahead = "");
+  // The job's steps on the given host, with `answers` as all of the
+  // operator's input and what the job says kept in *said and *complained.
+  JobSession(const char* job, bool verbose, std::unique_ptr<procedures::Host> host, std::string answers,
+             std::string* said, std::string* complained);
 
-  // Goes into the private folder; the drive map is taken first, so that a
-  // drive given as a relative folder still leads where the operator meant.
+  // Goes into the private folder; a drive given as a relative folder still
+  // leads where the operator meant (Host::go_into).
   procedures::Status enter(const WorkFolder& folder);
 
   procedures::Host& host() { return *host_; }

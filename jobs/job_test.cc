@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -17,16 +16,20 @@ namespace {
 // in the folder its DVPARM assignment leads to.
 class PlayedSteps : public Steps {
  public:
+  explicit PlayedSteps(procedures::testing::TestHost* host) : host_(host) {}
   StepEnd end;
   std::string request;
   std::string folder;
   std::vector<std::string> arguments;
   StepEnd run(const std::string&, const std::vector<std::string>& given) override {
     arguments = given;
-    if (!request.empty()) std::ofstream(folder + "/DVPARM.DAT") << request;
+    if (!request.empty()) host_->memory.files[folder + "/DVPARM.DAT"] = request;
     return end;
   }
   bool interrupted() const override { return false; }
+
+ private:
+  procedures::testing::TestHost* host_;
 };
 
 const Job kDivide{"divide-job", "divide-prompt", {"DVPARM", "DIV2", "DIV3"}};
@@ -49,10 +52,10 @@ TEST(Job, TakesTheRequestOnlyFromAFrontEndThatAcceptedOne) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    std::unique_ptr<WorkFolder> folder;
-    ASSERT_TRUE(WorkFolder::make({temporary_folder()}, 0, &folder).ok());
     procedures::testing::TestHost host;
-    PlayedSteps steps;
+    std::unique_ptr<WorkFolder> folder;
+    ASSERT_TRUE(WorkFolder::make(host, {host.temporary_folder()}, 0, &folder).ok());
+    PlayedSteps steps(&host);
     steps.end = c.end;
     steps.request = c.request;
     steps.folder = folder->path();
@@ -67,7 +70,7 @@ TEST(Job, TakesTheRequestOnlyFromAFrontEndThatAcceptedOne) {
 
 TEST(Job, RefusesAnAssignmentOfTheRequest) {
   procedures::testing::TestHost host;
-  PlayedSteps steps;
+  PlayedSteps steps(&host);
   Request request;
   EXPECT_EQ(run_front_end(kDivide, {"DVPARM=MINE.DAT"}, "DVPARM=MINE.DAT", "/nowhere", 'W', host, steps, &request), 1);
   EXPECT_TRUE(steps.arguments.empty());

@@ -1,50 +1,33 @@
 #include "jobs/work_folder.h"
 
-#include <sys/statvfs.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 
 namespace jobs {
 
-procedures::Status WorkFolder::make(const std::vector<std::string>& parents, int64_t room,
+procedures::Status WorkFolder::make(procedures::Host& host, const std::vector<std::string>& parents, int64_t room,
                                     std::unique_ptr<WorkFolder>* folder) {
   std::string tried;
   for (const std::string& parent : parents) {
-    struct statvfs facts;
-    if (statvfs(parent.c_str(), &facts) != 0) {
-      tried += (tried.empty() ? "" : "; ") + parent + ": " + std::strerror(errno);
+    procedures::MediumFacts medium;
+    if (fw::FsStatus examined = host.folder_medium(parent, &medium); !examined.ok()) {
+      tried += (tried.empty() ? "" : "; ") + parent + ": " + examined.text();
       continue;
     }
-    int64_t free_bytes = static_cast<int64_t>(facts.f_bavail) * static_cast<int64_t>(facts.f_frsize);
     // A medium that tells no size at all is tried as it is.
-    if (facts.f_blocks != 0 && free_bytes < room) {
-      tried += (tried.empty() ? "" : "; ") + parent + " has " + std::to_string(free_bytes) + " bytes free";
+    if (medium.total_bytes != 0 && medium.free_bytes < room) {
+      tried += (tried.empty() ? "" : "; ") + parent + " has " + std::to_string(medium.free_bytes) + " bytes free";
       continue;
     }
-    std::string pattern = parent + "/.diskette-job-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) {
-      tried += (tried.empty() ? "" : "; ") + parent + ": " + std::strerror(errno);
+    std::unique_ptr<procedures::PrivateFolder> made;
+    if (fw::FsStatus status = host.make_private_folder(parent, &made); !status.ok()) {
+      tried += (tried.empty() ? "" : "; ") + parent + ": " + status.text();
       continue;
     }
-    folder->reset(new WorkFolder(pattern));
+    folder->reset(new WorkFolder(std::move(made)));
     return {};
   }
   return procedures::Status::failure("no folder has room for the job's work files (" + std::to_string(room) +
                                      " bytes): " + tried + "; set TMPDIR to a folder with room");
-}
-
-WorkFolder::~WorkFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);  // links inside go, never what they lead to
-}
-
-std::string temporary_folder() {
-  const char* folder = std::getenv("TMPDIR");
-  return folder && *folder ? folder : "/tmp";
 }
 
 std::string folder_of(const std::string& path) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "procedures/host.h"
 #include "procedures/status.h"
 
 namespace jobs {
@@ -17,22 +18,17 @@ class WorkFolder {
  public:
   // A new folder (mode 0700) in the first of the host folders that has
   // `room` bytes free; fails naming the folders tried and what each has.
-  static procedures::Status make(const std::vector<std::string>& parents, int64_t room,
+  // The folder outlives the host that made it.
+  static procedures::Status make(procedures::Host& host, const std::vector<std::string>& parents, int64_t room,
                                  std::unique_ptr<WorkFolder>* folder);
-  ~WorkFolder();
-  WorkFolder(const WorkFolder&) = delete;
-  WorkFolder& operator=(const WorkFolder&) = delete;
 
-  const std::string& path() const { return path_; }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
+  const std::string& path() const { return folder_->path(); }
+  std::string file(const std::string& name) const { return path() + "/" + name; }
 
  private:
-  explicit WorkFolder(std::string path) : path_(std::move(path)) {}
-  std::string path_;
+  explicit WorkFolder(std::unique_ptr<procedures::PrivateFolder> folder) : folder_(std::move(folder)) {}
+  std::unique_ptr<procedures::PrivateFolder> folder_;
 };
-
-// The folder for a job's private folder: $TMPDIR, else /tmp.
-std::string temporary_folder();
 // The folder of a host path ("." for a name alone).
 std::string folder_of(const std::string& path);
 // The last component of a host path.

@@ -300,7 +300,9 @@ Status Join::check_order(bool* repaired) {
 
 int Join::finish_rebuilt(const std::string& note) {
   int64_t size = 0;
-  if (files_.size_of(names_.to, &size) && size > job_.size)
+  bool there = false;
+  if (Status examined = files_.find(names_.to, &there, &size); !examined.ok()) return stop(examined.why());
+  if (there && size > job_.size)
     if (Status cut = files_.truncate(names_.to, job_.size); !cut.ok()) return stop(cut.why());
   if (!note.empty()) op_.output.say(note);
   std::string hex;
@@ -322,8 +324,9 @@ std::string Join::undo_join() {
   if (!before_.existed) {
     // Nothing of the operator's was there: what is there now is this join's.
     int64_t ignored = 0;
-    if (files_.size_of(names_.to, &ignored) && !files_.remove(names_.to))
-      undone = Status::failure("cannot remove " + to);
+    bool there = false;
+    undone = files_.find(names_.to, &there, &ignored);
+    if (undone.ok() && there && !files_.remove(names_.to)) undone = Status::failure("cannot remove " + to);
   } else if (before_.mark_overwritten) {
     undone = files_.truncate(names_.to, before_.size - 1);
     if (undone.ok()) undone = files_.append(names_.to, std::string(1, fw::kDosEndOfFile));
@@ -332,7 +335,10 @@ std::string Join::undo_join() {
   }
   if (undone.ok()) return to + (before_.existed ? " is as it was before" : " is not there, as before");
   int64_t now = 0;
-  std::string holds = files_.size_of(names_.to, &now) ? std::to_string(now) + " bytes" : "what cannot be told";
+  bool there = false;
+  std::string holds = !files_.find(names_.to, &there, &now).ok() ? "what cannot be told"
+                      : there                                    ? std::to_string(now) + " bytes"
+                                                                 : "nothing (it is not there)";
   std::string had = before_.existed ? "its first " + std::to_string(before_.size) + " bytes are the ones it had"
                                     : "it was not there before the join";
   return to + " could not be put back (" + undone.why() + "): it now holds " + holds + "; " + had;
@@ -417,7 +423,10 @@ int Join::run() {
   Tick tick;
   if (op_.output.terminal())
     tick = [&] {
-      if (int64_t now = 0; files_.size_of(names_.to, &now)) op_.output.progress(what, now - before, adding);
+      // A size the host cannot tell draws no progress.
+      int64_t now = 0;
+      if (bool there = false; files_.find(names_.to, &there, &now).ok() && there)
+        op_.output.progress(what, now - before, adding);
     };
   int status = 0;
   fw::FsStatus started =
@@ -427,12 +436,15 @@ int Join::run() {
   // records checked: its size, and those records read back from it.
   int64_t after = 0;
   std::string added_hex;
+  bool there_after = false;
   std::string why;
   if (!started.ok()) {
     why = "section-join could not be started: " + describe(started);
   } else if (status != 0) {
     why = "section-join ended with exit status " + std::to_string(status);
-  } else if (!files_.size_of(names_.to, &after) || after - before != adding) {
+  } else if (Status examined = files_.find(names_.to, &there_after, &after); !examined.ok()) {
+    why = examined.why();
+  } else if (!there_after || after - before != adding) {
     why = "section-join added " + std::to_string(after - before) + " bytes, not " + std::to_string(adding);
   } else if (Status read = files_.checksum_range(names_.to, before, adding, &added_hex); !read.ok()) {
     why = "the joined records cannot be read back: " + read.why();

@@ -437,6 +437,14 @@ TEST(Join, JoinsOnlyWhatItCheckedAndUndoesEveryFailedJoinExactly) {
       {"the to-file cannot be examined",
        [](SecondDisketteHost& h) { h.faults.add({Call::kOpen, "BIG.DAT", 0, FsStatus::critical_error(EIO)}); }, "\n", kRefused,
        "cannot examine BIG.DAT: Input/output error; nothing was joined", ToFile::kUnchanged},
+      {"a section swapped for a link after it was examined",
+       [](SecondDisketteHost& h) { h.swapped_for_links.insert("A:\\FILSEC2.DAT"); }, "\n", kRefused,
+       "cannot open A:\\FILSEC2.DAT (/media/floppy/FILSEC2.DAT): Too many levels of symbolic links",
+       ToFile::kUnchanged},
+      {"a job record swapped for a link after it was examined",
+       [](SecondDisketteHost& h) { h.swapped_for_links.insert("A:\\FILSEC2.JOB"); }, "\n", kRefused,
+       "cannot open A:\\FILSEC2.JOB (/media/floppy/FILSEC2.JOB): Too many levels of symbolic links",
+       ToFile::kUnchanged},
       {"EIO reading the section",
        [](SecondDisketteHost& h) { h.faults.add({Call::kRead, "A:\\FILSEC2.DAT", 0, FsStatus::critical_error(EIO)}); }, "\n",
        kRefused, "cannot read A:\\FILSEC2.DAT (/media/floppy/FILSEC2.DAT): Input/output error", ToFile::kUnchanged},
@@ -460,6 +468,15 @@ TEST(Join, JoinsOnlyWhatItCheckedAndUndoesEveryFailedJoinExactly) {
        },
        "\n", kStopped, "the joined records read back differ from the section's; BIG.DAT is as it was before",
        ToFile::kUnchanged},
+      {"the to-file's size cannot be told after section-join",
+       [](SecondDisketteHost& h) {
+         h.join_changes = [&h](const std::string& added) {
+           h.memory.files["BIG.DAT"] += added;
+           h.facts_failures["BIG.DAT"] = FsStatus::critical_error(EIO);
+           return 0;
+         };
+       },
+       "\n", kStopped, "cannot examine BIG.DAT: Input/output error; BIG.DAT is as it was before", ToFile::kUnchanged},
       {"section-join cannot start", [](SecondDisketteHost& h) { h.programs = nullptr; }, "\n", kStopped,
        "section-join could not be started: No such file or directory; BIG.DAT is as it was before",
        ToFile::kUnchanged},

@@ -84,7 +84,8 @@ class Divide {
   Status split();
   Status read_sections();
   Outcome put_on_diskette(int n);
-  Found examine_diskette(int n, int* other);
+  // Fails when the host cannot tell what the diskette holds.
+  Status examine_diskette(int n, Found* found, int* other);
   // Succeeds when FILSECn.DAT and its companions are on the diskette and read back.
   Status write_and_verify(int n);
   Status write_checked(int n, const DisketteFile& file, const std::string& text);
@@ -131,7 +132,9 @@ Status Divide::hold(const char* dos_folder, const std::string& held_by, std::uni
 Status Divide::check_file_to_divide(int64_t* size) {
   std::string host;
   if (Status mapped = files_.host_path(file_.dos_path, &host); !mapped.ok()) return mapped;
-  if (!files_.size_of(file_.dos_path, size)) return Status::failure(file_.dos_path + " is not there (no such file)");
+  bool there = false;
+  if (Status examined = files_.find(file_.dos_path, &there, size); !examined.ok()) return examined;
+  if (!there) return Status::failure(file_.dos_path + " is not there (no such file)");
   // section-split empties its section files before it reads a record; the
   // file to divide must not be one of them, nor the padded copy.
   for (int n = 0; n <= kMostSections; ++n) {
@@ -148,11 +151,7 @@ Status Divide::check_file_to_divide(int64_t* size) {
           return Status::failure(
               file_.dos_path + " is " + on_a(n, extension) +
               ", a file that the divide writes on its diskettes; copy it elsewhere first; nothing was divided");
-  if (*size > kLargestDivided)
-    return Status::failure(file_.file_name + " is " + std::to_string(*size) +
-                           " bytes: " + std::to_string(*size - kLargestDivided) +
-                           (*size - kLargestDivided == 1 ? " byte" : " bytes") + " more than six sections hold (" +
-                           std::to_string(kLargestDivided) + " bytes); nothing was divided");
+  if (*size > kLargestDivided) return Status::failure(too_large_to_divide(file_.file_name, *size));
   return {};
 }
 
@@ -178,7 +177,9 @@ Status Divide::split() {
   // section-split reads the request that the front end left, but uses
   // nothing of it: without one, an empty file serves.
   int64_t ignored;
-  if (!files_.size_of(kRequestFile, &ignored)) arguments.push_back("DVPARM=NUL");
+  bool given = false;
+  if (Status examined = files_.find(kRequestFile, &given, &ignored); !examined.ok()) return examined;
+  if (!given) arguments.push_back("DVPARM=NUL");
   int status = 0;
   if (fw::FsStatus started = host_.run_batch_program("section-split", arguments, {}, &status); !started.ok())
     return Status::host_failure("section-split could not be started", started);
@@ -196,7 +197,9 @@ Status Divide::read_sections() {
   for (int n = 1; n <= kMostSections; ++n) {
     SectionEntry entry;
     std::string name = section_file(n);
-    if (!files_.size_of(name, &entry.size)) return Status::failure("section-split left no " + name);
+    bool left = false;
+    if (Status examined = files_.find(name, &left, &entry.size); !examined.ok()) return examined;
+    if (!left) return Status::failure("section-split left no " + name);
     // Its bytes up to the file's true size belong to the file rebuilt.
     if (Status read = files_.checksum_adding(name, job_.size - total, &rebuilt, &entry.checksum, &entry.size);
         !read.ok())
@@ -232,35 +235,44 @@ bool Divide::ask_overwrite(const std::string& dos_path, int64_t size, bool* over
   }
 }
 
-Divide::Found Divide::examine_diskette(int n, int* other) {
+Status Divide::examine_diskette(int n, Found* found, int* other) {
   const int count = static_cast<int>(job_.sections.size());
   const bool side_by_side = section_room(host_, type_).side_by_side;
+  *found = Found::kNothing;
+  // A file whose presence the host cannot tell fails the diskette: never
+  // taken for none, nor for one that is not whole.
+  bool there = false;
+  int64_t size = 0;
   for (int m = 1; m <= count; ++m) {
     if (side_by_side && m != n) continue;
-    int64_t size = 0;
     std::string text;
-    if (!files_.size_of(on_a(m, "JOB"), &size) || size > kLargestJobRecord) continue;
+    if (Status examined = files_.find(on_a(m, "JOB"), &there, &size); !examined.ok()) return examined;
+    if (!there || size > kLargestJobRecord) continue;
     if (!files_.text_from_medium(on_a(m, "JOB"), &text).ok() || text != record_text(m)) continue;
     if (m != n) {
       *other = m;
-      return Found::kOtherSection;
+      *found = Found::kOtherSection;
+      return {};
     }
     // This job's record for this section: kept when the section and its
     // checksum file are whole as it records them.
     const SectionEntry& section = job_.sections[n - 1];
     std::string hex, sum;
-    if (!files_.size_of(on_a(n, "DAT"), &size) || size != section.size) return Found::kNothing;
-    if (!files_.size_of(on_a(n, "SUM"), &size) || size > kLargestJobRecord) return Found::kNothing;
-    if (!files_.text_from_medium(on_a(n, "SUM"), &sum).ok() || sum != sum_text(n)) return Found::kNothing;
+    if (Status examined = files_.find(on_a(n, "DAT"), &there, &size); !examined.ok()) return examined;
+    if (!there || size != section.size) return {};
+    if (Status examined = files_.find(on_a(n, "SUM"), &there, &size); !examined.ok()) return examined;
+    if (!there || size > kLargestJobRecord) return {};
+    if (!files_.text_from_medium(on_a(n, "SUM"), &sum).ok() || sum != sum_text(n)) return {};
     if (!files_
              .checksum_from_medium(on_a(n, "DAT"), &hex, &size,
                                    progress("Checking " + section_file(n) + " on A:", section.size))
              .ok() ||
         hex != section.checksum || size != section.size)
-      return Found::kNothing;
-    return Found::kThisSection;
+      return {};
+    *found = Found::kThisSection;
+    return {};
   }
-  return Found::kNothing;
+  return {};
 }
 
 void Divide::remove_temporaries() {
@@ -302,7 +314,14 @@ Status Divide::write_and_verify(int n) {
   space.new_bytes[0] = section.size;
   space.new_bytes[1] = static_cast<int64_t>(checksum_text.size());
   space.new_bytes[2] = static_cast<int64_t>(job_text.size());
-  for (int i = 0; i < 3; ++i) files_.size_of(on_a(n, kDisketteFiles[i].extension), &space.old_bytes[i]);
+  // The room of the files being replaced counts only where the host tells it.
+  for (int i = 0; i < 3; ++i) {
+    bool there = false;
+    if (Status examined = files_.find(on_a(n, kDisketteFiles[i].extension), &there, &space.old_bytes[i]);
+        !examined.ok())
+      return examined;
+    if (!there) space.old_bytes[i] = 0;
+  }
   std::string note;
   if (Status room = check_drive_for_writing(host_, space, &note); !room.ok()) return room;
   if (!note.empty()) op_.output.say(note);
@@ -312,7 +331,9 @@ Status Divide::write_and_verify(int n) {
   diskette_changed_ = true;
   for (const char* extension : {"JOB", "SUM", "DAT"}) {
     int64_t old = 0;
-    if (!files_.size_of(on_a(n, extension), &old)) continue;
+    bool there = false;
+    if (Status examined = files_.find(on_a(n, extension), &there, &old); !examined.ok()) return examined;
+    if (!there) continue;
     if (fw::FsStatus removed = host_.remove(on_a(n, extension)); !removed.ok())
       return Status::host_failure("cannot remove the old " + on_a(n, extension), removed);
   }
@@ -355,8 +376,13 @@ Divide::Outcome Divide::put_on_diskette(int n) {
     int other = 0;
     step_ = "checking what the diskette in drive A: holds";
     diskette_changed_ = false;
-    Found found = examine_diskette(n, &other);
+    Found found = Found::kNothing;
+    Status looked = examine_diskette(n, &found, &other);
     if (host_.interrupted()) return Outcome::kInterrupted;
+    if (!looked.ok()) {
+      op_.output.complain(name + " was not written: " + looked.why());
+      continue;
+    }
     if (found == Found::kThisSection) {
       op_.output.say("diskette " + std::to_string(n) + " already holds " + name + " of this job, checked; kept");
       return Outcome::kWritten;

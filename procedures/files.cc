@@ -61,13 +61,6 @@ Status Files::host_path(const std::string& dos_path, std::string* path) {
   return {};
 }
 
-bool Files::size_of(const std::string& dos_path, int64_t* size) {
-  FileFacts facts;
-  if (!host_.facts(dos_path, &facts).ok() || !facts.regular) return false;
-  *size = facts.size;
-  return true;
-}
-
 Status Files::find(const std::string& dos_path, bool* found, int64_t* size) {
   FileFacts facts;
   fw::FsStatus status = host_.facts(dos_path, &facts);
@@ -86,7 +79,11 @@ Status Files::read_blocks(const std::string& dos_path, int64_t offset, int64_t l
                           const std::function<void(const char*, size_t)>& take, bool at_most) {
   fw::FileSystem& fs = host_.file_system();
   Handle in(&fs);
-  if (fw::FsStatus status = fs.open_input(dos_path, fw::Share::kDenyNone, in.out()); !status.ok())
+  // A diskette is foreign input: its files are never read through a link.
+  const bool on_diskette = dos_path.size() >= 2 && (dos_path[0] == 'A' || dos_path[0] == 'a') && dos_path[1] == ':';
+  if (fw::FsStatus status = on_diskette ? host_.open_foreign(dos_path, in.out())
+                                        : fs.open_input(dos_path, fw::Share::kDenyNone, in.out());
+      !status.ok())
     return failure("cannot open", dos_path, status);
   if (offset > 0) {
     int64_t position;

@@ -35,12 +35,10 @@ class Files {
   // The host path of a DOS path; fails for a drive without its DOS_DRIVE_X.
   Status host_path(const std::string& dos_path, std::string* path);
 
-  // The size of a regular file; false when there is none at the path, and
-  // also when the host cannot tell.
-  bool size_of(const std::string& dos_path, int64_t* size);
-  // Whether a regular file is at the path (*size its size): fails only when
-  // the host cannot tell, so that a failing medium is never taken for one
-  // without the file.
+  // Whether a regular file is at the path (*size its size; *found false
+  // for nothing there, and for a folder or device): fails only when the
+  // host cannot tell, with its words, so that a failing medium is never
+  // taken for one without the file. What that failure means is the caller's.
   Status find(const std::string& dos_path, bool* found, int64_t* size);
   // True when both DOS paths lead to one and the same host file or folder.
   bool same_file(const std::string& a, const std::string& b);

@@ -6,8 +6,11 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "framework/console/process_signals-posix.h"
 #include "framework/files/file_system-posix.h"
@@ -42,12 +45,33 @@ class DescriptorHold : public FolderHold {
   int fd_;
 };
 
+class PosixPrivateFolder : public PrivateFolder {
+ public:
+  explicit PosixPrivateFolder(std::string path) : path_(std::move(path)) {}
+  ~PosixPrivateFolder() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);  // links inside go, never what they lead to
+  }
+  const std::string& path() const override { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// A host path made absolute against the current directory.
+std::string absolute(const std::string& path) {
+  if (path.empty() || path[0] == '/') return path;
+  std::error_code error;
+  return (std::filesystem::current_path(error) / path).string();
+}
+
 class PosixHost : public Host {
  public:
-  PosixHost(fw::DriveMap drives, std::string own_procedures)
+  PosixHost(fw::DriveMap drives, std::string own_procedures, std::string temporary_folder)
       : drives_(drives),
         file_system_(fw::make_posix_file_system(std::move(drives))),
-        own_procedures_(std::move(own_procedures)) {}
+        own_procedures_(std::move(own_procedures)),
+        temporary_folder_(std::move(temporary_folder)) {}
 
   fw::FileSystem& file_system() override { return *file_system_; }
 
@@ -75,23 +99,27 @@ class PosixHost : public Host {
     return fw::FsStatus::success();
   }
 
+  fw::FsStatus open_foreign(std::string_view dos_path, int* handle) override {
+    std::string path;
+    if (fw::FsStatus status = host_path(dos_path, &path); !status.ok()) return status;
+    int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return from_errno();
+    struct stat info;
+    fw::FsStatus status;
+    if (fstat(fd, &info) != 0)
+      status = from_errno();
+    else if (!S_ISREG(info.st_mode))
+      status = fw::FsStatus::failure(fw::dos::kAccessDenied);
+    else  // the very file checked, opened again by the file services
+      status = file_system_->open_host_input("/proc/self/fd/" + std::to_string(fd), handle);
+    close(fd);
+    return status;
+  }
+
   fw::FsStatus medium(std::string_view dos_folder, MediumFacts* medium) override {
     std::string path;
-    struct stat info, parent;
-    fw::FsStatus status = host_path(dos_folder, &path);
-    if (status.ok()) status = stat_of(dos_folder, &info);
-    if (!status.ok()) return status;
-    if (!S_ISDIR(info.st_mode)) return fw::FsStatus::failure(fw::dos::kPathNotFound, ENOTDIR);
-    struct statvfs facts;
-    if (statvfs(path.c_str(), &facts) != 0) return from_errno();
-    medium->read_only = (facts.f_flag & ST_RDONLY) != 0;
-    medium->write_refused = access(path.c_str(), W_OK) == 0 ? 0 : errno;
-    medium->block_bytes = facts.f_bsize > 0 ? static_cast<int64_t>(facts.f_bsize) : 512;
-    medium->free_bytes = static_cast<int64_t>(facts.f_bavail) * static_cast<int64_t>(facts.f_frsize);
-    medium->total_bytes = static_cast<int64_t>(facts.f_blocks) * static_cast<int64_t>(facts.f_frsize);
-    medium->medium_root =
-        stat((path + "/..").c_str(), &parent) == 0 && (info.st_dev != parent.st_dev || info.st_ino == parent.st_ino);
-    return fw::FsStatus::success();
+    if (fw::FsStatus status = host_path(dos_folder, &path); !status.ok()) return status;
+    return folder_medium(path, medium);
   }
 
   fw::FsStatus remove(std::string_view dos_path) override {
@@ -158,6 +186,99 @@ class PosixHost : public Host {
     return error == 0 ? fw::FsStatus::success() : fw::status_from_errno(error);
   }
 
+  fw::FsStatus path_facts(const std::string& path, FileFacts* facts) override {
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0) return from_errno();
+    *facts = facts_of(info);
+    return fw::FsStatus::success();
+  }
+
+  fw::FsStatus path_entry(const std::string& path, FileFacts* facts) override {
+    struct stat info;
+    if (lstat(path.c_str(), &info) != 0) return from_errno();
+    *facts = facts_of(info);
+    return fw::FsStatus::success();
+  }
+
+  fw::FsStatus readable(const std::string& path) override {
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return from_errno();
+    close(fd);
+    return fw::FsStatus::success();
+  }
+
+  fw::FsStatus create_new(const std::string& path) override {
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return from_errno();
+    close(fd);
+    return fw::FsStatus::success();
+  }
+
+  fw::FsStatus make_link(const std::string& target, const std::string& link) override {
+    if (symlink(target.c_str(), link.c_str()) != 0) return from_errno();
+    return fw::FsStatus::success();
+  }
+
+  fw::FsStatus remove_path(const std::string& path) override {
+    if (unlink(path.c_str()) != 0) return from_errno();
+    return fw::FsStatus::success();
+  }
+
+  fw::FsStatus read_small_file(const std::string& path, int64_t most, std::string* text) override {
+    text->clear();
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return from_errno();
+    char buffer[4096];
+    int error = 0;
+    while (static_cast<int64_t>(text->size()) <= most) {
+      const size_t want = std::min(sizeof buffer, static_cast<size_t>(most + 1 - static_cast<int64_t>(text->size())));
+      ssize_t got = read(fd, buffer, want);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) error = errno;
+      if (got <= 0) break;
+      text->append(buffer, static_cast<size_t>(got));
+    }
+    close(fd);
+    if (error == 0 && static_cast<int64_t>(text->size()) > most) error = EFBIG;
+    return error == 0 ? fw::FsStatus::success() : fw::status_from_errno(error);
+  }
+
+  const std::string& temporary_folder() const override { return temporary_folder_; }
+
+  fw::FsStatus folder_medium(const std::string& host_folder, MediumFacts* medium) override {
+    struct stat info, parent;
+    if (stat(host_folder.c_str(), &info) != 0) return from_errno();
+    if (!S_ISDIR(info.st_mode)) return fw::FsStatus::failure(fw::dos::kPathNotFound, ENOTDIR);
+    struct statvfs facts;
+    if (statvfs(host_folder.c_str(), &facts) != 0) return from_errno();
+    medium->read_only = (facts.f_flag & ST_RDONLY) != 0;
+    medium->write_refused = access(host_folder.c_str(), W_OK) == 0 ? 0 : errno;
+    medium->block_bytes = facts.f_bsize > 0 ? static_cast<int64_t>(facts.f_bsize) : 512;
+    medium->free_bytes = static_cast<int64_t>(facts.f_bavail) * static_cast<int64_t>(facts.f_frsize);
+    medium->total_bytes = static_cast<int64_t>(facts.f_blocks) * static_cast<int64_t>(facts.f_frsize);
+    medium->medium_root = stat((host_folder + "/..").c_str(), &parent) == 0 &&
+                          (info.st_dev != parent.st_dev || info.st_ino == parent.st_ino);
+    return fw::FsStatus::success();
+  }
+
+  fw::FsStatus make_private_folder(const std::string& parent, std::unique_ptr<PrivateFolder>* folder) override {
+    std::string pattern = parent + "/.diskette-job-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) return from_errno();
+    *folder = std::make_unique<PosixPrivateFolder>(std::move(pattern));
+    return fw::FsStatus::success();
+  }
+
+  fw::FsStatus go_into(const std::string& host_folder) override {
+    fw::DriveMap drives = drives_;
+    for (auto& [letter, path] : drives) path = absolute(path);
+    std::string own = absolute(own_procedures_);
+    if (chdir(host_folder.c_str()) != 0) return from_errno();
+    drives_ = drives;
+    file_system_ = fw::make_posix_file_system(std::move(drives));
+    own_procedures_ = std::move(own);
+    return fw::FsStatus::success();
+  }
+
   const std::string& own_procedures() const override { return own_procedures_; }
 
   fw::FsStatus list_folder(const std::string& host_folder, std::vector<FolderEntry>* entries) override {
@@ -208,20 +329,22 @@ class PosixHost : public Host {
     return fw::FsStatus::success();
   }
 
-  const fw::DriveMap drives_;
+  fw::DriveMap drives_;
   std::unique_ptr<fw::FileSystem> file_system_;
-  const std::string own_procedures_;
+  std::string own_procedures_;
+  const std::string temporary_folder_;
 };
 
 }  // namespace
 
-std::unique_ptr<Host> make_posix_host(fw::DriveMap drives, std::string own_procedures) {
-  return std::make_unique<PosixHost>(std::move(drives), std::move(own_procedures));
+std::unique_ptr<Host> make_posix_host(fw::DriveMap drives, std::string own_procedures, std::string temporary_folder) {
+  return std::make_unique<PosixHost>(std::move(drives), std::move(own_procedures), std::move(temporary_folder));
 }
 
 std::unique_ptr<Host> make_process_host() {
   const char* own = std::getenv(kProceduresVariable);
-  return make_posix_host(fw::drives_from_environment(), own ? own : "");
+  const char* temporary = std::getenv("TMPDIR");
+  return make_posix_host(fw::drives_from_environment(), own ? own : "", temporary && *temporary ? temporary : "/tmp");
 }
 
 }  // namespace procedures

@@ -73,6 +73,15 @@ class FolderHold {
   virtual ~FolderHold() = default;
 };
 
+// A private folder made by the host: it goes, with everything in it, when
+// this goes (links inside go, never what they lead to), whatever became of
+// the host that made it.
+class PrivateFolder {
+ public:
+  virtual ~PrivateFolder() = default;
+  virtual const std::string& path() const = 0;  // a host path
+};
+
 // Called while a program runs: on a timer, when the host draws progress.
 using Tick = std::function<void()>;
 
@@ -99,6 +108,17 @@ class Host {
   // what a diskette holds under a name, before anything of it is opened.
   // Fails as facts(). Hosts without links give the facts.
   virtual fw::FsStatus entry(std::string_view dos_path, FileFacts* facts) { return this->facts(dos_path, facts); }
+
+  // Opens a file of a diskette (a medium of foreign input) for reading
+  // through the file services, judged on the file opened, not its name: a
+  // symbolic link fails with the host's ELOOP and anything but a regular
+  // file with 5 (access denied), unread and without waiting on a FIFO, so
+  // that a name swapped after entry() told what it was is never followed.
+  // Otherwise fails as FileSystem::open_input. Hosts without links open it
+  // as any file.
+  virtual fw::FsStatus open_foreign(std::string_view dos_path, int* handle) {
+    return file_system().open_input(dos_path, fw::Share::kDenyNone, handle);
+  }
 
   // The facts of the medium under a folder ("A:"). Fails with the folder's
   // error when it cannot be examined; a folder that is not one fails with 3.
@@ -139,6 +159,46 @@ class Host {
     return fw::FsStatus::success();
   }
 
+  // The operator's own files, named by host paths as the operator gives
+  // them on a job's command line (any name, of any length and case): what
+  // a job needs of them beyond the file services. Each fails with the
+  // host's errno behind a DOS code (2 for a name that is not there, 3 for
+  // a missing folder on the way, 5 for one this process may not use).
+
+  // The facts of the file at a host path, links followed.
+  virtual fw::FsStatus path_facts(const std::string& path, FileFacts* facts) = 0;
+  // The facts of the name itself, a link not followed (FileFacts::link).
+  virtual fw::FsStatus path_entry(const std::string& path, FileFacts* facts) = 0;
+  // Succeeds when this process may open the file for reading (it is opened
+  // and closed again, nothing read).
+  virtual fw::FsStatus readable(const std::string& path) = 0;
+  // Creates an empty file where there is none; fails with 80 when the name
+  // is taken (a file, folder or link, even one that leads nowhere), so that
+  // nothing already there is ever emptied.
+  virtual fw::FsStatus create_new(const std::string& path) = 0;
+  // Makes `link` a symbolic link to `target`; fails with 80 when the name
+  // is taken.
+  virtual fw::FsStatus make_link(const std::string& target, const std::string& link) = 0;
+  // Removes the name at a host path (a link itself, never what it leads to).
+  virtual fw::FsStatus remove_path(const std::string& path) = 0;
+  // Reads a file of at most `most` bytes into *text; fails with the host's
+  // EFBIG when it is larger, having read no more than one byte past them.
+  virtual fw::FsStatus read_small_file(const std::string& path, int64_t most, std::string* text) = 0;
+
+  // The folder where a job makes its private folder ($TMPDIR when this
+  // host was built, else /tmp).
+  virtual const std::string& temporary_folder() const = 0;
+  // The facts of the medium under a host folder, as medium() tells them.
+  virtual fw::FsStatus folder_medium(const std::string& host_folder, MediumFacts* medium) = 0;
+  // Makes a new folder of this user's alone (mode 0700, under a name no
+  // other run takes) in `parent`; fails with the folder's error.
+  virtual fw::FsStatus make_private_folder(const std::string& parent, std::unique_ptr<PrivateFolder>* folder) = 0;
+  // Makes a host folder the current directory. The drives and the folder
+  // of own procedures keep leading where they led: those given relative to
+  // the old current directory are made absolute first. Fails with the
+  // folder's error, the current directory unchanged.
+  virtual fw::FsStatus go_into(const std::string& host_folder) = 0;
+
   // The folder of the operator's own procedures (DOS_PROCEDURES), a host
   // path; "" when there is none.
   virtual const std::string& own_procedures() const = 0;
@@ -174,7 +234,9 @@ class Host {
 // The host of this process: the drives and DOS_PROCEDURES of the
 // environment as it is at this call.
 std::unique_ptr<Host> make_process_host();
-// The same host with the drives and the folder of own procedures given.
-std::unique_ptr<Host> make_posix_host(fw::DriveMap drives, std::string own_procedures);
+// The same host with the drives, the folder of own procedures and the
+// temporary folder given.
+std::unique_ptr<Host> make_posix_host(fw::DriveMap drives, std::string own_procedures,
+                                      std::string temporary_folder = "/tmp");
 
 }  // namespace procedures

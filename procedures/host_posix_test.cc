@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <string>
 
 #include "framework/files/testing/temp_dir.h"
@@ -101,6 +102,106 @@ TEST(PosixHost, RemovesRenamesAndTellsTheMediumWithTheHostsErrors) {
   dir.write("FILE", "");
   EXPECT_EQ(host->medium("A:\\FILE", &medium).error, fw::dos::kPathNotFound);
   EXPECT_EQ(host->medium("A:\\NONE", &medium).host_error, ENOENT);
+}
+
+// The operator's files by host path: a file is created only where the name
+// is free (never emptied, nor made through a link that leads nowhere), a
+// link is told apart from what it leads to and removed alone, and a small
+// file is read only up to its limit.
+TEST(PosixHost, WorksOnTheOperatorsFilesByHostPathAndNeverEmptiesOne) {
+  fw::testing::TempDir dir;
+  dir.write("MINE.DAT", "mine");
+  auto host = host_on(dir);
+  EXPECT_TRUE(host->create_new(dir.path("NEW.DAT")).ok());
+  EXPECT_EQ(dir.read("NEW.DAT"), "");
+  fw::FsStatus taken = host->create_new(dir.path("MINE.DAT"));
+  EXPECT_EQ(taken.error, fw::dos::kFileExists);
+  EXPECT_EQ(taken.host_error, EEXIST);
+  EXPECT_EQ(dir.read("MINE.DAT"), "mine");
+  ASSERT_TRUE(host->make_link(dir.path("GONE.DAT"), dir.path("DANGLING")).ok());
+  EXPECT_EQ(host->create_new(dir.path("DANGLING")).error, fw::dos::kFileExists);
+  EXPECT_FALSE(std::filesystem::exists(dir.path("GONE.DAT")));
+  EXPECT_EQ(host->make_link(dir.path("MINE.DAT"), dir.path("NEW.DAT")).error, fw::dos::kFileExists);
+
+  ASSERT_TRUE(host->make_link(dir.path("MINE.DAT"), dir.path("LINK")).ok());
+  FileFacts facts;
+  ASSERT_TRUE(host->path_entry(dir.path("LINK"), &facts).ok());
+  EXPECT_TRUE(facts.link);
+  EXPECT_FALSE(facts.regular);
+  ASSERT_TRUE(host->path_facts(dir.path("LINK"), &facts).ok());
+  EXPECT_TRUE(facts.regular);
+  EXPECT_EQ(facts.size, 4);
+  EXPECT_EQ(host->path_facts(dir.path("DANGLING"), &facts).error, fw::dos::kFileNotFound);
+  EXPECT_TRUE(host->readable(dir.path("LINK")).ok());
+  EXPECT_EQ(host->readable(dir.path("NONE")).host_error, ENOENT);
+  EXPECT_TRUE(host->remove_path(dir.path("LINK")).ok());
+  EXPECT_EQ(dir.read("MINE.DAT"), "mine");
+  EXPECT_EQ(host->remove_path(dir.path("LINK")).host_error, ENOENT);
+
+  std::string text;
+  EXPECT_TRUE(host->read_small_file(dir.path("MINE.DAT"), 4, &text).ok());
+  EXPECT_EQ(text, "mine");
+  EXPECT_EQ(host->read_small_file(dir.path("MINE.DAT"), 3, &text).host_error, EFBIG);
+  EXPECT_EQ(host->read_small_file(dir.path("NONE"), 3, &text).error, fw::dos::kFileNotFound);
+}
+
+// A private folder is this user's alone and goes with all it holds, never
+// with what a link in it leads to, after the host that made it; going into
+// a folder keeps a drive given relative leading where it led.
+TEST(PosixHost, MakesAPrivateFolderAndGoesIntoAFolderWithItsDrivesKept) {
+  fw::testing::TempDir dir;
+  dir.write("MINE.DAT", "mine");
+  std::filesystem::create_directory(dir.path("drive"));
+  dir.write("drive/ON-A.DAT", "a");
+  fw::testing::InDirectory here(dir.dir());
+  auto host = make_posix_host({{'A', "drive"}}, "procs", "/nowhere");
+  EXPECT_EQ(host->temporary_folder(), "/nowhere");
+  std::unique_ptr<PrivateFolder> folder;
+  EXPECT_EQ(host->make_private_folder(dir.path("NONE"), &folder).host_error, ENOENT);
+  ASSERT_TRUE(host->make_private_folder(dir.dir(), &folder).ok());
+  struct stat info;
+  ASSERT_EQ(stat(folder->path().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  MediumFacts medium;
+  EXPECT_TRUE(host->folder_medium(folder->path(), &medium).ok());
+  EXPECT_EQ(host->folder_medium(dir.path("MINE.DAT"), &medium).error, fw::dos::kPathNotFound);
+
+  ASSERT_TRUE(host->go_into(folder->path()).ok());
+  FileFacts facts;
+  EXPECT_TRUE(host->facts("A:\\ON-A.DAT", &facts).ok()) << "drive A: still leads to " << dir.path("drive");
+  EXPECT_EQ(host->own_procedures(), dir.path("procs"));
+  EXPECT_EQ(host->go_into(dir.path("NONE")).host_error, ENOENT);
+  ASSERT_TRUE(host->make_link(dir.path("MINE.DAT"), folder->path() + "/LINK").ok());
+  host.reset();
+  const std::string made = folder->path();
+  std::filesystem::current_path(dir.dir());
+  folder.reset();
+  EXPECT_FALSE(std::filesystem::exists(made));
+  EXPECT_EQ(dir.read("MINE.DAT"), "mine");
+}
+
+// A diskette's file is opened only as the regular file it is: a link or a
+// FIFO put in its place after its name was examined is refused unread
+// (and without waiting), never followed; a file is read through the handle.
+TEST(PosixHost, OpensAFileOfTheDisketteOnlyAsTheRegularFileOpened) {
+  fw::testing::TempDir dir;
+  dir.write("FILSEC1.DAT", "section");
+  dir.write("ELSEWHERE", "not of the diskette");
+  auto host = host_on(dir);
+  FileFacts facts;
+  ASSERT_TRUE(host->entry("A:\\FILSEC2.DAT", &facts).error == fw::dos::kFileNotFound);
+  ASSERT_EQ(symlink(dir.path("ELSEWHERE").c_str(), dir.path("FILSEC2.DAT").c_str()), 0);
+  ASSERT_EQ(mkfifo(dir.path("FILSEC3.DAT").c_str(), 0600), 0);
+  int handle = -1;
+  EXPECT_EQ(host->open_foreign("A:\\FILSEC2.DAT", &handle).host_error, ELOOP);
+  EXPECT_EQ(host->open_foreign("A:\\FILSEC3.DAT", &handle).error, fw::dos::kAccessDenied);
+  EXPECT_EQ(host->open_foreign("A:\\FILSEC4.DAT", &handle).error, fw::dos::kFileNotFound);
+  ASSERT_TRUE(host->open_foreign("a:\\filsec1.dat", &handle).ok());
+  char bytes[16];
+  size_t got = 0;
+  ASSERT_TRUE(host->file_system().read(handle, bytes, sizeof bytes, &got).ok());
+  EXPECT_EQ(std::string(bytes, got), "section");
+  EXPECT_TRUE(host->file_system().close(handle).ok());
 }
 
 // A folder is held by one run at a time, and free again once the hold

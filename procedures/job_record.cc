@@ -104,4 +104,11 @@ std::vector<int64_t> planned_sections(int64_t size) {
   return sizes;
 }
 
+std::string too_large_to_divide(const std::string& file_name, int64_t size) {
+  const int64_t over = size - kLargestDivided;
+  return file_name + " is " + std::to_string(size) + " bytes: " + std::to_string(over) +
+         (over == 1 ? " byte" : " bytes") + " more than six sections hold (" + std::to_string(kLargestDivided) +
+         " bytes); nothing was divided";
+}
+
 }  // namespace procedures

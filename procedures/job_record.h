@@ -63,4 +63,9 @@ std::string section_file(int n, const char* extension = "DAT");
 // sixth, takes all the rest.
 std::vector<int64_t> planned_sections(int64_t size);
 
+// Why a file of `size` bytes, more than kLargestDivided, is not divided:
+// "BIG.DAT is 9999873 bytes: 1 byte more than six sections hold (9999872
+// bytes); nothing was divided".
+std::string too_large_to_divide(const std::string& file_name, int64_t size);
+
 }  // namespace procedures

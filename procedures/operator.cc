@@ -41,6 +41,8 @@ bool OperatorInput::read_line(std::string* line) {
     if (!ahead_.empty()) {
       c = ahead_.front();
       ahead_.erase(0, 1);
+    } else if (fd_ < 0) {
+      got = fw::ByteWait::kEnded;
     } else {
       got = fw::wait_for_byte(fd_, &c);
     }
@@ -67,9 +69,19 @@ OperatorOutput::OperatorOutput() : OperatorOutput(STDOUT_FILENO, STDERR_FILENO, 
 OperatorOutput::OperatorOutput(int out_fd, int err_fd, bool terminal)
     : out_fd_(out_fd), err_fd_(err_fd), terminal_(terminal) {}
 
+OperatorOutput::OperatorOutput(std::string* said, std::string* complained)
+    : out_fd_(-1), err_fd_(-1), said_(said), complained_(complained), terminal_(false) {}
+
+void OperatorOutput::put(int fd, std::string* sink, std::string_view text) {
+  if (sink)
+    sink->append(text);
+  else
+    write_all(fd, text);
+}
+
 void OperatorOutput::say(std::string_view line) {
   end_progress();
-  write_all(out_fd_, wrap_words(line, columns_) + "\n");
+  put(out_fd_, said_, wrap_words(line, columns_) + "\n");
 }
 
 void OperatorOutput::ask(std::string_view text) {
@@ -78,17 +90,17 @@ void OperatorOutput::ask(std::string_view text) {
   // the prompt is a line of its own.
   // The answer needs a column after the prompt.
   std::string shown = wrap_words(text, columns_ > 1 ? columns_ - 1 : columns_);
-  write_all(out_fd_, terminal_ ? shown + " " : shown + "\n");
+  put(out_fd_, said_, terminal_ ? shown + " " : shown + "\n");
 }
 
 void OperatorOutput::clear_screen() {
   end_progress();
-  if (terminal_) write_all(out_fd_, "\x1b[H\x1b[2J");
+  if (terminal_) put(out_fd_, said_, "\x1b[H\x1b[2J");
 }
 
 void OperatorOutput::complain(std::string_view line) {
   end_progress();
-  write_all(err_fd_, wrap_words(line, columns_) + "\n");
+  put(err_fd_, complained_, wrap_words(line, columns_) + "\n");
 }
 
 void OperatorOutput::progress(std::string_view what, int64_t done, int64_t total) {
@@ -101,13 +113,13 @@ void OperatorOutput::progress(std::string_view what, int64_t done, int64_t total
   // to the width, since a line the terminal wraps is not redrawn in place.
   std::string line = std::string(what) + figures;
   if (columns_ > 1 && line.size() > static_cast<size_t>(columns_ - 1)) line.resize(static_cast<size_t>(columns_ - 1));
-  write_all(out_fd_, "\r" + line + "\x1b[K");
+  put(out_fd_, said_, "\r" + line + "\x1b[K");
   progress_shown_ = true;
 }
 
 void OperatorOutput::end_progress() {
   if (!progress_shown_) return;
-  write_all(out_fd_, "\r\x1b[K");
+  put(out_fd_, said_, "\r\x1b[K");
   progress_shown_ = false;
 }
 

@@ -15,7 +15,8 @@ class OperatorInput {
  public:
   explicit OperatorInput(int fd);
   // The same, with `ahead` answered first: bytes of the input that an
-  // earlier step read past what it took.
+  // earlier step read past what it took. With `fd` -1 the input ends after
+  // them: the answers of a job that answers a procedure's prompts itself.
   OperatorInput(int fd, std::string ahead);
 
   // The next answer without its line end. Enter is CR or LF (CR LF counts
@@ -47,6 +48,10 @@ class OperatorOutput {
   // Lines to `out_fd` and complaints to `err_fd`; `terminal` as for a
   // terminal on standard output.
   OperatorOutput(int out_fd, int err_fd, bool terminal);
+  // Lines and prompts kept in *said and complaints in *complained, as a
+  // file in line mode would hold them: a job that says a procedure's lines
+  // in its own words reads them there, with nothing opened that could fail.
+  OperatorOutput(std::string* said, std::string* complained);
 
   // A line on standard output.
   void say(std::string_view line);
@@ -69,8 +74,12 @@ class OperatorOutput {
   void wrap_at(int columns) { columns_ = columns; }
 
  private:
+  void put(int fd, std::string* sink, std::string_view text);
+
   int out_fd_;
   int err_fd_;
+  std::string* said_ = nullptr;
+  std::string* complained_ = nullptr;
   bool terminal_;
   bool progress_shown_ = false;
   int columns_ = 0;

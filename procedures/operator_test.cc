@@ -44,5 +44,28 @@ TEST(OperatorInput, AnAnswerTakesNoByteAfterItsLineEnd) {
   }
 }
 
+// A job that answers a procedure's prompts itself: the answers and nothing
+// after them (an unexpected prompt ends the input instead of waiting), and
+// every line kept in memory as a file in line mode would hold it.
+TEST(OperatorOutput, KeepsAProceduresLinesInMemoryAndItsInputEndsAfterTheAnswers) {
+  OperatorInput input(-1, "Y\r\n\n");
+  std::string said, complained;
+  OperatorOutput output(&said, &complained);
+  output.wrap_at(12);
+  EXPECT_FALSE(output.terminal());
+  output.ask("Overwrite it? Type Y or N");
+  output.progress("Writing", 1, 2);
+  output.say("done");
+  output.complain("cannot write A:");
+  std::string answer;
+  EXPECT_TRUE(input.read_line(&answer));
+  EXPECT_EQ(answer, "Y");
+  EXPECT_TRUE(input.read_line(&answer));
+  EXPECT_EQ(answer, "");
+  EXPECT_FALSE(input.read_line(&answer));
+  EXPECT_EQ(said, "Overwrite\nit? Type Y\nor N\ndone\n");
+  EXPECT_EQ(complained, "cannot write\nA:\n");
+}
+
 }  // namespace
 }  // namespace procedures

@@ -385,7 +385,7 @@ TEST(LinuxJobs, BadArgumentsAreRefusedAndWriteNothing) {
       {"divide-job", {"--diskette=x", "BIG.DAT"}, "--diskette is the number of a section, 1 to 6"},
       {"divide-job", {"missing.dat"}, "missing.dat cannot be divided: No such file or directory"},
       {"divide-job", {"sub"}, "sub is not a file"},
-      {"divide-job", {"HUGE.DAT"}, "HUGE.DAT is 9999873 bytes: 1 more than six sections hold"},
+      {"divide-job", {"HUGE.DAT"}, "HUGE.DAT is 9999873 bytes: 1 byte more than six sections hold"},
       {"divide-job", {"BIG.DAT", "HUGE.DAT"}, "one FILE to divide, not two"},
       {"divide-job", {"--size=2", "BIG.DAT"}, "unknown option --size=2"},
       {"combine-job", {"--check", "--to=x"}, "--check joins nothing"},

@@ -1,16 +1,22 @@
 // The host of the tools' unit tests: files in memory behind the fault
 // double of the file services, drive A: as "A:\..." names in that memory
 // (the host folder /media/floppy), a medium whose facts the test sets, and
-// programs played by the test instead of started.
+// programs played by the test instead of started. The operator's files
+// named by host paths are in the same memory under the path as given,
+// beside the links and folders the test host keeps; the file services
+// never follow those links.
 #pragma once
 
 #include <strings.h>
 
 #include <functional>
 #include <map>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "framework/files/file_system-posix.h"
 #include "framework/files/testing/fault_file_system.h"
 #include "framework/files/testing/memory_file_system.h"
 #include "procedures/host.h"
@@ -46,6 +52,18 @@ class TestHost : public Host {
   // arguments: its exit status.
   std::function<int(const std::string& program, const std::vector<std::string>& arguments)> programs;
   std::vector<std::string> started;  // each program as "name arg arg"
+  // Names of drive A: that facts() and entry() still tell as files, swapped
+  // for a link before they are opened: open_foreign() meets the link.
+  std::set<std::string> swapped_for_links;
+  // The links made (link -> target) and the host folders there are.
+  std::map<std::string, std::string> links;
+  std::set<std::string> host_folders{"/tmp"};
+  MediumFacts folders_medium;  // of every host folder
+  std::string temporary = "/tmp";
+  std::string current_folder;  // where go_into() went; "" before
+  // What a call on a host path fails with, by "call path" ("create_new
+  // /work/OUT.DAT", "make_link REBUILD.DAT"), in place of what it does.
+  std::map<std::string, fw::FsStatus> refusals;
   // The operator breaks in as soon as this file is opened; "" never.
   std::string interrupt_at_open;
   bool interrupted_now = false;
@@ -81,6 +99,11 @@ class TestHost : public Host {
     return fw::FsStatus::success();
   }
 
+  fw::FsStatus open_foreign(std::string_view dos_path, int* handle) override {
+    if (swapped_for_links.count(std::string(dos_path))) return fw::status_from_errno(ELOOP);
+    return Host::open_foreign(dos_path, handle);
+  }
+
   fw::FsStatus medium(std::string_view dos_folder, MediumFacts* medium) override {
     if (!drive_a_mapped) return fw::FsStatus::failure(fw::dos::kInvalidDrive);
     if (dos_folder != "A:") return fw::FsStatus::failure(fw::dos::kPathNotFound);
@@ -106,6 +129,77 @@ class TestHost : public Host {
   fw::FsStatus drop_cached(std::string_view dos_path) override {
     if (auto change = medium_changes.find(std::string(dos_path)); change != medium_changes.end())
       change->second(memory.files[std::string(dos_path)]);
+    return fw::FsStatus::success();
+  }
+
+  fw::FsStatus path_facts(const std::string& path, FileFacts* facts) override {
+    auto link = links.find(path);
+    return entry_of(link == links.end() ? path : link->second, facts, "path_facts");
+  }
+  fw::FsStatus path_entry(const std::string& path, FileFacts* facts) override {
+    return entry_of(path, facts, "path_entry");
+  }
+
+  fw::FsStatus readable(const std::string& path) override {
+    if (const fw::FsStatus* refused = refusal("readable", path)) return *refused;
+    auto link = links.find(path);
+    if (!memory.files.count(link == links.end() ? path : link->second))
+      return fw::FsStatus::failure(fw::dos::kFileNotFound, ENOENT);
+    return fw::FsStatus::success();
+  }
+
+  fw::FsStatus create_new(const std::string& path) override {
+    if (const fw::FsStatus* refused = refusal("create_new", path)) return *refused;
+    if (taken(path)) return fw::FsStatus::failure(fw::dos::kFileExists, EEXIST);
+    memory.files[path] = "";
+    return fw::FsStatus::success();
+  }
+
+  fw::FsStatus make_link(const std::string& target, const std::string& link) override {
+    if (const fw::FsStatus* refused = refusal("make_link", link)) return *refused;
+    if (taken(link)) return fw::FsStatus::failure(fw::dos::kFileExists, EEXIST);
+    links[link] = target;
+    return fw::FsStatus::success();
+  }
+
+  fw::FsStatus remove_path(const std::string& path) override {
+    if (const fw::FsStatus* refused = refusal("remove_path", path)) return *refused;
+    if (links.erase(path) == 0 && memory.files.erase(path) == 0)
+      return fw::FsStatus::failure(fw::dos::kFileNotFound, ENOENT);
+    return fw::FsStatus::success();
+  }
+
+  fw::FsStatus read_small_file(const std::string& path, int64_t most, std::string* text) override {
+    if (const fw::FsStatus* refused = refusal("read_small_file", path)) return *refused;
+    auto file = memory.files.find(path);
+    if (file == memory.files.end()) return fw::FsStatus::failure(fw::dos::kFileNotFound, ENOENT);
+    *text = file->second.substr(0, static_cast<size_t>(most) + 1);
+    if (static_cast<int64_t>(file->second.size()) > most) return fw::FsStatus::failure(fw::dos::kAccessDenied, EFBIG);
+    return fw::FsStatus::success();
+  }
+
+  const std::string& temporary_folder() const override { return temporary; }
+
+  fw::FsStatus folder_medium(const std::string& host_folder, MediumFacts* medium) override {
+    if (const fw::FsStatus* refused = refusal("folder_medium", host_folder)) return *refused;
+    if (!host_folders.count(host_folder)) return fw::FsStatus::failure(fw::dos::kPathNotFound, ENOENT);
+    *medium = folders_medium;
+    return fw::FsStatus::success();
+  }
+
+  fw::FsStatus make_private_folder(const std::string& parent, std::unique_ptr<PrivateFolder>* folder) override {
+    if (const fw::FsStatus* refused = refusal("make_private_folder", parent)) return *refused;
+    if (!host_folders.count(parent)) return fw::FsStatus::failure(fw::dos::kPathNotFound, ENOENT);
+    const std::string path = parent + "/.diskette-job-" + std::to_string(++folders_made_);
+    host_folders.insert(path);
+    *folder = std::make_unique<MemoryFolder>(this, path);
+    return fw::FsStatus::success();
+  }
+
+  fw::FsStatus go_into(const std::string& host_folder) override {
+    if (const fw::FsStatus* refused = refusal("go_into", host_folder)) return *refused;
+    if (!host_folders.count(host_folder)) return fw::FsStatus::failure(fw::dos::kPathNotFound, ENOENT);
+    current_folder = host_folder;
     return fw::FsStatus::success();
   }
 
@@ -146,6 +240,50 @@ class TestHost : public Host {
   static bool on_a(std::string_view dos_path) {
     return dos_path.size() >= 2 && (dos_path[0] == 'A' || dos_path[0] == 'a') && dos_path[1] == ':';
   }
+
+  // Goes with what the test host keeps under it; the host outlives it.
+  class MemoryFolder : public PrivateFolder {
+   public:
+    MemoryFolder(TestHost* host, std::string path) : host_(host), path_(std::move(path)) {}
+    ~MemoryFolder() override {
+      host_->host_folders.erase(path_);
+      std::erase_if(host_->memory.files, [&](const auto& file) { return file.first.rfind(path_ + "/", 0) == 0; });
+      std::erase_if(host_->links, [&](const auto& link) { return link.first.rfind(path_ + "/", 0) == 0; });
+    }
+    const std::string& path() const override { return path_; }
+
+   private:
+    TestHost* host_;
+    std::string path_;
+  };
+
+  const fw::FsStatus* refusal(const char* call, const std::string& path) const {
+    auto refused = refusals.find(std::string(call) + " " + path);
+    return refused == refusals.end() ? nullptr : &refused->second;
+  }
+
+  bool taken(const std::string& path) const {
+    return memory.files.count(path) || links.count(path) || host_folders.count(path);
+  }
+
+  fw::FsStatus entry_of(const std::string& path, FileFacts* facts, const char* call) {
+    if (const fw::FsStatus* refused = refusal(call, path)) return *refused;
+    *facts = {};
+    facts->inode = std::hash<std::string>{}(path);
+    if (links.count(path)) {
+      facts->link = true;
+    } else if (host_folders.count(path)) {
+      facts->folder = true;
+    } else if (auto file = memory.files.find(path); file != memory.files.end()) {
+      facts->regular = true;
+      facts->size = static_cast<int64_t>(file->second.size());
+    } else {
+      return fw::FsStatus::failure(fw::dos::kFileNotFound, ENOENT);
+    }
+    return fw::FsStatus::success();
+  }
+
+  int folders_made_ = 0;
 
   // Sees every open before the faults do, for the operator's break-in.
   class Watch : public fw::ForwardingFileSystem {

@@ -1,0 +1,157 @@
+// The steps of divide-job FILE and combine-job --rebuild before any program
+// runs, through the test host: each call on the operator's files, the
+// private folder and the request that the host refuses is said in the
+// job's words with the host's, and leaves nothing the job made behind.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "framework/files/file_system-posix.h"
+#include "jobs/combine_command.h"
+#include "jobs/divide_command.h"
+#include "jobs/job_session.h"
+#include "procedures/checksum.h"
+#include "procedures/job_record.h"
+#include "procedures/procedures.h"
+#include "procedures/testing/test_host.h"
+
+namespace jobs {
+namespace {
+
+using procedures::testing::TestHost;
+
+constexpr char kFolder[] = "/tmp/.diskette-job-1";  // the test host's first private folder
+
+struct Ran {
+  int status = 0;
+  std::string said, complained;
+};
+
+// The operator's folder /op with BIG.DAT of one record, and diskette 1 of
+// its job in drive A:.
+std::unique_ptr<TestHost> operator_host() {
+  auto host = std::make_unique<TestHost>();
+  const std::string big(512, 'b');
+  procedures::Sha256 sum;
+  sum.add(big);
+  procedures::JobRecord job;
+  job.file_name = "BIG.DAT";
+  job.size = 512;
+  job.checksum = sum.hex();
+  job.this_section = 1;
+  job.sections = {{512, job.checksum}};
+  host->host_folders.insert("/op");
+  host->memory.files["/op/BIG.DAT"] = big;
+  host->memory.files["A:\\FILSEC1.DAT"] = big;
+  host->memory.files["A:\\FILSEC1.JOB"] = procedures::format_job_record(job);
+  return host;
+}
+
+TEST(JobSteps, SayWhatTheHostRefusedAndLeaveNothingOfTheirOwn) {
+  const fw::FsStatus eio = fw::status_from_errno(EIO), full = fw::status_from_errno(ENOSPC),
+                     denied = fw::status_from_errno(EACCES);
+  struct Case {
+    const char* name;
+    bool divide;                       // else combine-job --rebuild --to=/op/OUT.DAT
+    std::vector<std::string> refused;  // "call path", or the DOS name whose open fails
+    fw::FsStatus status;
+    std::string says;
+    int exit_status;
+  } cases[] = {
+      {"the file cannot be examined",
+       true,
+       {"path_facts /op/BIG.DAT"},
+       eio,
+       "divide-job: /op/BIG.DAT cannot be divided: Input/output error",
+       procedures::kRefused},
+      {"the file cannot be read",
+       true,
+       {"readable /op/BIG.DAT"},
+       denied,
+       "divide-job: /op/BIG.DAT cannot be read: Permission denied",
+       procedures::kRefused},
+      {"no private folder can be made",
+       true,
+       {"make_private_folder /tmp", "folder_medium /op"},
+       full,
+       "divide-job: no folder has room for the job's work files (1050624 bytes): /tmp: No space left on device; "
+       "/op: No space left on device; set TMPDIR to a folder with room; nothing was divided",
+       procedures::kRefused},
+      {"the job cannot go into its folder",
+       true,
+       {std::string("go_into ") + kFolder},
+       denied,
+       std::string("divide-job: cannot go into ") + kFolder + ": Permission denied",
+       procedures::kStopped},
+      {"the stand-in of the file cannot be made",
+       true,
+       {std::string("make_link ") + kFolder + "/DIVIDED.DAT"},
+       full,
+       std::string("divide-job: cannot link /op/BIG.DAT into ") + kFolder + ": No space left on device",
+       procedures::kStopped},
+      {"the to-file cannot be examined",
+       false,
+       {"path_entry /op/OUT.DAT"},
+       eio,
+       "combine-job: cannot examine /op/OUT.DAT: Input/output error; nothing was joined",
+       procedures::kRefused},
+      {"the to-file cannot be created",
+       false,
+       {"create_new /op/OUT.DAT"},
+       denied,
+       "combine-job: cannot create /op/OUT.DAT: Permission denied",
+       procedures::kRefused},
+      {"the stand-in of the to-file cannot be made",
+       false,
+       {"make_link REBUILD.DAT"},
+       full,
+       "combine-job: cannot link /op/OUT.DAT into the work folder: No space left on device",
+       procedures::kStopped},
+      {"the request cannot be written",
+       false,
+       {"DVPARM.DAT"},
+       full,
+       "combine-job: cannot write the join request: No space left on device",
+       procedures::kStopped},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<TestHost> owned = operator_host();
+    TestHost& host = *owned;
+    for (const std::string& refused : c.refused) {
+      if (refused.find(' ') == std::string::npos)
+        host.faults.add({fw::testing::Call::kOpen, refused, 0, c.status});
+      else
+        host.refusals[refused] = c.status;
+    }
+    Ran ran;
+    {
+      JobSession session(c.divide ? "divide-job" : "combine-job", false, std::move(owned), "\n", &ran.said,
+                         &ran.complained);
+      if (c.divide) {
+        HostFile file;
+        file.path = "/op/BIG.DAT";
+        file.name = "BIG.DAT";
+        ran.status = divide_host_file(session, file);
+      } else {
+        CombineOptions options;
+        options.mode = CombineOptions::Mode::kRebuild;
+        options.to = "/op/OUT.DAT";
+        ran.status = run_combine_command(session, options);
+      }
+      EXPECT_EQ(ran.status, c.exit_status);
+      EXPECT_NE(ran.complained.find(c.says), std::string::npos) << ran.complained;
+      // The private folder went with the job's steps; nothing was made among the operator's files.
+      EXPECT_EQ(host.host_folders, (std::set<std::string>{"/tmp", "/op"}));
+      EXPECT_TRUE(host.links.empty());
+      EXPECT_FALSE(host.memory.files.count("/op/OUT.DAT"));
+      EXPECT_EQ(host.memory.files.at("/op/BIG.DAT"), std::string(512, 'b'));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace jobs
