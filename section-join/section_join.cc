@@ -30,9 +30,13 @@ void SectionJoin::detail_calculations(fw::Run& run) {
   run.statement('C', 20);
   if (fw::compare(first_record_switch_, switch_set_, fw::Condition::kLess)) read_parameters_once(run);
 
+  // lower bound <= total <= upper bound, as join_range::copies has it, on
+  // the fields themselves: two compares of nine digits cost less than
+  // reading the total's value for every record.
   run.statement('C', 50);
   if (fw::compare(past_counting_, switch_set_, fw::Condition::kNotEqual) &&
-      join_range::copies(fw::whole_value(running_total_), bounds_))
+      fw::compare(running_total_, lower_bound_, fw::Condition::kGreaterOrEqual) &&
+      fw::compare(running_total_, upper_bound_, fw::Condition::kLessOrEqual))
     copy_record(run);
 }
 
@@ -50,15 +54,12 @@ void SectionJoin::read_parameters_once(fw::Run& run) {
   run.statement('C', 30);
   run.set_off(kNotFound);
   dvparm_.read_by_number(run, record_one_, kNotFound);
-  // Nothing else sets the bound fields: their values hold for the run.
-  bounds_ = {fw::whole_value(lower_bound_), fw::whole_value(upper_bound_)};
   run.statement('C', 40);
   fw::move_right(switch_set_, first_record_switch_);
 }
 
 void SectionJoin::copy_record(fw::Run& run) {
-  char* record = infile2_.record_area();
-  fw::fill(record, 512, ' ');
+  char* record = infile2_.blank_record();
   fw::place(record, 1, first_half_);
   fw::place(record, 257, second_half_);
   infile2_.write(run);

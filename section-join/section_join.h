@@ -10,7 +10,6 @@
 #include "framework/cycle/program.h"
 #include "framework/fields/field.h"
 #include "framework/files/record_file.h"
-#include "layouts/join_range.h"
 
 class SectionJoin : public fw::Program {
  public:
@@ -50,9 +49,6 @@ class SectionJoin : public fw::Program {
   // "1" once the 9-digit total has wrapped round: the records from there on
   // lie beyond every bound.
   fw::Chars<1> past_counting_;
-  // The two bounds as numbers, read from their fields once DVPARM has been
-  // read (0 and 0 before), rather than for every record.
-  join_range::Bounds bounds_;
 
   // ---- Constants.
   fw::Number<3> record_size_{512};

@@ -58,10 +58,12 @@ void SectionSplit::detail_calculations(fw::Run& run) {
 
   // The six ranges ascend without gaps or overlaps, so the first section
   // whose upper limit the total does not exceed is the only one whose range
-  // can hold it; the later tests could never succeed.
-  int statement = 50;
-  for (Section& section : sections_) {
-    run.statement('C', statement += 10);
+  // can hold it; the later tests could never succeed. The total only grows,
+  // so the sections before the one that took the last record have upper
+  // limits it has passed already: the tests start at that one.
+  for (; next_section_ < sections_.size(); ++next_section_) {
+    Section& section = sections_[next_section_];
+    run.statement('C', 60 + 10 * static_cast<int>(next_section_));
     if (!fw::compare(running_total_, section.upper, fw::Condition::kLessOrEqual)) continue;
     if (fw::compare(running_total_, section.lower, fw::Condition::kGreater)) write_section_record(run, section.file);
     return;
@@ -92,8 +94,7 @@ void SectionSplit::read_parameters_once(fw::Run& run) {
 }
 
 void SectionSplit::write_section_record(fw::Run& run, fw::RecordFile& section) {
-  char* record = section.record_area();
-  fw::fill(record, 512, ' ');
+  char* record = section.blank_record();
   fw::place(record, 1, first_half_);
   fw::place(record, 257, second_half_);
   section.write(run);

@@ -61,6 +61,8 @@ class SectionSplit : public fw::Program {
   fw::Chars<1> first_record_switch_;
   fw::Chars<1> past_last_section_;  // "1" once the total is past the last limit
   fw::Number<15> records_in_no_section_;
+  // The first section whose upper limit the total may not have passed.
+  size_t next_section_ = 0;
 
   // ---- Constants.
   fw::Number<3> record_size_{512};

@@ -27,7 +27,7 @@ std::string File::name() const {
   return std::string(name.substr(0, name.find_last_not_of(' ') + 1));
 }
 
-void File::identify(Run& run) {
+void File::identify_by_tests(Run& run) {
   selected_ = nullptr;
   // A file that declares no record types has no identification routine:
   // nothing to select, nothing to halt for.
@@ -44,10 +44,6 @@ void File::identify(Run& run) {
     return;
   }
   run.halt(HaltCode::kUnidentifiedRecord, this);
-}
-
-void File::take_in(Run& run) {
-  if (selected_ != nullptr && selected_->take_in) selected_->take_in(run, record());
 }
 
 std::vector<int> File::record_indicators() const {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "framework/cycle/indicators.h"
 #include "framework/fields/field.h"
 
 namespace fw {
@@ -61,15 +62,28 @@ class File {
 
   // Record identification, after every successful read: selects the
   // record type and sets its indicator, or halts 50 for this file.
-  void identify(Run& run);
+  void identify(Run& run) {
+    // One record type that takes every record and sets no indicator (the
+    // primary file of a batch program): nothing to look at, for each record.
+    if (record_types.size() == 1 && record_types.front().tests.empty() &&
+        record_types.front().indicator == ind::kDummy) {
+      selected_ = &record_types.front();
+      return;
+    }
+    identify_by_tests(run);
+  }
   // Field extraction of the selected record type.
-  void take_in(Run& run);
+  void take_in(Run& run) {
+    if (selected_ != nullptr && selected_->take_in) selected_->take_in(run, record());
+  }
   // Every record-identifying indicator of this file (cleared each cycle).
   std::vector<int> record_indicators() const;
 
   std::vector<RecordType> record_types;
 
  private:
+  void identify_by_tests(Run& run);
+
   std::array<char, 8> name_;
   const RecordType* selected_ = nullptr;
 };

@@ -55,6 +55,7 @@ Magnitude scaled_quotient(Magnitude dividend, int exponent, Magnitude divisor) {
 // by the link-time optimisation of the release builds (CMakeLists.txt).
 [[gnu::always_inline]] Sign add(FieldRef a, FieldRef b, FieldRef result, bool half_adjust) {
   // Half adjust changes nothing where no decimals are dropped.
+  if (Sign sign; fast::counter_add_applies(a, b, result) && fast::counter_add(a, b, &sign)) return sign;
   if (fast::one_word_scale(a, b, result)) return fast::add_words(a, b, result);
   return add_exact(a, b, result, half_adjust);
 }

@@ -345,4 +345,62 @@ inline int word_numbers(FieldRef first, FieldRef second) {
   return plain_number_order(first, second);
 }
 
+// ---- Add to a counter in place.
+
+// A counter of nine plain digits that a plain number of at most eight
+// digits is added to, the sum stored over the counter (the cycle's running
+// totals). Both are non-negative, so the sum's digits are the counter's with
+// the number's added lane by lane, the carries done by the one binary add:
+// no value is read out and stored back digit by digit, a chain of
+// multiplies the next record's compares wait for. The stores are the first
+// byte and the word after it, as the nine-digit compares read them.
+inline bool counter_add_applies(FieldRef a, FieldRef b, FieldRef result) {
+  const bool apart = b.data() + b.length() <= a.data() || a.data() + a.length() <= b.data();
+  return result.data() == a.data() && result.length() == 9 && a.length() == 9 && b.length() >= 1 && b.length() <= 8 &&
+         apart && a.numeric() && b.numeric() && result.numeric() && scale_of(a) == scale_of(b) &&
+         scale_of(a) == scale_of(result);
+}
+
+// The bytes of `count` (1..8) as the top lanes of a word, "0"s below them.
+inline uint64_t right_aligned(const char* bytes, int count) {
+  constexpr uint64_t kZeros = 0x3030303030303030ull;
+  if (count == 8) return load<uint64_t>(bytes);
+  const uint64_t below = kZeros >> (8 * count);
+  if (count >= 4) return top_lanes(bytes, count) | below;
+  uint64_t word = below;
+  for (int i = 0; i < count; ++i)
+    word |= static_cast<uint64_t>(static_cast<unsigned char>(bytes[i])) << (8 * (8 - count + i));
+  return word;
+}
+
+// False, and nothing stored, when a byte is not a plain digit.
+[[gnu::always_inline]] inline bool counter_add(FieldRef a, FieldRef b, Sign* sign) {
+  if constexpr (!kLanesInOrder) return false;
+  constexpr uint64_t kLanes = 0x0101010101010101ull;
+  char* counter = a.data();
+  const auto first = static_cast<unsigned char>(counter[0] - '0');
+  const uint64_t rest = load<uint64_t>(counter + 1);
+  const uint64_t addend = right_aligned(b.data(), b.length());
+  if (first > 9 || (not_plain_digits(rest) | not_plain_digits(addend)) != 0) return false;
+  // The last digit in the lowest lane, so that carries go up the word.
+  const uint64_t x = __builtin_bswap64(rest) - 0x30 * kLanes;
+  const uint64_t y = __builtin_bswap64(addend) - 0x30 * kLanes;
+  // A lane of 10 or more passes 256 with 246 added: it carries into the
+  // next lane and keeps its digit less 10; the others keep 246 too much.
+  const uint64_t lanes = x + y;  // each lane at most 18: no carry yet
+  constexpr uint64_t kBias = 0xF6 * kLanes;
+  uint64_t biased;
+  const bool carry_out = __builtin_add_overflow(lanes, kBias, &biased);
+  const uint64_t carried_in = (biased ^ lanes) & kLanes;
+  const uint64_t carried_out = carried_in >> 8 | static_cast<uint64_t>(carry_out) << 56;
+  const uint64_t digits = biased - (~carried_out & kLanes) * 0xF6;
+  unsigned top = first + (carry_out ? 1u : 0u);
+  if (top == 10) top = 0;  // the high-order digit that does not fit
+  counter[0] = static_cast<char>('0' + top);
+  const uint64_t stored = __builtin_bswap64(digits + 0x30 * kLanes);
+  std::memcpy(counter + 1, &stored, sizeof stored);
+  *sign = top == 0 && digits == 0 ? Sign::kZero : Sign::kPositive;
+  return true;
+}
+
 }  // namespace fw::fast

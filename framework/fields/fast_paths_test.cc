@@ -230,5 +230,28 @@ TEST(FastPaths, AddStoresAsTheReference) {
   }
 }
 
+// A sum stored over its first operand, as the running totals are added:
+// nine digits plus up to eight, mostly plain, some carrying through every
+// digit and out of the field.
+TEST(FastPaths, AddInPlaceStoresAsTheReference) {
+  RandomFields random(20261220);
+  for (int round = 0; round < 200000; ++round) {
+    const int a_length = random.number(0, 3) != 0 ? 9 : random.length();
+    const int b_length = random.number(0, 3) != 0 ? random.number(1, 8) : random.length();
+    const int decimals = random.number(0, 3) != 0 ? 0 : random.decimals(std::min(a_length, b_length), false);
+    std::string a_bytes = random.bytes(a_length);
+    if (random.number(0, 4) == 0) a_bytes.replace(0, static_cast<size_t>(a_length), static_cast<size_t>(a_length), '9');
+    TestField b(random.bytes(b_length), random.number(0, 7) != 0 ? decimals : random.decimals(b_length, false));
+    TestField a(a_bytes, decimals);
+    TestField before(a_bytes, decimals);
+    TestField expected(std::string(static_cast<size_t>(a_length), '?'), decimals);
+    const Sign expected_sign = reference_add(before, b, expected, false);
+    const Sign sign = add(a, b, a);
+    ASSERT_EQ(a.bytes(), expected.bytes()) << "'" << a_bytes << "' + '" << b.bytes() << "'";
+    ASSERT_EQ(sign, expected_sign) << "'" << a_bytes << "' + '" << b.bytes() << "'";
+    ASSERT_TRUE(a.fence_intact());
+  }
+}
+
 }  // namespace
 }  // namespace fw

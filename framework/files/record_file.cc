@@ -91,11 +91,16 @@ RecordFile::RecordFile(const FileDeclaration& declaration)
   declaration_.name = name_text_;
   record_.fill(' ');
   current_ = record_.data();
+  area_ = record_.data();
 }
 
 RecordFile::~RecordFile() = default;
 
-char* RecordFile::record_area() { return record_.data(); }
+void RecordFile::keep_area() {
+  std::memcpy(record_.data(), area_, static_cast<size_t>(declaration_.record_length));
+  area_ = record_.data();
+  area_in_buffer_ = false;
+}
 int RecordFile::record_length() const { return declaration_.record_length; }
 
 bool RecordFile::is_output() const {
@@ -292,6 +297,7 @@ void RecordFile::keep_whole_records(Run& run) {
 }
 
 void RecordFile::release() {
+  if (area_ != record_.data()) keep_area();
   handle_ = -1;
   state_ = State::kNotOpen;
   writer_.reset();
@@ -317,8 +323,6 @@ void RecordFile::write_slowly(Run& run) {
     writer_->append(record_.data(), length, false, {&prompt, &failure});
   }
 }
-
-bool RecordFile::read_next_primary(Run& run) { return read_sequential(run); }
 
 bool RecordFile::read_sequential(Run& run) {
   if (state_ != State::kOpen || !reader_) return false;

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -74,9 +75,28 @@ class RecordFile : public File {
   // The record buffer (record length plus 2 bytes): output records are
   // built here (fill, place) and then written; input records arrive here,
   // but for fixed-length records read in sequence, which record() shows
-  // where they lie in the read buffer.
-  char* record_area();
+  // where they lie in the read buffer. A record begun with blank_record
+  // comes back here, its bytes and all, once the area is asked for again.
+  char* record_area() {
+    if (area_ != record_.data()) keep_area();
+    return area_;
+  }
   int record_length() const;
+  // The record area filled with blanks, for a record built anew. Where the
+  // file's next record goes into its output buffer without a write, the
+  // area is that place of the buffer, so that the record is built where it
+  // is written from (write then copies nothing); otherwise it is the
+  // record buffer. Either way it holds its bytes until the next write, and
+  // after the write the record written, as record_area() shows it.
+  char* blank_record() {
+    char* slot = declaration_.form == RecordForm::kFixed && writer_ && is_open() && same_device_.empty()
+                     ? writer_->open_slot(static_cast<size_t>(declaration_.record_length))
+                     : nullptr;
+    area_ = slot != nullptr ? slot : record_.data();
+    area_in_buffer_ = slot != nullptr;
+    std::memset(area_, ' ', static_cast<size_t>(declaration_.record_length));
+    return area_;
+  }
 
   // Read by relative record number: the number is the whole-number value of
   // `number`. Not found sets `not_found_indicator` on (or halts 30 when it is
@@ -89,11 +109,23 @@ class RecordFile : public File {
   // trimmed and ended by CR). A failure halts 34/44; after CONTINUE the
   // record is lost and the run goes on.
   void write(Run& run) {
-    // Nearly every record of a large run, inline: no other file to go
+    const auto length = static_cast<size_t>(declaration_.record_length);
+    // A record built in the output buffer (blank_record) is taken where it
+    // lies; it stays the record area until another is begun.
+    if (area_in_buffer_) {
+      if (writer_ && writer_->commit_slot(area_, length)) {
+        area_in_buffer_ = false;
+        return;
+      }
+      keep_area();
+    } else if (area_ != record_.data()) {
+      keep_area();
+    }
+    // Nearly every other record of a large run, inline: no other file to go
     // first, room in the buffer. Nothing can fail, so no prompt or halt is
     // made ready.
     if (declaration_.form == RecordForm::kFixed && writer_ && is_open() && same_device_.empty() &&
-        writer_->append_buffered(record_.data(), static_cast<size_t>(declaration_.record_length)))
+        writer_->append_buffered(record_.data(), length))
       return;
     write_slowly(run);
   }
@@ -104,7 +136,13 @@ class RecordFile : public File {
   void flush(Run& run) override;
   void abandon(Run& run) override;
   bool primary() const override { return declaration_.use == FileUse::kPrimaryInput; }
-  bool read_next_primary(Run& run) override;
+  bool read_next_primary(Run& run) override {
+    // Nearly every record of a large file lies whole in the read buffer.
+    if (state_ == State::kOpen && declaration_.form == RecordForm::kFixed && reader_ &&
+        reader_->next_buffered(declaration_.record_length, &current_))
+      return true;
+    return read_sequential(run);
+  }
   const char* record() const override { return current_; }
 
   FileUse use() const { return declaration_.use; }
@@ -140,6 +178,10 @@ class RecordFile : public File {
   void accept_record(Run& run);
   // Forgets the handle (the caller closes it) and everything that used it.
   void release();
+  // Brings a record area that lies in the output buffer back into the
+  // record buffer, bytes and all: before it is changed once written, before
+  // it is written the slower way, before the buffer goes.
+  void keep_area();
 
   FileDeclaration declaration_;
   std::string name_text_;
@@ -151,6 +193,11 @@ class RecordFile : public File {
   // The current input record: in record_, or where it lies in the read
   // buffer (no copy for each record of a large file).
   const char* current_;
+  // The record area of an output file: record_, or where blank_record put
+  // it in the output buffer. There it is either being built (not written
+  // yet, area_in_buffer_) or the record last written, left where it went.
+  char* area_;
+  bool area_in_buffer_ = false;
   std::string path_;
   int handle_ = -1;
   State state_ = State::kNotOpen;

@@ -149,6 +149,44 @@ TEST_F(RecordFileTest, AnOutputRecordHoldsItsFillWhereNoFieldIsPlaced) {
   EXPECT_TRUE(halts().empty());
 }
 
+// A record begun with blank_record may be built in the output buffer, where
+// it is written from: it must still read as the record area does, before
+// and after its write, across buffer write-outs and the end of the file.
+TEST_F(RecordFileTest, ARecordBuiltInTheOutputBufferKeepsTheRecordAreasBytes) {
+  RecordFile file({"FILSEC1", FileUse::kOutput, 512});
+  fw::Run& r = run({&file});
+  file.open(r);
+  std::string expected;
+  auto record_of = [](int n) {
+    return std::string(511, static_cast<char>('a' + n % 26)) + static_cast<char>('0' + n % 10);
+  };
+  // More records than one buffer holds, so that slots run out and come back.
+  for (int n = 0; n < 300; ++n) {
+    char* area = file.blank_record();
+    EXPECT_EQ(std::string(area, 512), std::string(512, ' ')) << n;
+    const std::string record = record_of(n);
+    std::copy(record.begin(), record.end(), area);
+    // A write-out between the build and the write (a halt, a prompt) must
+    // not lose or move the record being built.
+    if (n % 7 == 3) r.flush_files();
+    file.write(r);
+    expected += record;
+    EXPECT_EQ(std::string(file.record_area(), 512), record) << n;
+    // The record written, changed through the area and written again.
+    if (n % 50 == 10) {
+      file.record_area()[0] = '#';
+      file.write(r);
+      expected += '#' + record.substr(1);
+    }
+  }
+  // Begun, never written: nothing of it reaches the file.
+  std::copy_n("unwritten", 9, file.blank_record());
+  file.close(r);
+  EXPECT_EQ(std::string(file.record_area(), 9), "unwritten");
+  EXPECT_EQ(dir_.read("FILSEC1.DAT"), expected);
+  EXPECT_TRUE(halts().empty());
+}
+
 // The record area lies inside the file object, sized for the longest record.
 TEST(RecordFileDeclarationTest, ARecordLengthOutsideOneTo512IsRefused) {
   for (int length : {0, -1, kMaxRecordLength + 1})

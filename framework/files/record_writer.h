@@ -56,6 +56,23 @@ class RecordWriter {
     return true;
   }
 
+  // Room for a fixed-length record of `size` bytes at the end of the
+  // buffer, to be built there and then taken with commit_slot: no copy of
+  // the record at all. Null when the record needs the slower way in (the
+  // first record, a full buffer).
+  char* open_slot(size_t size) {
+    if (end_ + size >= fast_limit_) return nullptr;
+    return buffer_.get() + end_;
+  }
+  // Takes the record built at `slot` as the next one. False, and nothing
+  // done, when the slot is no longer where the next record goes (a
+  // write-out came between): the record must then be appended.
+  bool commit_slot(const char* slot, size_t size) {
+    if (slot != buffer_.get() + end_ || end_ + size >= fast_limit_) return false;
+    end_ += size;
+    return true;
+  }
+
   // Writes out every buffered record. A call made while a write-out is
   // already under way (from the halt it shows) returns at once.
   void flush(const WriteContext& context);
