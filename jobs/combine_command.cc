@@ -251,6 +251,8 @@ int Rebuild::final_check() {
   const JobRecord& job = round_.job();
   int64_t size = 0;
   std::string hex;
+  // The last join read the rebuilt file whole: while the file is as it was
+  // then, its comparison stands and is not made twice.
   if (procedures::FileFacts facts;
       session_.host().facts(kStandIn, &facts).ok() && checked_.whole_file(job, facts, &hex)) {
     size = facts.size;

@@ -11,9 +11,9 @@
 // What a join reads back of the to-file (the sections it holds, the records
 // joined) it keeps as a running checksum in a record of what was checked
 // (procedures/checked_to_file.h): the next join of a rebuild takes the held
-// sections from it while the to-file is unchanged, and the last one
-// compares the rebuilt file by finishing that checksum, not by reading the
-// whole file once more.
+// sections from it while the to-file is unchanged. The last one reads the
+// rebuilt file whole for its comparison, so that "checksum matches" is
+// said of the file as it is at the end.
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -282,8 +282,9 @@ int Join::sections_held(int64_t size, int64_t* end) {
     }
   }
   // The running checksum costs a second hash of each section: it is kept
-  // only where a later join or this one's final comparison uses it.
-  const bool keep_running = told && (record_handed_ || job_.this_section == static_cast<int>(job_.sections.size()));
+  // only for the one who handed the record, whose next join or last word
+  // uses it (the last join reads the rebuilt file whole in any case).
+  const bool keep_running = told && record_handed_;
   Sha256 running;
   int64_t offset = 0;
   int held = 0;
@@ -386,15 +387,21 @@ int Join::finish_rebuilt(const std::string& note) {
   if (there && size > job_.size)
     if (Status cut = files_.truncate(names_.to, job_.size); !cut.ok()) return stop(cut.why());
   if (!note.empty()) op_.output.say(note);
+  // The rebuilt file is compared as it is now, read whole: the running
+  // checksum vouches for bytes as they were read back after each join, and
+  // a writer that ignores the locks could have changed a held one while
+  // section-join ran, when the to-file's times move anyway.
   std::string hex;
-  if (running && host_.facts(names_.to, &now).ok() && now.regular && now.size == job_.size) {
-    record_.checked(job_, now, held_.sum);
-    Sha256 finished = held_.sum;
-    hex = finished.hex();
-    size = now.size;
-  } else if (Status read = files_.checksum(names_.to, &hex, &size); !read.ok()) {
-    return stop(read.why());
-  }
+  FileFacts read_from;
+  const bool told = host_.facts(names_.to, &read_from).ok();
+  if (Status read = files_.checksum(names_.to, &hex, &size); !read.ok()) return stop(read.why());
+  // The one who handed the record (the rebuild's own last word) takes this
+  // comparison from it while the file stays as it was read.
+  Sha256 finished = held_.sum;
+  if (running && told && read_from.regular && read_from.size == job_.size && size == job_.size && finished.hex() == hex)
+    record_.checked(job_, read_from, held_.sum);
+  else
+    record_.forget();
   const std::string rebuilt = shown_name(names_.to) + " rebuilt: " + std::to_string(size) + " bytes";
   if (size == job_.size && hex == job_.checksum) {
     op_.output.say(rebuilt + ", checksum matches");

@@ -575,15 +575,16 @@ TEST(JoinRecord, TakesTheHeldSectionsFromItOnlyWhileTheToFileIsUnchanged) {
   };
   constexpr int64_t kJoined = 1024 + 1;  // section 2's records read back, and the to-file's last byte
   constexpr int64_t kAll = kSectionBytes + kJoined;
+  constexpr int64_t kFinal = 1107944;  // the rebuilt file, read whole for the final comparison
   auto moved = [](JoinHost& h) { h.change_times["BIG.DAT"] = 1; };
   // clang-format off
   const Case cases[] = {
-      {"unchanged: only the joined records are read", [](JoinHost&) {}, true, kDone,
-       "BIG.DAT rebuilt: 1107944 bytes, checksum matches", kJoined, kJoined},
-      {"without a record: section 1 read once, not again at the final comparison", [](JoinHost&) {}, false, kDone,
-       "BIG.DAT rebuilt: 1107944 bytes, checksum matches", kAll, kAll},
+      {"unchanged: section 1 is not read again before the final comparison", [](JoinHost&) {}, true, kDone,
+       "BIG.DAT rebuilt: 1107944 bytes, checksum matches", kJoined + kFinal, kJoined + kFinal},
+      {"without a record: section 1 checked from its bytes", [](JoinHost&) {}, false, kDone,
+       "BIG.DAT rebuilt: 1107944 bytes, checksum matches", kAll + kFinal, kAll + kFinal},
       {"the same bytes written again", moved, true, kDone, "BIG.DAT rebuilt: 1107944 bytes, checksum matches",
-       kAll, kAll},
+       kAll + kFinal, kAll + kFinal},
       {"a byte changed by a write the host sees",
        [&](JoinHost& h) { flip_byte(h.memory.files["BIG.DAT"]); moved(h); }, true, kRefused,
        "BIG.DAT holds 1106944 bytes that are not the first sections of this job", kSectionBytes, kAll},
@@ -614,6 +615,25 @@ TEST(JoinRecord, TakesTheHeldSectionsFromItOnlyWhileTheToFileIsUnchanged) {
       EXPECT_TRUE(host.memory.files["BIG.DAT"] == left) << "the to-file was touched";
     }
   }
+}
+
+// A writer that ignores the locks and changes a held byte while the last
+// section-join runs (when the to-file's times move anyway) is caught: the
+// final comparison reads the rebuilt file whole, whatever the record says.
+TEST(JoinRecord, TheFinalComparisonReadsTheRebuiltFileAsItIs) {
+  JoinHost host;
+  CheckedToFile record;
+  ScriptedOperator first("\n");
+  ASSERT_EQ(syscb2(host, first.op(), join_argument(1), &record), kDone) << first.err();
+  host.section_join = [](TestHost& h, const std::vector<std::string>& arguments) {
+    flip_byte(h.memory.files["BIG.DAT"]);
+    return testing::join_section(h, arguments);
+  };
+  ScriptedOperator second("\n");
+  EXPECT_EQ(syscb2(host, second.op(), join_argument(2), &record), kRefused) << second.err();
+  EXPECT_NE(second.err().find("BIG.DAT rebuilt: 1107944 bytes, checksum differs"), std::string::npos)
+      << second.out() << second.err();
+  EXPECT_EQ(second.out().find("checksum matches"), std::string::npos) << second.out();
 }
 
 // A join that a crash cut off, in this process or with it: the rerun of
