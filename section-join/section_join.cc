@@ -4,10 +4,7 @@
 #include "layouts/join_range.h"
 
 SectionJoin::SectionJoin() {
-  infile1_.record_types.push_back({{}, 0, [this](fw::Run& run, const char* record) {
-                                     run.take_in_character(record, 1, 256, first_half_);
-                                     run.take_in_character(record, 257, 256, second_half_);
-                                   }});
+  infile1_.record_types.push_back({{}, 0, nullptr, {{1, 256, first_half_}, {257, 256, second_half_}}});
   dvparm_.record_types.push_back(
       {{}, 0, [this](fw::Run& run, const char* record) {
          using namespace parameter_record::combine;
@@ -58,9 +55,4 @@ void SectionJoin::read_parameters_once(fw::Run& run) {
   fw::move_right(switch_set_, first_record_switch_);
 }
 
-void SectionJoin::copy_record(fw::Run& run) {
-  char* record = infile2_.blank_record();
-  fw::place(record, 1, first_half_);
-  fw::place(record, 257, second_half_);
-  infile2_.write(run);
-}
+void SectionJoin::copy_record(fw::Run& run) { infile2_.write(run, output_record_); }

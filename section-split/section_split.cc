@@ -23,10 +23,7 @@ std::string records_and_bytes(long long records) {
 }  // namespace
 
 SectionSplit::SectionSplit() {
-  infile1_.record_types.push_back({{}, 0, [this](fw::Run& run, const char* record) {
-                                     run.take_in_character(record, 1, 256, first_half_);
-                                     run.take_in_character(record, 257, 256, second_half_);
-                                   }});
+  infile1_.record_types.push_back({{}, 0, nullptr, {{1, 256, first_half_}, {257, 256, second_half_}}});
   dvparm_.record_types.push_back({{}, 0, [this](fw::Run& run, const char* record) {
                                     using namespace parameter_record::split_view;
                                     run.take_in_character(record, kName.position, kName.length, parameter_name_);
@@ -93,9 +90,4 @@ void SectionSplit::read_parameters_once(fw::Run& run) {
   fw::move_right(switch_set_, first_record_switch_);
 }
 
-void SectionSplit::write_section_record(fw::Run& run, fw::RecordFile& section) {
-  char* record = section.blank_record();
-  fw::place(record, 1, first_half_);
-  fw::place(record, 257, second_half_);
-  section.write(run);
-}
+void SectionSplit::write_section_record(fw::Run& run, fw::RecordFile& section) { section.write(run, output_record_); }
