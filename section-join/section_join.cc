@@ -4,7 +4,10 @@
 #include "layouts/join_range.h"
 
 SectionJoin::SectionJoin() {
-  infile1_.record_types.push_back({{}, 0, nullptr, {{1, 256, first_half_}, {257, 256, second_half_}}});
+  infile1_.record_types.push_back({{}, 0, [this](fw::Run& run, const char* record) {
+                                     run.take_in_character(record, 1, 256, first_half_);
+                                     run.take_in_character(record, 257, 256, second_half_);
+                                   }});
   dvparm_.record_types.push_back(
       {{}, 0, [this](fw::Run& run, const char* record) {
          using namespace parameter_record::combine;

@@ -9,7 +9,7 @@
 #include "divide-prompt/parameter_record.h"
 #include "framework/cycle/program.h"
 #include "framework/fields/field.h"
-#include "framework/fields/record_layout.h"
+#include "framework/fields/output_record.h"
 #include "framework/files/record_file.h"
 
 class SectionSplit : public fw::Program {

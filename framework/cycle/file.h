@@ -10,20 +10,17 @@
 
 #include "framework/cycle/indicators.h"
 #include "framework/fields/field.h"
-#include "framework/fields/record_layout.h"
 
 namespace fw {
 
 class Run;
 
 // One record type of an input file: the identification tests, the
-// record-identifying indicator, and the field extraction: the character
-// fields of its layout, then the routine for the rest (either may be empty).
+// record-identifying indicator, and the field extraction.
 struct RecordType {
   std::vector<IdTest> tests;  // all must hold; empty holds
   int indicator = 0;          // set on when a record of this type is read
   std::function<void(Run&, const char* record)> take_in;
-  CharacterTakeIn characters = {};
 };
 
 class File {
@@ -77,10 +74,7 @@ class File {
   }
   // Field extraction of the selected record type.
   void take_in(Run& run) {
-    if (selected_ == nullptr) return;
-    const char* data = record();
-    selected_->characters.take_in(data);
-    if (selected_->take_in) selected_->take_in(run, data);
+    if (selected_ != nullptr && selected_->take_in) selected_->take_in(run, record());
   }
   // Every record-identifying indicator of this file (cleared each cycle).
   std::vector<int> record_indicators() const;

@@ -24,7 +24,7 @@
 #include "framework/cycle/file.h"
 #include "framework/cycle/halt.h"
 #include "framework/fields/field.h"
-#include "framework/fields/record_layout.h"
+#include "framework/fields/output_record.h"
 #include "framework/files/record_reader.h"
 #include "framework/files/record_writer.h"
 
