@@ -251,11 +251,13 @@ int Rebuild::final_check() {
   const JobRecord& job = round_.job();
   int64_t size = 0;
   std::string hex;
-  // The last join read the rebuilt file whole: while the file is as it was
-  // then, its comparison stands and is not made twice.
+  // The last join read the rebuilt file whole and found it the divided
+  // file: while the file is as it was then, that stands and is not read
+  // again.
   if (procedures::FileFacts facts;
-      session_.host().facts(kStandIn, &facts).ok() && checked_.whole_file(job, facts, &hex)) {
+      session_.host().facts(kStandIn, &facts).ok() && checked_.holds_divided_file(job, facts)) {
     size = facts.size;
+    hex = job.checksum;
   } else {
     bool there = false;
     if (Status examined = files.find(kStandIn, &there, &size); !examined.ok()) return stopped(session_, examined.why());

@@ -20,18 +20,15 @@ int CheckedToFile::whole_sections(int64_t* beyond) const {
   return held;
 }
 
-bool CheckedToFile::whole_file(const JobRecord& job, const FileFacts& now, std::string* hex) const {
-  if (!vouches_for(job, now) || now.size != job.size) return false;
-  Sha256 finished = sum_;
-  *hex = finished.hex();
-  return true;
+bool CheckedToFile::holds_divided_file(const JobRecord& job, const FileFacts& now) const {
+  return whole_file_ && vouches_for(job, now) && now.size == job.size;
 }
 
-void CheckedToFile::checked(const JobRecord& job, const FileFacts& facts, const Sha256& sum) {
+void CheckedToFile::checked(const JobRecord& job, const FileFacts& facts, Extent extent) {
   known_ = true;
+  whole_file_ = extent == kWholeFile;
   job_ = job;
   facts_ = facts;
-  sum_ = sum;
 }
 
 }  // namespace procedures

@@ -23,7 +23,6 @@
 #include <cstdint>
 #include <string>
 
-#include "procedures/checksum.h"
 #include "procedures/host.h"
 #include "procedures/job_record.h"
 
@@ -35,28 +34,26 @@ class CheckedToFile {
   // for, unchanged since.
   bool vouches_for(const JobRecord& job, const FileFacts& now) const;
 
-  // What was checked: all the bytes the file had, their checksum so far
-  // (the running state, to be added to), and how many whole sections of
-  // the job they are (*beyond: the bytes of the next section after them).
-  int64_t size() const { return facts_.size; }
-  const Sha256& sum() const { return sum_; }
+  // How many whole sections of the job the checked bytes are (*beyond: the
+  // bytes of the next section after them).
   int whole_sections(int64_t* beyond) const;
 
-  // The checksum of the whole rebuilt file, when the record vouches for
-  // `now` and holds the job's every byte and no more.
-  bool whole_file(const JobRecord& job, const FileFacts& now, std::string* hex) const;
+  // True when the record vouches for `now` and the file was read whole and
+  // found to be the job's divided file, every byte and no more.
+  bool holds_divided_file(const JobRecord& job, const FileFacts& now) const;
 
-  // The file told by `facts` (taken before its bytes were read) holds the
-  // bytes whose checksum so far is `sum`, read back from it, the first of
-  // `job`'s sections.
-  void checked(const JobRecord& job, const FileFacts& facts, const Sha256& sum);
+  enum Extent { kSections, kWholeFile };
+  // The file told by `facts` (taken before its bytes were read) holds, read
+  // back from it and found right, the first of `job`'s sections; with
+  // kWholeFile it was read whole and is the divided file.
+  void checked(const JobRecord& job, const FileFacts& facts, Extent extent = kSections);
   void forget() { known_ = false; }
 
  private:
   bool known_ = false;
+  bool whole_file_ = false;
   JobRecord job_;
   FileFacts facts_;
-  Sha256 sum_;
 };
 
 }  // namespace procedures

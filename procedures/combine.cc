@@ -8,13 +8,12 @@
 // that does not give exactly the expected to-file is undone to the bytes
 // the to-file had.
 //
-// What a join reads back of the to-file (the sections it holds, the records
-// joined) it keeps as a running checksum in a record of what was checked
+// What a join has read back of the to-file and found right (the sections
+// it holds, the records joined) it keeps in a record of what was checked
 // (procedures/checked_to_file.h): the next join of a rebuild takes the held
 // sections from it while the to-file is unchanged. The last one reads the
 // rebuilt file whole for its comparison, so that "checksum matches" is
 // said of the file as it is at the end.
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -113,15 +112,14 @@ class Join {
   Status read_to_file_before();
   Status copy_and_check_section();
   // How many of the job's first sections the to-file starts with, and
-  // where they end; their running checksum in held_.
+  // where they end; in held_ when they were read back or vouched for.
   int sections_held(int64_t size, int64_t* end);
   Status check_order(bool* repaired);
-  // Reads back the records joined (their checksum in *hex), adding them to
-  // the running checksum of the held sections where there is one.
+  // Reads back the records joined (their checksum in *hex); held_ then
+  // ends after them where it ended before them.
   Status read_back_joined(int64_t before, int64_t adding, std::string* hex);
-  // Cuts the padding off and compares the rebuilt file with the divided
-  // one: by the running checksum of the join's read-back when there is
-  // one, else by reading it.
+  // Cuts the padding off and compares the rebuilt file, read whole, with
+  // the divided one.
   int finish_rebuilt(const std::string& note);
   std::string undo_join();
 
@@ -132,14 +130,14 @@ class Join {
   const bool record_handed_;
   CheckedToFile own_record_;
   CheckedToFile& record_;
-  // The running checksum of the to-file's first bytes as this join read
-  // them, and the to-file's facts told before they were read: the held
-  // sections before the join, the joined records added after it.
-  struct Running {
+  // How far the to-file's first bytes are known to be the job's sections,
+  // read back by this join or vouched for by the record, and the to-file's
+  // facts told before they were read: the held sections before the join,
+  // the joined records added after it.
+  struct Held {
     bool known = false;
     FileFacts facts;
-    int64_t end = 0;  // of the bytes in the sum
-    Sha256 sum;
+    int64_t end = 0;
   } held_;
   std::string from_;  // where the section is read: A:\FILSEC1.DAT, or FILSEC1.DAT here
   std::string copy_;  // the private copy that section-join joins
@@ -276,31 +274,22 @@ int Join::sections_held(int64_t size, int64_t* end) {
   int64_t beyond = 0;
   if (told && record_.vouches_for(job_, now)) {
     if (int held = record_.whole_sections(&beyond); beyond == 0) {
-      held_ = {true, now, size, record_.sum()};
+      held_ = {true, now, size};
       *end = size;
       return held;
     }
   }
-  // The running checksum costs a second hash of each section: it is kept
-  // only for the one who handed the record, whose next join or last word
-  // uses it (the last join reads the rebuilt file whole in any case).
-  const bool keep_running = told && record_handed_;
-  Sha256 running;
   int64_t offset = 0;
   int held = 0;
   for (const SectionEntry& section : job_.sections) {
     if (offset + section.size > size) break;
-    Sha256 with = running;
-    std::vector<Files::Tap> taps;
-    if (keep_running) taps.push_back({&with, offset, section.size});
     std::string hex;
-    if (!files_.checksum_range(names_.to, offset, section.size, &hex, taps).ok() || hex != section.checksum) break;
-    running = with;
+    if (!files_.checksum_range(names_.to, offset, section.size, &hex).ok() || hex != section.checksum) break;
     offset += section.size;
     ++held;
   }
   *end = offset;
-  if (keep_running) held_ = {true, now, offset, running};
+  if (told) held_ = {true, now, offset};
   return held;
 }
 
@@ -358,48 +347,37 @@ Status Join::check_order(bool* repaired) {
 
 Status Join::read_back_joined(int64_t before, int64_t adding, std::string* hex) {
   FileFacts joined;
-  std::vector<Files::Tap> taps;
-  // Of the last section only the bytes of the divided file, not its padding.
-  const bool last = job_.this_section == static_cast<int>(job_.sections.size());
-  const int64_t kept = last ? std::clamp<int64_t>(job_.size - before, 0, adding) : adding;
-  Running added = held_;
+  Held added = held_;
   added.known = held_.known && held_.end == before && host_.facts(names_.to, &joined).ok();
   if (added.known) {
     added.facts = joined;
-    added.end = before + kept;
-    taps.push_back({&added.sum, before, kept});
+    added.end = before + adding;
   }
   held_.known = false;
-  if (Status read = files_.checksum_range(names_.to, before, adding, hex, taps); !read.ok()) return read;
+  if (Status read = files_.checksum_range(names_.to, before, adding, hex); !read.ok()) return read;
   held_ = added;
   return {};
 }
 
 int Join::finish_rebuilt(const std::string& note) {
-  // The running checksum holds for the bytes of the to-file as they were
-  // read back: only while nothing else has changed it since.
-  FileFacts now;
-  const bool running = held_.known && held_.end == job_.size && host_.facts(names_.to, &now).ok() &&
-                       now.unchanged_since(held_.facts) && now.size >= job_.size;
   int64_t size = 0;
   bool there = false;
   if (Status examined = files_.find(names_.to, &there, &size); !examined.ok()) return stop(examined.why());
   if (there && size > job_.size)
     if (Status cut = files_.truncate(names_.to, job_.size); !cut.ok()) return stop(cut.why());
   if (!note.empty()) op_.output.say(note);
-  // The rebuilt file is compared as it is now, read whole: the running
-  // checksum vouches for bytes as they were read back after each join, and
-  // a writer that ignores the locks could have changed a held one while
-  // section-join ran, when the to-file's times move anyway.
+  // The rebuilt file is compared as it is now, read whole: the record
+  // vouches for bytes as they were read back after each join, and a writer
+  // that ignores the locks could have changed a held one while section-join
+  // ran, when the to-file's times move anyway.
   std::string hex;
   FileFacts read_from;
   const bool told = host_.facts(names_.to, &read_from).ok();
   if (Status read = files_.checksum(names_.to, &hex, &size); !read.ok()) return stop(read.why());
   // The one who handed the record (the rebuild's own last word) takes this
   // comparison from it while the file stays as it was read.
-  Sha256 finished = held_.sum;
-  if (running && told && read_from.regular && read_from.size == job_.size && size == job_.size && finished.hex() == hex)
-    record_.checked(job_, read_from, held_.sum);
+  if (told && read_from.regular && read_from.size == size && size == job_.size && hex == job_.checksum)
+    record_.checked(job_, read_from, CheckedToFile::kWholeFile);
   else
     record_.forget();
   const std::string rebuilt = shown_name(names_.to) + " rebuilt: " + std::to_string(size) + " bytes";
@@ -524,8 +502,8 @@ int Join::run() {
       if (bool there = false; files_.find(names_.to, &there, &now).ok() && there)
         op_.output.progress(what, now - before, adding);
     };
-  // The held sections' running checksum goes on only for the to-file they
-  // were read from, unchanged until section-join opens it.
+  // What was read back of the held sections stands only for the to-file
+  // they were read from, unchanged until section-join opens it.
   if (FileFacts now;
       held_.known && held_.end > 0 && !(host_.facts(names_.to, &now).ok() && now.unchanged_since(held_.facts)))
     held_.known = false;
@@ -564,7 +542,7 @@ int Join::run() {
   op_.output.say(line);
   if (!checked || n != count) {
     if (checked && held_.known)
-      record_.checked(job_, held_.facts, held_.sum);
+      record_.checked(job_, held_.facts);
     else
       record_.forget();
     return kDone;

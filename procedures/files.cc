@@ -121,15 +121,9 @@ Status Files::checksum(const std::string& dos_path, std::string* hex, int64_t* s
   return checksum_adding(dos_path, 0, nullptr, hex, size, progress);
 }
 
-Status Files::checksum_range(const std::string& dos_path, int64_t offset, int64_t length, std::string* hex,
-                             const std::vector<Tap>& taps) {
+Status Files::checksum_range(const std::string& dos_path, int64_t offset, int64_t length, std::string* hex) {
   Sha256 sum;
-  int64_t at = offset;
-  Status read = read_blocks(dos_path, offset, length, [&](const char* data, size_t got) {
-    sum.add(data, got);
-    feed(taps, at, data, got);
-    at += static_cast<int64_t>(got);
-  });
+  Status read = read_blocks(dos_path, offset, length, [&](const char* data, size_t got) { sum.add(data, got); });
   if (read.ok()) *hex = sum.hex();
   return read;
 }

@@ -49,17 +49,8 @@ class Files {
   // bytes to `sum` (none without one).
   Status checksum_adding(const std::string& dos_path, int64_t length, Sha256* sum, std::string* hex, int64_t* size,
                          const Progress& progress = {});
-  // A part of the bytes read (`length` bytes from byte `offset` of the
-  // file) that is also added to another sum, in the same read.
-  struct Tap {
-    Sha256* sum;
-    int64_t offset;
-    int64_t length;
-  };
-  // The checksum of `length` bytes of a file from byte `offset`; each
-  // tap's part of them is added to its sum.
-  Status checksum_range(const std::string& dos_path, int64_t offset, int64_t length, std::string* hex,
-                        const std::vector<Tap>& taps = {});
+  // The checksum of `length` bytes of a file from byte `offset`.
+  Status checksum_range(const std::string& dos_path, int64_t offset, int64_t length, std::string* hex);
 
   // Creates `to` (emptied when it exists) with the bytes of `from`, padded
   // with zero bytes up to `padded_size`; synced to its medium. The bytes
@@ -74,6 +65,11 @@ class Files {
   // one read that also gives the checksum and size of `from` and adds each
   // tap's part of it to the tap's sum. Not synced: the copy is a private
   // one that is read at once and removed.
+  struct Tap {
+    Sha256* sum;
+    int64_t offset;
+    int64_t length;
+  };
   Status copy_tapped(const std::string& from, const std::string& to, const std::vector<Tap>& taps, std::string* hex,
                      int64_t* size, const Progress& progress = {});
   // Reads a file of at most `most` bytes as text, never more than one byte
