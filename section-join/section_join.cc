@@ -58,9 +58,4 @@ void SectionJoin::read_parameters_once(fw::Run& run) {
   fw::move_right(switch_set_, first_record_switch_);
 }
 
-void SectionJoin::copy_record(fw::Run& run) {
-  char* record = infile2_.blank_record();
-  fw::place(record, 1, first_half_);
-  fw::place(record, 257, second_half_);
-  infile2_.write(run);
-}
+void SectionJoin::copy_record(fw::Run& run) { infile2_.write(run, output_record_); }

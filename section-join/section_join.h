@@ -9,6 +9,7 @@
 #include "divide-prompt/parameter_record.h"
 #include "framework/cycle/program.h"
 #include "framework/fields/field.h"
+#include "framework/fields/output_record.h"
 #include "framework/files/record_file.h"
 
 class SectionJoin : public fw::Program {
@@ -33,6 +34,9 @@ class SectionJoin : public fw::Program {
   // ---- INFILE1 record: positions 1-256 and 257-512.
   fw::Chars<256> first_half_;
   fw::Chars<256> second_half_;
+  // The output record: the two fields at positions 1-256 and 257-512 of a
+  // record first filled with blanks, so the input record byte for byte.
+  fw::OutputRecord output_record_{512, {{1, first_half_}, {257, second_half_}}};
 
   // ---- DVPARM record 1: the combine parameters; only the bounds are used.
   fw::Chars<8> from_name_;

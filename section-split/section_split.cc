@@ -93,9 +93,4 @@ void SectionSplit::read_parameters_once(fw::Run& run) {
   fw::move_right(switch_set_, first_record_switch_);
 }
 
-void SectionSplit::write_section_record(fw::Run& run, fw::RecordFile& section) {
-  char* record = section.blank_record();
-  fw::place(record, 1, first_half_);
-  fw::place(record, 257, second_half_);
-  section.write(run);
-}
+void SectionSplit::write_section_record(fw::Run& run, fw::RecordFile& section) { section.write(run, output_record_); }

@@ -24,6 +24,7 @@
 #include "framework/cycle/file.h"
 #include "framework/cycle/halt.h"
 #include "framework/fields/field.h"
+#include "framework/fields/output_record.h"
 #include "framework/files/record_reader.h"
 #include "framework/files/record_writer.h"
 
@@ -89,13 +90,17 @@ class RecordFile : public File {
   // record buffer. Either way it holds its bytes until the next write, and
   // after the write the record written, as record_area() shows it.
   char* blank_record() {
-    char* slot = declaration_.form == RecordForm::kFixed && writer_ && is_open() && same_device_.empty()
-                     ? writer_->open_slot(static_cast<size_t>(declaration_.record_length))
-                     : nullptr;
-    area_ = slot != nullptr ? slot : record_.data();
-    area_in_buffer_ = slot != nullptr;
-    std::memset(area_, ' ', static_cast<size_t>(declaration_.record_length));
+    std::memset(begin_record(), ' ', static_cast<size_t>(declaration_.record_length));
     return area_;
+  }
+  // Builds the record that `record` describes in the record area, as
+  // blank_record and the places would, and writes it. A description whose
+  // fields cover the whole record needs no blank fill.
+  void write(Run& run, const OutputRecord& record) {
+    char* area = record.needs_blank_fill() || record.record_length() < declaration_.record_length ? blank_record()
+                                                                                                  : begin_record();
+    record.place_fields(area);
+    write(run);
   }
 
   // Read by relative record number: the number is the whole-number value of
@@ -152,6 +157,17 @@ class RecordFile : public File {
 
  private:
   enum class State { kNotOpen, kOpen, kEnded };
+
+  // The record area for a record built anew, its bytes as they happen to
+  // be: blank_record fills it, write(run, record) covers it.
+  char* begin_record() {
+    char* slot = declaration_.form == RecordForm::kFixed && writer_ && is_open() && same_device_.empty()
+                     ? writer_->open_slot(static_cast<size_t>(declaration_.record_length))
+                     : nullptr;
+    area_ = slot != nullptr ? slot : record_.data();
+    area_in_buffer_ = slot != nullptr;
+    return area_;
+  }
 
   bool is_output() const;
   void open_input(Run& run);

@@ -187,6 +187,40 @@ TEST_F(RecordFileTest, ARecordBuiltInTheOutputBufferKeepsTheRecordAreasBytes) {
   EXPECT_TRUE(halts().empty());
 }
 
+// A record written from its layout: one whose fields cover it is built on
+// whatever the output buffer held there, one with a gap (or a layout
+// shorter than the file's records) still has its blanks, across buffer
+// write-outs, and the record area shows the record written.
+TEST_F(RecordFileTest, ARecordWrittenFromItsLayoutHasTheBytesOfFillAndPlace) {
+  RecordFile file({"FILSEC1", FileUse::kOutput, 512});
+  fw::Run& r = run({&file});
+  file.open(r);
+  Chars<256> first;
+  Chars<256> second;
+  const OutputRecord whole(512, {{1, first}, {257, second}});
+  const OutputRecord with_gap(512, {{1, first}, {258, FieldRef(second.data(), 255)}});
+  const OutputRecord short_layout(256, {{1, first}});
+  ASSERT_FALSE(whole.needs_blank_fill());
+  std::string expected;
+  for (int n = 0; n < 300; ++n) {
+    std::fill_n(first.data(), 256, static_cast<char>('a' + n % 26));
+    std::fill_n(second.data(), 256, static_cast<char>('0' + n % 10));
+    const std::string halves = std::string(first.view()) + std::string(second.view());
+    std::string record;
+    switch (n % 3) {
+      case 0: file.write(r, whole), record = halves; break;
+      case 1: file.write(r, with_gap), record = halves.substr(0, 256) + ' ' + halves.substr(256, 255); break;
+      default: file.write(r, short_layout), record = halves.substr(0, 256) + std::string(256, ' '); break;
+    }
+    if (n % 7 == 3) r.flush_files();
+    expected += record;
+    EXPECT_EQ(std::string(file.record_area(), 512), record) << n;
+  }
+  file.close(r);
+  EXPECT_EQ(dir_.read("FILSEC1.DAT"), expected);
+  EXPECT_TRUE(halts().empty());
+}
+
 // The record area lies inside the file object, sized for the longest record.
 TEST(RecordFileDeclarationTest, ARecordLengthOutsideOneTo512IsRefused) {
   for (int length : {0, -1, kMaxRecordLength + 1})
