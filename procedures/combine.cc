@@ -91,7 +91,6 @@ class Join {
         op_(op),
         names_{in_capitals(names.from), in_capitals(names.to)},
         files_(host),
-        record_handed_(checked != nullptr),
         record_(checked ? *checked : own_record_),
         private_copy_(files_) {}
   int run();
@@ -127,7 +126,6 @@ class Join {
   Operator& op_;
   FilesToJoin names_;
   Files files_;
-  const bool record_handed_;
   CheckedToFile own_record_;
   CheckedToFile& record_;
   // How far the to-file's first bytes are known to be the job's sections,

@@ -12,7 +12,6 @@
 #include "procedures/files.h"
 #include "procedures/job_record.h"
 #include "procedures/procedures.h"
-#include "procedures/program_start.h"
 
 namespace procedures {
 

@@ -117,15 +117,11 @@ class RecordFile : public File {
     const auto length = static_cast<size_t>(declaration_.record_length);
     // A record built in the output buffer (blank_record) is taken where it
     // lies; it stays the record area until another is begun.
-    if (area_in_buffer_) {
-      if (writer_ && writer_->commit_slot(area_, length)) {
-        area_in_buffer_ = false;
-        return;
-      }
-      keep_area();
-    } else if (area_ != record_.data()) {
-      keep_area();
+    if (area_in_buffer_ && writer_ && writer_->commit_slot(area_, length)) {
+      area_in_buffer_ = false;
+      return;
     }
+    if (area_ != record_.data()) keep_area();
     // Nearly every other record of a large run, inline: no other file to go
     // first, room in the buffer. Nothing can fail, so no prompt or halt is
     // made ready.
