@@ -59,14 +59,15 @@ int divide_host_file(JobSession& session, const HostFile& file) {
     session.complain(made.why() + "; nothing was divided");
     return procedures::kRefused;
   }
-  if (procedures::Status entered = session.enter(*folder); !entered.ok()) {
+  if (procedures::Status entered = session.enter(std::move(folder)); !entered.ok()) {
     session.complain(entered.why());
     return procedures::kStopped;
   }
-  if (fw::FsStatus linked = session.host().make_link(path, folder->file(kStandIn)); !linked.ok()) {
-    session.complain("cannot link " + path + " into " + folder->path() + ": " + linked.text());
+  if (fw::FsStatus linked = session.host().make_link(path, session.folder().file(kStandIn)); !linked.ok()) {
+    session.complain("cannot link " + path + " into " + session.folder().path() + ": " + linked.text());
     return procedures::kStopped;
   }
+  session.name_file(kStandIn, file.name);
   procedures::FileToDivide divided;
   divided.dos_path = kStandIn;
   divided.file_name = file.name;
@@ -99,7 +100,7 @@ int run_divide_command(const DivideOptions& options) {
   file.name = name_of(options.file);
   file.drive_type = options.drive_type;
   file.only_section = options.only_section;
-  return divide_host_file(session, file);
+  return session.end(divide_host_file(session, file));
 }
 
 }  // namespace jobs

@@ -139,7 +139,9 @@ TEST(LinuxJobs, AWrongDisketteIsSaidForWhatItHoldsAndAskedForAgain) {
       {"disk3", "this diskette holds section 3 of 3 of BIG.DAT"},
       {"disk1", "this diskette holds section 1 of 3 of BIG.DAT"},
       {"other2", "this diskette holds a section of another job (OTHER.DAT)"},
-      {"damaged2", "FILSEC2.DAT was not joined; insert another copy of diskette 2"},
+      {"damaged2",
+       "FILSEC2.DAT was not joined; insert another copy of diskette 2, or stop with S and remake it on the machine "
+       "that holds BIG.DAT with: divide-job --diskette=2 BIG.DAT"},
   };
   Session rebuild("combine-job", {"--rebuild"}, d.s.path("there"), d.env());
   ASSERT_TRUE(rebuild.wait_for("Insert diskette 1 in drive A: and press Enter")) << rebuild.output();
@@ -343,19 +345,23 @@ TEST(LinuxJobs, TheCheckSaysOfEachDisketteWhatIsWrong) {
          d.s.write("A/FILSEC2.DAT", section);
        },
        1,
-       {"diskette 2 of 3 (FILSEC2.DAT of BIG.DAT): FILSEC2.DAT is damaged", "diskette 2 of 3 of BIG.DAT is not whole"}},
+       {"diskette 2 of 3 (FILSEC2.DAT of BIG.DAT): FILSEC2.DAT is damaged",
+        "diskette 2 of 3 of BIG.DAT is not whole; remake it on the machine that holds BIG.DAT with: "
+        "divide-job --diskette=2 BIG.DAT"}},
       {"cut short and a wrong checksum file",
        [](const Desk& d) {
          d.s.write("A/FILSEC1.DAT", d.s.read("A/FILSEC1.DAT").substr(0, 512));
          d.s.write("A/FILSEC3.SUM", std::string(64, '0') + "  FILSEC3.DAT\n");
        },
        1,
-       {"FILSEC1.DAT is 512 bytes, its job record says 1106944",
-        "FILSEC3.SUM gives another checksum than the job record", "diskettes 1 and 3 of 3 of BIG.DAT are not whole"}},
+       {"FILSEC1.DAT is 512 bytes, the section's checksum record says 1106944",
+        "FILSEC3.SUM gives another checksum than the section's checksum record",
+        "diskettes 1 and 3 of 3 of BIG.DAT are not whole; remake them on the machine that holds BIG.DAT with: "
+        "divide-job --diskette=1 BIG.DAT and divide-job --diskette=3 BIG.DAT"}},
       {"a job record gone",
        [](const Desk& d) { fs::remove(d.a() + "/FILSEC2.JOB"); },
        1,
-       {"diskette 2 of 3 (FILSEC2.DAT of BIG.DAT): its job record FILSEC2.JOB is missing"}},
+       {"diskette 2 of 3 (FILSEC2.DAT of BIG.DAT): its checksum record FILSEC2.JOB is missing"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -478,6 +484,19 @@ TEST(LinuxJobs, TheFormsJoinTakesTheSectionFromHereWithoutDriveA) {
   there.erase("BIG.DAT");
   EXPECT_TRUE(there == section);
   EXPECT_TRUE(d.no_private_folder_left());
+
+  // A to-file typed in small letters is named as the file is, never in the
+  // capitals of the command line.
+  const std::string small = "FILSEC1" + kFieldExit + "DAT" + kFieldExit + "512" + kFieldExit + "999999999" +
+                            kFieldExit + "photos" + kFieldExit + "tar" + kFieldExit + kFieldExit + "1" + kFieldExit +
+                            "\r\n";
+  e2e::Result named = e2e::run("combine-job", {}, d.s.path("there"), small, without_a);
+  ASSERT_EQ(named.status, 0) << named.out << named.err;
+  EXPECT_TRUE(contains(named.out, "FILSEC1.DAT joined onto photos.tar, 3072 bytes (section 1 of 1)")) << named.out;
+  EXPECT_TRUE(contains(named.out, "photos.tar rebuilt: 3000 bytes, checksum matches")) << named.out;
+  EXPECT_FALSE(contains(named.out + named.err, "PHOTOS.TAR")) << named.out << named.err;
+  EXPECT_TRUE(d.s.read("there/photos.tar") == original);
+  fs::remove(d.s.path("there/photos.tar"));
 
   fs::remove(d.s.path("there/BIG.DAT"));
   fs::rename(d.s.path("there/FILSEC1.DAT"), d.s.path("here/elsewhere.dat"));
