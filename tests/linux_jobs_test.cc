@@ -521,6 +521,18 @@ TEST(LinuxJobs, VerboseShowsTheStepsAndTheWorkFolder) {
       << "the procedure's own lines";
 }
 
+// No line of the screen is wider than `columns`.
+void expect_lines_within(const std::string& screen, size_t columns) {
+  for (size_t at = 0; at < screen.size();) {
+    size_t end = screen.find('\n', at);
+    if (end == std::string::npos) end = screen.size();
+    std::string line = screen.substr(at, end - at);
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    EXPECT_LE(line.size(), columns) << line;
+    at = end + 1;
+  }
+}
+
 // In a terminal of 40 columns the lines break between words.
 TEST(LinuxJobsTerminal, LinesBreakBetweenWordsAtTheTerminalsWidth) {
   if (!e2e::tmux_available()) GTEST_SKIP() << "tmux is not installed";
@@ -535,16 +547,34 @@ TEST(LinuxJobsTerminal, LinesBreakBetweenWordsAtTheTerminalsWidth) {
   divide.key("Enter");
   ASSERT_TRUE(divide.wait_for("job ended: 0")) << divide.screen();
   const std::string screen = divide.screen();
-  for (size_t at = 0; at < screen.size();) {
-    size_t end = screen.find('\n', at);
-    if (end == std::string::npos) end = screen.size();
-    std::string line = screen.substr(at, end - at);
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    EXPECT_LE(line.size(), 40u) << line;
-    at = end + 1;
-  }
+  expect_lines_within(screen, 40);
   EXPECT_TRUE(contains(screen, "Next: take the diskette to the other\n")) << screen;
   EXPECT_TRUE(contains(screen, "\nmachine and run: combine-job --rebuild")) << screen;
+}
+
+// Standard output to a log and standard error on the terminal: each is
+// broken, or not, by what it is itself. The complaints break between words
+// at the terminal's width; the log keeps whole lines.
+TEST(LinuxJobsTerminal, ComplaintsBreakAtTheTerminalsWidthWhileTheLogKeepsWholeLines) {
+  if (!e2e::tmux_available()) GTEST_SKIP() << "tmux is not installed";
+  Desk d;
+  d.s.write("here/BIG.DAT", e2e::pattern(3000, 1));
+  ASSERT_EQ(d.run("divide-job", {"BIG.DAT"}).status, 0);
+  std::string section = d.s.read("A/FILSEC1.DAT");
+  section[7] ^= 1;
+  d.s.write("A/FILSEC1.DAT", section);
+  const std::string job =
+      "cd " + e2e::shell_quote(d.s.path("there")) + " && stty cols 40 && DOS_DRIVE_A=" + e2e::shell_quote(d.a()) +
+      " TMPDIR=" + e2e::shell_quote(d.s.path("tmp")) + " " + e2e::shell_quote(e2e::bin_dir() + "/combine-job") +
+      " --check > ../log.txt; echo \"job ended: $?\"; sleep 60";
+  e2e::TmuxSession check("linux-jobs-wrap-errors", job, e2e::Window::k80x24);
+  check.key("Enter");  // for diskette 1 of 1, asked for in the log
+  ASSERT_TRUE(check.wait_for("job ended: 1")) << check.screen();
+  const std::string screen = check.screen();
+  expect_lines_within(screen, 40);
+  EXPECT_TRUE(contains(screen, "\nremake it on the machine that holds\nBIG.DAT with: divide-job --diskette=1\n"))
+      << screen;
+  EXPECT_TRUE(contains(d.s.read("log.txt"), "Insert diskette 1 in drive A: and press Enter\n")) << d.s.read("log.txt");
 }
 
 // ---- The journey on real FAT12 diskette images (mkfs.fat -C IMG 1440),
