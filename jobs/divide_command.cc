@@ -67,7 +67,6 @@ int divide_host_file(JobSession& session, const HostFile& file) {
     session.complain("cannot link " + path + " into " + session.folder().path() + ": " + linked.text());
     return procedures::kStopped;
   }
-  session.name_file(kStandIn, file.name);
   procedures::FileToDivide divided;
   divided.dos_path = kStandIn;
   divided.file_name = file.name;
@@ -76,6 +75,7 @@ int divide_host_file(JobSession& session, const HostFile& file) {
   divided.private_work = true;
   session.note(std::string("divide ") + kStandIn + " (" + path + ") as " + file.name + ", drive type " +
                std::to_string(file.drive_type));
+  session.name_file(kStandIn, file.name);
   int status = procedures::divide_file(session.host(), session.op(), session.job(), divided);
   if (status != procedures::kDone) {
     if (status == procedures::kStopped)
