@@ -23,6 +23,9 @@ class JobSession {
   // operator's input and what the job says kept in *said and *complained.
   JobSession(const char* job, bool verbose, std::unique_ptr<procedures::Host> host, std::string answers,
              std::string* said, std::string* complained);
+  // The operator's words and streams lead back to this session.
+  JobSession(const JobSession&) = delete;
+  JobSession& operator=(const JobSession&) = delete;
 
   // Goes into the private folder, which the session keeps from now on; a
   // drive given as a relative folder still leads where the operator meant
