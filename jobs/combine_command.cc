@@ -47,6 +47,27 @@ std::string diskette_named(const JobRecord& job, int n) {
          " of " + fw::visible_text(job.file_name) + ")";
 }
 
+// The command that writes diskette n of the job again, from the divided
+// file, as the operator types it (the name quoted when a shell would split it).
+std::string remake_command(const JobRecord& job, int n) {
+  std::string name = fw::visible_text(job.file_name);
+  if (name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789._-+,:@%/") !=
+      std::string::npos) {
+    for (size_t at = 0; (at = name.find('\'', at)) != std::string::npos; at += 4) name.replace(at, 1, "'\\''");
+    name = "'" + name + "'";
+  }
+  return "divide-job --diskette=" + std::to_string(n) + " " + name;
+}
+
+// "remake it on the machine that holds BIG.DAT with: divide-job --diskette=2 BIG.DAT"
+std::string how_to_remake(const JobRecord& job, const std::vector<int>& diskettes) {
+  std::string commands;
+  for (size_t i = 0; i < diskettes.size(); ++i)
+    commands += (i == 0 ? "" : i + 1 == diskettes.size() ? " and " : ", ") + remake_command(job, diskettes[i]);
+  return std::string(diskettes.size() == 1 ? "remake it" : "remake them") + " on the machine that holds " +
+         fw::visible_text(job.file_name) + " with: " + commands;
+}
+
 // What a procedure said, captured: the job says it in its own words.
 struct Said {
   int status = 0;
@@ -173,7 +194,7 @@ int check(JobSession& session) {
     which += (i == 0 ? "" : i + 1 == damaged.size() ? " and " : ", ") + std::to_string(damaged[i]);
   session.op().output.complain((damaged.size() == 1 ? "diskette " : "diskettes ") + which + " of " +
                                std::to_string(round.count()) + " of " + file + (damaged.size() == 1 ? " is" : " are") +
-                               " not whole");
+                               " not whole; " + how_to_remake(round.job(), damaged));
   return procedures::kRefused;
 }
 
@@ -302,7 +323,7 @@ int Rebuild::join(int n) {
     }
     if (held != n - 1) return stopped(session_, shown_ + " no longer holds " + first_sections(n - 1, round_.count()));
     session_.op().output.complain(section_file(n) + " was not joined; insert another copy of diskette " +
-                                  std::to_string(n) + ", or stop with S");
+                                  std::to_string(n) + ", or stop with S and " + how_to_remake(round_.job(), {n}));
   }
 }
 
@@ -431,7 +452,7 @@ int rebuild(JobSession& session, const std::string& to) {
     session.complain(made.why() + "; nothing was joined");
     return procedures::kRefused;
   }
-  if (Status entered = session.enter(*folder); !entered.ok()) {
+  if (Status entered = session.enter(std::move(folder)); !entered.ok()) {
     session.complain(entered.why());
     return procedures::kStopped;
   }
@@ -455,7 +476,7 @@ int run_combine_command(JobSession& session, const CombineOptions& options) {
     return procedures::kRefused;
   }
   if (options.mode == CombineOptions::Mode::kCheck) return check(session);
-  return rebuild(session, options.to);
+  return session.end(rebuild(session, options.to));
 }
 
 }  // namespace jobs

@@ -135,7 +135,7 @@ TEST(JobSteps, SayWhatTheHostRefusedAndLeaveNothingOfTheirOwn) {
         HostFile file;
         file.path = "/op/BIG.DAT";
         file.name = "BIG.DAT";
-        ran.status = divide_host_file(session, file);
+        ran.status = session.end(divide_host_file(session, file));
       } else {
         CombineOptions options;
         options.mode = CombineOptions::Mode::kRebuild;
@@ -150,6 +150,52 @@ TEST(JobSteps, SayWhatTheHostRefusedAndLeaveNothingOfTheirOwn) {
       EXPECT_FALSE(host.memory.files.count("/op/OUT.DAT"));
       EXPECT_EQ(host.memory.files.at("/op/BIG.DAT"), std::string(512, 'b'));
     }
+  }
+}
+
+// The private folder that cannot be removed at the end is said, with its
+// path, and stays as it is; a job that had done what it was asked does not
+// end as done.
+TEST(JobSteps, SayWhenTheirPrivateFolderCannotBeRemoved) {
+  struct Case {
+    const char* name;
+    bool divide;  // else combine-job --rebuild --to=/op/BIG.DAT, which holds the rebuilt file
+    std::string also_refused;
+    int exit_status;
+  } cases[] = {
+      {"a rebuild that found the file rebuilt", false, "", procedures::kRefused},
+      {"a divide stopped before it began", true, std::string("make_link ") + kFolder + "/DIVIDED.DAT",
+       procedures::kStopped},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<TestHost> owned = operator_host();
+    TestHost& host = *owned;
+    host.refusals[std::string("remove_private_folder ") + kFolder] = fw::status_from_errno(EIO);
+    if (!c.also_refused.empty()) host.refusals[c.also_refused] = fw::status_from_errno(ENOSPC);
+    Ran ran;
+    JobSession session(c.divide ? "divide-job" : "combine-job", false, std::move(owned), "\n", &ran.said,
+                       &ran.complained);
+    if (c.divide) {
+      HostFile file;
+      file.path = "/op/BIG.DAT";
+      file.name = "BIG.DAT";
+      ran.status = session.end(divide_host_file(session, file));
+    } else {
+      CombineOptions options;
+      options.mode = CombineOptions::Mode::kRebuild;
+      options.to = "/op/BIG.DAT";
+      ran.status = run_combine_command(session, options);
+    }
+    EXPECT_EQ(ran.status, c.exit_status);
+    const std::string job = c.divide ? "divide-job" : "combine-job";
+    EXPECT_NE(ran.complained.find(job + ": the work folder " + kFolder +
+                                  " could not be removed: Input/output error; it may still hold copies of the "
+                                  "job's files: remove it yourself"),
+              std::string::npos)
+        << ran.complained;
+    EXPECT_TRUE(host.host_folders.count(kFolder));
+    EXPECT_EQ(host.memory.files.at("/op/BIG.DAT"), std::string(512, 'b'));
   }
 }
 

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "framework/console/process_signals-posix.h"
 #include "framework/files/file_system-posix.h"
@@ -47,17 +48,52 @@ class DescriptorHold : public FolderHold {
   int fd_;
 };
 
+// A call on a path tried again when a signal broke it off (a few times: a
+// device that answers every call so is failing); 0 or its errno.
+int without_interruption(int (*call)(const char*), const std::string& path) {
+  for (int tries = 0;; ++tries) {
+    if (call(path.c_str()) == 0) return 0;
+    if (errno != EINTR || tries == 3) return errno;
+  }
+}
+
+// Removes the name at `path` and, for a folder, everything in it: links
+// themselves, never what they lead to. 0 when it all went, else the errno
+// of the first name that would not go; the others are removed all the same.
+int remove_tree(const std::string& path) {
+  struct stat info;
+  if (lstat(path.c_str(), &info) != 0) return errno == ENOENT ? 0 : errno;
+  if (!S_ISDIR(info.st_mode)) return without_interruption(unlink, path);
+  DIR* folder = opendir(path.c_str());
+  if (folder == nullptr) return errno;
+  std::vector<std::string> names;
+  while (dirent* entry = readdir(folder)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  closedir(folder);
+  int first = 0;
+  for (const std::string& name : names)
+    if (int error = remove_tree(path + "/" + name); error != 0 && first == 0) first = error;
+  return first != 0 ? first : without_interruption(rmdir, path);
+}
+
 class PosixPrivateFolder : public PrivateFolder {
  public:
   explicit PosixPrivateFolder(std::string path) : path_(std::move(path)) {}
   ~PosixPrivateFolder() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);  // links inside go, never what they lead to
+    if (!removed_) (void)remove();
   }
   const std::string& path() const override { return path_; }
+  fw::FsStatus remove() override {
+    removed_ = true;
+    int error = remove_tree(path_);
+    return error == 0 ? fw::FsStatus::success() : fw::status_from_errno(error);
+  }
 
  private:
   std::string path_;
+  bool removed_ = false;
 };
 
 // A host path made absolute against the current directory.

@@ -91,6 +91,11 @@ class PrivateFolder {
  public:
   virtual ~PrivateFolder() = default;
   virtual const std::string& path() const = 0;  // a host path
+  // Removes the folder with everything in it now, for a job that says when
+  // it could not: fails with the host's error on the first name that would
+  // not go (what would not go stays, and the folder with it). Once this was
+  // called, the folder is not removed again when this goes.
+  virtual fw::FsStatus remove() = 0;
 };
 
 // Called while a program runs: on a timer, when the host draws progress.

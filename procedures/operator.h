@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -69,12 +70,23 @@ class OperatorOutput {
 
   bool terminal() const { return terminal_; }
 
-  // Lines, prompts and complaints broken at blanks to at most `columns`
-  // characters (a longer word stands alone); 0, as at first, breaks none.
-  void wrap_at(int columns) { columns_ = columns; }
+  // Lines and prompts broken at blanks to at most `columns` characters (a
+  // longer word stands alone), complaints to `complaint_columns`: each
+  // stream at the width of its own terminal. 0, as at first, breaks none.
+  void wrap_at(int columns, int complaint_columns) {
+    columns_ = columns;
+    complaint_columns_ = complaint_columns;
+  }
+
+  // Every line, prompt and progress text put in `words` first: a job says
+  // what a procedure says in the operator's words. None, as at first,
+  // keeps the procedure's own.
+  using Words = std::function<std::string(std::string_view)>;
+  void reword_with(Words words) { words_ = std::move(words); }
 
  private:
   void put(int fd, std::string* sink, std::string_view text);
+  std::string worded(std::string_view text) const { return words_ ? words_(text) : std::string(text); }
 
   int out_fd_;
   int err_fd_;
@@ -83,6 +95,8 @@ class OperatorOutput {
   bool terminal_;
   bool progress_shown_ = false;
   int columns_ = 0;
+  int complaint_columns_ = 0;
+  Words words_;
 };
 
 // What a procedure works with.

@@ -139,7 +139,9 @@ TEST(LinuxJobs, AWrongDisketteIsSaidForWhatItHoldsAndAskedForAgain) {
       {"disk3", "this diskette holds section 3 of 3 of BIG.DAT"},
       {"disk1", "this diskette holds section 1 of 3 of BIG.DAT"},
       {"other2", "this diskette holds a section of another job (OTHER.DAT)"},
-      {"damaged2", "FILSEC2.DAT was not joined; insert another copy of diskette 2"},
+      {"damaged2",
+       "FILSEC2.DAT was not joined; insert another copy of diskette 2, or stop with S and remake it on the machine "
+       "that holds BIG.DAT with: divide-job --diskette=2 BIG.DAT"},
   };
   Session rebuild("combine-job", {"--rebuild"}, d.s.path("there"), d.env());
   ASSERT_TRUE(rebuild.wait_for("Insert diskette 1 in drive A: and press Enter")) << rebuild.output();
@@ -343,19 +345,23 @@ TEST(LinuxJobs, TheCheckSaysOfEachDisketteWhatIsWrong) {
          d.s.write("A/FILSEC2.DAT", section);
        },
        1,
-       {"diskette 2 of 3 (FILSEC2.DAT of BIG.DAT): FILSEC2.DAT is damaged", "diskette 2 of 3 of BIG.DAT is not whole"}},
+       {"diskette 2 of 3 (FILSEC2.DAT of BIG.DAT): FILSEC2.DAT is damaged",
+        "diskette 2 of 3 of BIG.DAT is not whole; remake it on the machine that holds BIG.DAT with: "
+        "divide-job --diskette=2 BIG.DAT"}},
       {"cut short and a wrong checksum file",
        [](const Desk& d) {
          d.s.write("A/FILSEC1.DAT", d.s.read("A/FILSEC1.DAT").substr(0, 512));
          d.s.write("A/FILSEC3.SUM", std::string(64, '0') + "  FILSEC3.DAT\n");
        },
        1,
-       {"FILSEC1.DAT is 512 bytes, its job record says 1106944",
-        "FILSEC3.SUM gives another checksum than the job record", "diskettes 1 and 3 of 3 of BIG.DAT are not whole"}},
+       {"FILSEC1.DAT is 512 bytes, the section's checksum record says 1106944",
+        "FILSEC3.SUM gives another checksum than the section's checksum record",
+        "diskettes 1 and 3 of 3 of BIG.DAT are not whole; remake them on the machine that holds BIG.DAT with: "
+        "divide-job --diskette=1 BIG.DAT and divide-job --diskette=3 BIG.DAT"}},
       {"a job record gone",
        [](const Desk& d) { fs::remove(d.a() + "/FILSEC2.JOB"); },
        1,
-       {"diskette 2 of 3 (FILSEC2.DAT of BIG.DAT): its job record FILSEC2.JOB is missing"}},
+       {"diskette 2 of 3 (FILSEC2.DAT of BIG.DAT): its checksum record FILSEC2.JOB is missing"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -479,6 +485,19 @@ TEST(LinuxJobs, TheFormsJoinTakesTheSectionFromHereWithoutDriveA) {
   EXPECT_TRUE(there == section);
   EXPECT_TRUE(d.no_private_folder_left());
 
+  // A to-file typed in small letters is named as the file is, never in the
+  // capitals of the command line.
+  const std::string small = "FILSEC1" + kFieldExit + "DAT" + kFieldExit + "512" + kFieldExit + "999999999" +
+                            kFieldExit + "photos" + kFieldExit + "tar" + kFieldExit + kFieldExit + "1" + kFieldExit +
+                            "\r\n";
+  e2e::Result named = e2e::run("combine-job", {}, d.s.path("there"), small, without_a);
+  ASSERT_EQ(named.status, 0) << named.out << named.err;
+  EXPECT_TRUE(contains(named.out, "FILSEC1.DAT joined onto photos.tar, 3072 bytes (section 1 of 1)")) << named.out;
+  EXPECT_TRUE(contains(named.out, "photos.tar rebuilt: 3000 bytes, checksum matches")) << named.out;
+  EXPECT_FALSE(contains(named.out + named.err, "PHOTOS.TAR")) << named.out << named.err;
+  EXPECT_TRUE(d.s.read("there/photos.tar") == original);
+  fs::remove(d.s.path("there/photos.tar"));
+
   fs::remove(d.s.path("there/BIG.DAT"));
   fs::rename(d.s.path("there/FILSEC1.DAT"), d.s.path("here/elsewhere.dat"));
   fs::create_symlink(d.s.path("here/elsewhere.dat"), d.s.path("there/FILSEC1.DAT"));
@@ -502,6 +521,18 @@ TEST(LinuxJobs, VerboseShowsTheStepsAndTheWorkFolder) {
       << "the procedure's own lines";
 }
 
+// No line of the screen is wider than `columns`.
+void expect_lines_within(const std::string& screen, size_t columns) {
+  for (size_t at = 0; at < screen.size();) {
+    size_t end = screen.find('\n', at);
+    if (end == std::string::npos) end = screen.size();
+    std::string line = screen.substr(at, end - at);
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    EXPECT_LE(line.size(), columns) << line;
+    at = end + 1;
+  }
+}
+
 // In a terminal of 40 columns the lines break between words.
 TEST(LinuxJobsTerminal, LinesBreakBetweenWordsAtTheTerminalsWidth) {
   if (!e2e::tmux_available()) GTEST_SKIP() << "tmux is not installed";
@@ -516,16 +547,34 @@ TEST(LinuxJobsTerminal, LinesBreakBetweenWordsAtTheTerminalsWidth) {
   divide.key("Enter");
   ASSERT_TRUE(divide.wait_for("job ended: 0")) << divide.screen();
   const std::string screen = divide.screen();
-  for (size_t at = 0; at < screen.size();) {
-    size_t end = screen.find('\n', at);
-    if (end == std::string::npos) end = screen.size();
-    std::string line = screen.substr(at, end - at);
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    EXPECT_LE(line.size(), 40u) << line;
-    at = end + 1;
-  }
+  expect_lines_within(screen, 40);
   EXPECT_TRUE(contains(screen, "Next: take the diskette to the other\n")) << screen;
   EXPECT_TRUE(contains(screen, "\nmachine and run: combine-job --rebuild")) << screen;
+}
+
+// Standard output to a log and standard error on the terminal: each is
+// broken, or not, by what it is itself. The complaints break between words
+// at the terminal's width; the log keeps whole lines.
+TEST(LinuxJobsTerminal, ComplaintsBreakAtTheTerminalsWidthWhileTheLogKeepsWholeLines) {
+  if (!e2e::tmux_available()) GTEST_SKIP() << "tmux is not installed";
+  Desk d;
+  d.s.write("here/BIG.DAT", e2e::pattern(3000, 1));
+  ASSERT_EQ(d.run("divide-job", {"BIG.DAT"}).status, 0);
+  std::string section = d.s.read("A/FILSEC1.DAT");
+  section[7] ^= 1;
+  d.s.write("A/FILSEC1.DAT", section);
+  const std::string job =
+      "cd " + e2e::shell_quote(d.s.path("there")) + " && stty cols 40 && DOS_DRIVE_A=" + e2e::shell_quote(d.a()) +
+      " TMPDIR=" + e2e::shell_quote(d.s.path("tmp")) + " " + e2e::shell_quote(e2e::bin_dir() + "/combine-job") +
+      " --check > ../log.txt; echo \"job ended: $?\"; sleep 60";
+  e2e::TmuxSession check("linux-jobs-wrap-errors", job, e2e::Window::k80x24);
+  check.key("Enter");  // for diskette 1 of 1, asked for in the log
+  ASSERT_TRUE(check.wait_for("job ended: 1")) << check.screen();
+  const std::string screen = check.screen();
+  expect_lines_within(screen, 40);
+  EXPECT_TRUE(contains(screen, "\nremake it on the machine that holds\nBIG.DAT with: divide-job --diskette=1\n"))
+      << screen;
+  EXPECT_TRUE(contains(d.s.read("log.txt"), "Insert diskette 1 in drive A: and press Enter\n")) << d.s.read("log.txt");
 }
 
 // ---- The journey on real FAT12 diskette images (mkfs.fat -C IMG 1440),

@@ -254,15 +254,23 @@ class TestHost : public Host {
    public:
     MemoryFolder(TestHost* host, std::string path) : host_(host), path_(std::move(path)) {}
     ~MemoryFolder() override {
+      if (!removed_) (void)remove();
+    }
+    const std::string& path() const override { return path_; }
+    // Refused as "remove_private_folder PATH": everything stays.
+    fw::FsStatus remove() override {
+      removed_ = true;
+      if (const fw::FsStatus* refused = host_->refusal("remove_private_folder", path_)) return *refused;
       host_->host_folders.erase(path_);
       std::erase_if(host_->memory.files, [&](const auto& file) { return file.first.rfind(path_ + "/", 0) == 0; });
       std::erase_if(host_->links, [&](const auto& link) { return link.first.rfind(path_ + "/", 0) == 0; });
+      return fw::FsStatus::success();
     }
-    const std::string& path() const override { return path_; }
 
    private:
     TestHost* host_;
     std::string path_;
+    bool removed_ = false;
   };
 
   const fw::FsStatus* refusal(const char* call, const std::string& path) const {
