@@ -70,17 +70,29 @@ Status check_drive_for_writing(Host& host, const SpaceNeeded& space, std::string
   return {};
 }
 
+std::string no_diskette(Host& host) {
+  MediumFacts medium;
+  if (!host.medium(kDriveA, &medium).ok() || !medium.nothing_mounted) return "";
+  return "no diskette in drive A: nothing is mounted on " + drive_a_folder(host) +
+         ", where /etc/fstab mounts the drive's diskettes";
+}
+
 SectionRoom section_room(Host& host, const DriveType& type) {
   SectionRoom room;
   room.holds = type.file_bytes;
   int64_t block = type.cluster;
   MediumFacts medium;
-  if (host.medium(kDriveA, &medium).ok() && medium.total_bytes > type.capacity) {
+  if (!host.medium(kDriveA, &medium).ok()) medium = {};
+  // Any medium larger than a diskette (a stick, a folder on a disk) takes
+  // the sections side by side; but its room counts only where it is mounted
+  // on drive A: itself: an empty mount point, or a plain folder, tells of
+  // the host's disk, not of the diskette that will be put in.
+  room.side_by_side = medium.total_bytes > kLargestDiskette;
+  if (medium.medium_root && medium.total_bytes > type.capacity) {
     // What the host tells of a mounted diskette is already its room for
     // files (a FAT file system counts its clusters).
     room.holds = medium.total_bytes;
     room.medium = true;
-    room.side_by_side = medium.total_bytes > kLargestDiskette;
     block = medium.block_bytes;
   }
   // Section files are whole records.

@@ -36,9 +36,15 @@ struct SpaceNeeded {
 };
 Status check_drive_for_writing(Host& host, const SpaceNeeded& space, std::string* note);
 
+// Why drive A: holds no diskette at all: its folder is where /etc/fstab
+// mounts a medium and nothing is mounted there (what is under it is the
+// host's own disk); "" when a diskette, or a plain folder, is there.
+std::string no_diskette(Host& host);
+
 // What drive A: holds for one section and its two companions: a diskette
-// of the drive type, or the medium in the drive when it is larger than one
-// (a stick, a folder on a disk).
+// of the drive type, or the medium mounted on drive A:'s folder when it is
+// larger than one (a stick); never the disk under a plain folder or an
+// empty mount point.
 struct SectionRoom {
   int64_t holds = 0;            // bytes for files
   bool medium = false;          // the medium's own size, not the drive type's
