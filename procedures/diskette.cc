@@ -1,6 +1,10 @@
 #include "procedures/diskette.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
+
+#include "procedures/job_record.h"
 
 namespace procedures {
 
@@ -22,6 +26,8 @@ constexpr DriveType kDriveTypes[] = {
 // Media above this size are disks or sticks, of which the host tells
 // nothing that a drive type could be checked against.
 constexpr int64_t kLargestDiskette = 3 << 20;
+
+std::string bytes(int64_t count) { return std::to_string(count) + (count == 1 ? " byte" : " bytes"); }
 
 int64_t on_medium(int64_t bytes, int64_t block) { return (bytes + block - 1) / block * block; }
 
@@ -98,6 +104,22 @@ SectionRoom section_room(Host& host, const DriveType& type) {
   // Section files are whole records.
   room.largest_section = (room.holds - companion_bytes(block)) / block * block / 512 * 512;
   return room;
+}
+
+std::string sections_too_large(Host& host, const DriveType& type, int64_t size) {
+  const std::vector<int64_t> sizes = planned_sections(size);
+  const SectionRoom room = section_room(host, type);
+  const std::string kind = "drive type " + std::to_string(type.number) + " (" + type.wording + ")";
+  for (size_t i = 0; i < sizes.size(); ++i) {
+    if (sizes[i] <= room.largest_section) continue;
+    const int64_t largest = std::min(kLargestDivided, (kMostSections - 1) * kSectionBytes + room.largest_section);
+    const std::string holder = room.medium ? "the medium in drive A:" : "a diskette of " + kind;
+    return section_file(static_cast<int>(i + 1)) + " would be " + bytes(sizes[i]) + ", more than " + holder +
+           " holds (" + bytes(room.holds) + " for files, a section of at most " + bytes(room.largest_section) +
+           " beside its checksum file and job record); the largest file for " + (room.medium ? "that medium" : kind) +
+           " is " + bytes(largest) + "; nothing was divided";
+  }
+  return "";
 }
 
 std::string capacity_note(Host& host, const DriveType& type) {

@@ -55,6 +55,12 @@ struct SectionRoom {
 };
 SectionRoom section_room(Host& host, const DriveType& type);
 
+// Why the sections of a file of `size` bytes cannot go onto drive A:, one
+// of them larger than section_room() takes ("FILSEC6.DAT would be 4465152
+// bytes, more than a diskette of drive type 2 ... holds ...; nothing was
+// divided"); "" when every one fits.
+std::string sections_too_large(Host& host, const DriveType& type, int64_t size);
+
 // A note when drive A: is the root of a diskette-sized medium whose size
 // does not match the drive type; "" when it matches or the host cannot tell
 // (a folder on a larger disk).

@@ -166,19 +166,7 @@ Status Divide::check_file_to_divide(int64_t* size) {
 }
 
 Status Divide::check_sections_fit(int64_t size) {
-  const std::vector<int64_t> sizes = planned_sections(size);
-  const SectionRoom room = section_room(host_, type_);
-  const std::string kind = "drive type " + std::to_string(type_.number) + " (" + type_.wording + ")";
-  for (size_t i = 0; i < sizes.size(); ++i) {
-    if (sizes[i] <= room.largest_section) continue;
-    const int64_t largest = std::min(kLargestDivided, (kMostSections - 1) * kSectionBytes + room.largest_section);
-    const std::string holder = room.medium ? "the medium in drive A:" : "a diskette of " + kind;
-    return Status::failure(section_file(static_cast<int>(i + 1)) + " would be " + bytes(sizes[i]) + ", more than " +
-                           holder + " holds (" + bytes(room.holds) + " for files, a section of at most " +
-                           bytes(room.largest_section) +
-                           " beside its checksum file and job record); the largest file for " +
-                           (room.medium ? "that medium" : kind) + " is " + bytes(largest) + "; nothing was divided");
-  }
+  if (std::string why = sections_too_large(host_, type_, size); !why.empty()) return Status::failure(why);
   return {};
 }
 
