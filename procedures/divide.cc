@@ -422,10 +422,14 @@ Divide::Outcome Divide::put_on_diskette(int n) {
     }
     if (std::string note = capacity_note(host_, type_); !note.empty()) op_.output.say(note);
     if (Status written = write_and_verify(n); !written.ok()) {
-      // Whatever failed, nothing of this write stays to take the room of the next try.
-      remove_temporaries();
-      if (host_.interrupted()) return Outcome::kInterrupted;
+      // Whatever failed, nothing of this write stays to take the room of
+      // the next try.
+      if (host_.interrupted()) {
+        remove_temporaries();
+        return Outcome::kInterrupted;
+      }
       op_.output.complain(name + " was not written: " + written.why());
+      remove_temporaries();
       continue;
     }
     op_.output.say(name + " written to A: and verified, " + std::to_string(job_.sections[n - 1].size) + " bytes");
