@@ -4,6 +4,7 @@
 
 #include "framework/console/visible_text.h"
 #include "procedures/arguments.h"
+#include "procedures/diskette.h"
 #include "procedures/diskette_contents.h"
 #include "procedures/job_record.h"
 #include "procedures/procedures.h"
@@ -30,6 +31,11 @@ std::string check_file(procedures::Host& host, const HostFile& file, int64_t* si
     return file.path + " cannot be read: " + opened.text();
   *size = facts.size;
   if (*size > procedures::kLargestDivided) return procedures::too_large_to_divide(file.name, *size);
+  // Before any work folder is made: the drive type's diskettes, or a
+  // larger medium mounted in drive A:, must take every section.
+  if (std::string why = procedures::sections_too_large(host, procedures::drive_type(file.drive_type), *size);
+      !why.empty())
+    return why;
   // The job record keeps the name on a line of its own.
   if (has_control_bytes(file.name))
     return "the name " + fw::visible_text(file.name) +

@@ -199,5 +199,41 @@ TEST(JobSteps, SayWhenTheirPrivateFolderCannotBeRemoved) {
   }
 }
 
+// divide-job refuses a file whose sections its drive type's diskettes
+// cannot take before it makes anything: a larger medium counts only when it
+// is mounted in drive A:, never the disk under an empty drive's folder.
+TEST(JobSteps, RefuseAFileTooLargeForTheDriveTypeBeforeAnyWorkFolder) {
+  constexpr int64_t kOverTypeTwo = 6990849;  // a byte more than six 1.44 MB diskettes take
+  struct {
+    const char* name;
+    bool mounted;  // a medium of 64 MiB mounted in drive A:, else the host's disk under its folder
+    bool refused;
+  } cases[] = {
+      {"the drive empty", false, true},
+      {"a stick in the drive", true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<TestHost> owned = operator_host();
+    TestHost& host = *owned;
+    host.memory.files["/op/BIG.DAT"] = std::string(kOverTypeTwo, 'b');
+    host.drive_a.total_bytes = host.drive_a.free_bytes = 64 << 20;
+    host.drive_a.medium_root = c.mounted;
+    Ran ran;
+    JobSession session("divide-job", false, std::move(owned), "", &ran.said, &ran.complained);
+    HostFile file;
+    file.path = "/op/BIG.DAT";
+    file.name = "BIG.DAT";
+    ran.status = divide_host_file(session, file);
+    const std::string refusal = "divide-job: FILSEC6.DAT would be 1456640 bytes, more than a diskette of drive type 2";
+    EXPECT_EQ(ran.complained.find(refusal) != std::string::npos, c.refused) << ran.complained;
+    if (c.refused) {
+      EXPECT_EQ(ran.status, procedures::kRefused);
+      EXPECT_TRUE(host.started.empty()) << "section-split ran";
+      EXPECT_EQ(host.current_folder, "") << "a work folder was made and entered";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace jobs

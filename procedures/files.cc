@@ -61,7 +61,7 @@ Status Files::failure(const std::string& what, const std::string& dos_path, fw::
   std::string host;
   std::string where =
       host_.host_path(dos_path, &host).ok() && host != dos_path ? dos_path + " (" + host + ")" : dos_path;
-  return Status::failure(what + " " + where + ": " + describe(status));
+  return Status::failure(what + " " + where + ": " + describe(status)).behind(status.host_error);
 }
 
 Status Files::host_path(const std::string& dos_path, std::string* path) {

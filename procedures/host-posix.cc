@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,40 @@ FileFacts facts_of(const struct stat& info) {
   facts.device = info.st_dev;
   facts.inode = info.st_ino;
   return facts;
+}
+
+// A field of /etc/fstab with its octal escapes undone ("\040" is a blank).
+std::string fstab_field(const std::string& field) {
+  auto octal = [&](size_t at) { return at < field.size() && field[at] >= '0' && field[at] <= '7'; };
+  std::string text;
+  for (size_t i = 0; i < field.size(); ++i) {
+    if (field[i] == '\\' && octal(i + 1) && octal(i + 2) && octal(i + 3)) {
+      text += static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 + (field[i + 3] - '0'));
+      i += 3;
+    } else {
+      text += field[i];
+    }
+  }
+  while (text.size() > 1 && text.back() == '/') text.pop_back();
+  return text;
+}
+
+// Whether /etc/fstab names the folder as a mount point. Compared by path
+// (the folder's own, links resolved), never by examining the mount points
+// named, any of which may be a remote file system that does not answer.
+bool named_in_fstab(const std::string& host_folder) {
+  char* resolved = realpath(host_folder.c_str(), nullptr);
+  if (resolved == nullptr) return false;
+  const std::string folder = resolved;
+  free(resolved);
+  std::ifstream fstab("/etc/fstab");
+  for (std::string line; std::getline(fstab, line);) {
+    std::istringstream fields(line);
+    std::string device, mount_point;
+    if (!(fields >> device >> mount_point) || device[0] == '#') continue;
+    if (fstab_field(mount_point) == folder) return true;
+  }
+  return false;
 }
 
 class DescriptorHold : public FolderHold {
@@ -296,6 +332,7 @@ class PosixHost : public Host {
     medium->total_bytes = static_cast<int64_t>(facts.f_blocks) * static_cast<int64_t>(facts.f_frsize);
     medium->medium_root = stat((host_folder + "/..").c_str(), &parent) == 0 &&
                           (info.st_dev != parent.st_dev || info.st_ino == parent.st_ino);
+    medium->nothing_mounted = !medium->medium_root && named_in_fstab(host_folder);
     return fw::FsStatus::success();
   }
 

@@ -64,6 +64,9 @@ struct MediumFacts {
   int64_t free_bytes = 0;     // what this process may still write
   int64_t total_bytes = 0;    // the medium's size; 0 when it tells none
   bool medium_root = false;   // the folder is the root of its medium (a mount point)
+  // The folder is where /etc/fstab mounts a medium, and nothing is mounted
+  // there: an empty drive, whatever the disk under it would take.
+  bool nothing_mounted = false;
 };
 
 // A name in a host folder.

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -235,6 +236,14 @@ class JourneySizes : public testing::TestWithParam<SizeCase> {};
 TEST_P(JourneySizes, ComeBackByteForByte) {
   Journey j;
   const SizeCase& c = GetParam();
+  // A file larger than six diskettes of drive type 1 take goes onto a
+  // medium mounted in drive A: that takes more (a stick): a plain folder
+  // counts as a diskette of the drive type.
+  std::optional<e2e::SmallMedium> stick;
+  if (c.size > 5 * kSection + 1212416) {
+    stick.emplace(j.s, "A", "16m");
+    REQUIRE_MOUNTED(*stick);
+  }
   const std::string original = e2e::pattern(c.size, 11);
   j.s.write("work/BIG.DAT", original);
   e2e::Result divide = j.divide();

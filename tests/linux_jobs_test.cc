@@ -12,11 +12,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "tests/support/scratch.h"
 #include "tests/support/session.h"
+#include "tests/support/small_medium.h"
 #include "tests/support/tmux.h"
 
 namespace {
@@ -645,3 +647,117 @@ TEST(LinuxJobsFat12, TheJourneyOnRealDisketteImages) {
 }
 
 }  // namespace
+
+// ---- What drive A: takes, judged on what can be known of it.
+
+namespace {
+// A prefix a Session or run can start instead of the job: the job in a
+// mount namespace of its own whose /etc/fstab is `fstab`, a scratch file.
+std::vector<std::string> with_fstab(const std::string& fstab, const std::vector<std::string>& job) {
+  std::vector<std::string> args{"--mount", "--", "/bin/sh", "-c", "mount --bind \"$0\" /etc/fstab && exec \"$@\"",
+                                fstab};
+  args.insert(args.end(), job.begin(), job.end());
+  return args;
+}
+bool mount_namespaces_work() { return geteuid() == 0 && std::system("unshare --mount -- true >/dev/null 2>&1") == 0; }
+}  // namespace
+
+// A file one byte over what six diskettes of the drive type take is refused
+// before anything is written, the drive empty (a mount point with nothing
+// mounted is the host's disk, not the diskette) or an image in it (which
+// tells no size).
+TEST(LinuxJobsFat12, AFileTooLargeForTheDriveTypeIsRefusedWithTheDriveEmptyOrNot) {
+  if (!ImageDrive::available()) GTEST_SKIP() << "fusefat, fusermount or mkfs.fat is missing";
+  Desk d;
+  d.s.write("here/big.bin", e2e::pattern(6990849, 3));
+  ImageDrive drive(d.a());
+  ASSERT_TRUE(ImageDrive::format(d.s.path("IMG")));
+  if (!drive.put_in(d.s.path("IMG"))) GTEST_SKIP() << "FUSE cannot mount here";
+  for (bool inserted : {false, true}) {
+    SCOPED_TRACE(inserted ? "an image in the drive" : "the drive empty");
+    if (inserted)
+      ASSERT_TRUE(drive.put_in(d.s.path("IMG")));
+    else
+      drive.take_out();
+    e2e::Result refused = d.run("divide-job", {"big.bin"});
+    EXPECT_EQ(refused.status, 1) << refused.out << refused.err;
+    EXPECT_TRUE(contains(refused.err,
+                         "FILSEC6.DAT would be 1456640 bytes, more than a diskette of drive type 2 (3.5-inch drive, "
+                         "1.44 MB) holds"))
+        << refused.err;
+    EXPECT_TRUE(fs::is_empty(d.a()));
+    EXPECT_TRUE(d.no_private_folder_left());
+  }
+}
+
+// A full image, which tells no size and refuses the write with EPERM, is
+// said to be full, and keeps nothing of the write: no temporary file takes
+// the room of the next try.
+TEST(LinuxJobsFat12, AFullImageIsSaidToBeFullAndKeepsNoTemporaryFile) {
+  if (!ImageDrive::available()) GTEST_SKIP() << "fusefat, fusermount or mkfs.fat is missing";
+  Desk d;
+  d.s.write("here/big.bin", e2e::pattern(kSection + 5000, 5));
+  ImageDrive drive(d.a());
+  ASSERT_TRUE(ImageDrive::format(d.s.path("IMG")));
+  if (!drive.put_in(d.s.path("IMG"))) GTEST_SKIP() << "FUSE cannot mount here";
+  const std::string other = e2e::pattern(800000, 6);
+  d.s.write("A/OTHER.BIN", other);
+
+  Session divide("divide-job", {"big.bin"}, d.s.path("here"), d.env());
+  ASSERT_TRUE(divide.wait_for("Insert diskette 1 of 2 in drive A:")) << divide.output();
+  divide.send("\n");
+  ASSERT_TRUE(divide.wait_for("FILSEC1.DAT was not written: cannot write A:\\FILSEC1.TMD")) << divide.output();
+  ASSERT_TRUE(divide.wait_for("Operation not permitted; the diskette in drive A: is probably full")) << divide.output();
+  ASSERT_TRUE(divide.wait_for("Insert diskette 1 of 2 in drive A:")) << divide.output();
+  EXPECT_TRUE(d.files_in("A") == (std::map<std::string, std::string>{{"OTHER.BIN", other}}));
+  divide.send("S\n");
+  EXPECT_EQ(divide.finish(), 4) << divide.output();
+  EXPECT_TRUE(d.files_in("A") == (std::map<std::string, std::string>{{"OTHER.BIN", other}}));
+}
+
+// Drive A: that /etc/fstab names as a mount point is no diskette while
+// nothing is mounted there, at every prompt; a medium mounted there, or a
+// folder that /etc/fstab does not name, stands for the drive.
+TEST(LinuxJobs, AMountPointOfFstabWithNothingMountedIsNoDiskette) {
+  if (!mount_namespaces_work()) GTEST_SKIP() << "a mount namespace of its own needs root and unshare";
+  struct {
+    const char* name;
+    bool named;    // in /etc/fstab
+    bool mounted;  // a tmpfs on the folder
+    int status;
+    const char* says;
+  } cases[] = {
+      {"named, nothing mounted", true, false, 4, "no diskette in drive A: nothing is mounted on "},
+      {"named, a medium mounted", true, true, 0, "FILSEC1.DAT written to A: and verified"},
+      {"a folder that fstab does not name", false, false, 0, "FILSEC1.DAT written to A: and verified"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Desk d;
+    d.s.make_dir("floppy drive");
+    const std::string drive = d.s.path("floppy drive");
+    std::string escaped = drive;
+    for (size_t at; (at = escaped.find(' ')) != std::string::npos;) escaped.replace(at, 1, "\\040");
+    d.s.write("fstab", "# a test's own\nUUID=0000-0000 / ext4 defaults 0 1\n" +
+                           std::string(c.named ? "/dev/fd0 " + escaped + "/ vfat noauto,user 0 0\n" : ""));
+    std::optional<e2e::SmallMedium> medium;
+    if (c.mounted) {
+      medium.emplace(d.s, "floppy drive", "4m");
+      REQUIRE_MOUNTED(*medium);
+    }
+    d.s.write("here/small.bin", e2e::pattern(3000, 9));
+    std::vector<std::string> env = d.env();
+    env.push_back("DOS_DRIVE_A=" + drive);
+    e2e::Result divided =
+        e2e::run("/usr/bin/unshare", with_fstab(d.s.path("fstab"), {e2e::bin_dir() + "/divide-job", "small.bin"}),
+                 d.s.path("here"), "\n\n", env);
+    EXPECT_EQ(divided.status, c.status) << divided.out << divided.err;
+    EXPECT_TRUE(contains(divided.out + divided.err, c.says)) << divided.out << divided.err;
+    if (c.status != 0) {
+      EXPECT_TRUE(contains(divided.err, drive + ", where /etc/fstab mounts the drive's diskettes\n")) << divided.err;
+      EXPECT_NE(divided.err.rfind("no diskette in drive A:"), divided.err.find("no diskette in drive A:"))
+          << "asked for at each prompt";
+      EXPECT_TRUE(fs::is_empty(drive)) << "the host's disk under the mount point was written";
+    }
+  }
+}

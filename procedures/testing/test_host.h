@@ -38,6 +38,10 @@ class TestHost : public Host {
   bool drive_a_mapped = true;
   MediumFacts drive_a;
   fw::FsStatus drive_a_refusal;  // what examining the medium fails with; success: it does not
+  // The host folders that the host's table of file systems (/etc/fstab)
+  // names as mount points: drive A: among them, and not the root of its
+  // medium, is a drive with nothing mounted.
+  std::set<std::string> fstab_mount_points;
   // What the medium gives back once the host's cache of a file is dropped,
   // when not what was written: the file's bytes changed in place.
   std::map<std::string, std::function<void(std::string&)>> medium_changes;
@@ -117,6 +121,7 @@ class TestHost : public Host {
     if (dos_folder != "A:") return fw::FsStatus::failure(fw::dos::kPathNotFound);
     if (!drive_a_refusal.ok()) return drive_a_refusal;
     *medium = drive_a;
+    medium->nothing_mounted = !drive_a.medium_root && fstab_mount_points.count(kFloppy) != 0;
     return fw::FsStatus::success();
   }
 
