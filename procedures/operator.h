@@ -69,6 +69,12 @@ class OperatorOutput {
 
   bool terminal() const { return terminal_; }
 
+  // Prompts are not shown, nor the line before a prompt asked again: the
+  // output of a procedure whose prompts the one who runs it has answered,
+  // and asks in its own words.
+  void hide_prompts() { prompts_hidden_ = true; }
+  bool prompts_hidden() const { return prompts_hidden_; }
+
   // Lines, prompts and complaints broken at blanks to at most `columns`
   // characters (a longer word stands alone); 0, as at first, breaks none.
   void wrap_at(int columns) { columns_ = columns; }
@@ -82,6 +88,7 @@ class OperatorOutput {
   std::string* complained_ = nullptr;
   bool terminal_;
   bool progress_shown_ = false;
+  bool prompts_hidden_ = false;
   int columns_ = 0;
 };
 

@@ -176,9 +176,10 @@ TEST(LinuxJobs, ARebuildGoesOnWhereItStoppedAndRefusesAnyOtherFile) {
   EXPECT_TRUE(d.s.read("here/copy of big") == d.big.substr(0, kSection));
   EXPECT_TRUE(d.no_private_folder_left());
 
-  // Run again, and with a to-file of whole sections and part of the next
-  // (a join cut off when the machine stopped, whose part goes): each goes on
-  // with section 2, whichever diskette of the job is put in first.
+  // Run again, and with a to-file of whole sections and part of the next,
+  // or part of the first (a join cut off when the machine stopped, whose
+  // part goes once the diskette of that section shows it is its start):
+  // each goes on, whichever diskette of the job is put in first.
   struct {
     const char* to;
     std::string before;  // "" as the stopped run left it
@@ -186,7 +187,8 @@ TEST(LinuxJobs, ARebuildGoesOnWhereItStoppedAndRefusesAnyOtherFile) {
     const char* says;
   } resumes[] = {
       {"copy of big", "", "disk2", "already holds section 1 of 3 of this job; going on with section 2"},
-      {"cut off", d.big.substr(0, kSection + 4096), "disk1", "held 4096 bytes of a join of section 2 that was cut off"},
+      {"cut off", d.big.substr(0, kSection + 4096), "disk2", "held 4096 bytes of a join of section 2 that was cut off"},
+      {"half", d.big.substr(0, kSection / 2), "disk1", "held 553472 bytes of a join of section 1 that was cut off"},
   };
   for (const auto& r : resumes) {
     SCOPED_TRACE(r.to);
@@ -212,7 +214,6 @@ TEST(LinuxJobs, ARebuildGoesOnWhereItStoppedAndRefusesAnyOtherFile) {
     std::string bytes;
   } others[] = {
       {"notes.txt", "the operator's own notes\n"},
-      {"half.dat", d.big.substr(0, kSection / 2)},
       {"other.dat", d.s.read("other1/FILSEC1.DAT")},
   };
   for (const auto& other : others) {
