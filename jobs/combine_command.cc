@@ -205,6 +205,10 @@ class Rebuild {
   // untouched, when they are not.
   int cut_back_cut_off_join(int held, int64_t beyond);
   int join(int n);
+  // After the join of the last section, which ended with `status`: whether
+  // the section was joined. The file is then cut to its size, no longer
+  // whole sections.
+  bool last_joined(int status);
   int final_check();
 
   JobSession& session_;
@@ -306,7 +310,7 @@ int Rebuild::join(int n) {
     if (session_.host().interrupted()) return stopped(session_, "diskette " + std::to_string(n) + " was not joined");
     int held = -1;
     if (Status examined = sections_held(&held); !examined.ok()) return stopped(session_, examined.why());
-    if (held == n || (n == round_.count() && held < 0)) {
+    if (held == n || (n == round_.count() && last_joined(said.status))) {
       if (n < round_.count())
         session_.say(section_file(n) + " joined onto " + shown_ + " (section " + std::to_string(n) + " of " +
                      std::to_string(round_.count()) + ")");
@@ -316,6 +320,18 @@ int Rebuild::join(int n) {
     session_.op().output.complain(section_file(n) + " was not joined; insert another copy of diskette " +
                                   std::to_string(n) + ", or stop with S");
   }
+}
+
+bool Rebuild::last_joined(int status) {
+  if (status == procedures::kDone) return true;
+  // The last section went on, then what the join found of the file failed
+  // it: the final check says what differs.
+  int64_t before = 0;
+  for (int i = 0; i + 1 < round_.count(); ++i) before += round_.job().sections[static_cast<size_t>(i)].size;
+  procedures::Files files(session_.host());
+  int64_t size = 0;
+  bool there = false;
+  return files.find(kStandIn, &there, &size).ok() && there && size != before;
 }
 
 bool Rebuild::holds_divided_file() {

@@ -4,6 +4,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,6 +24,9 @@ namespace procedures {
 namespace {
 
 fw::FsStatus from_errno() { return fw::status_from_errno(errno); }
+
+// The file system type that statfs tells of a FUSE file system.
+constexpr decltype(statfs::f_type) kFuseMagic = 0x65735546;
 
 FileFacts facts_of(const struct stat& info) {
   FileFacts facts;
@@ -331,7 +335,13 @@ class PosixHost : public Host {
     if (error != 0) return fw::status_from_errno(error);
     // A time that could not be set back tells nothing of what a write does.
     if (set.st_mtim.tv_sec != past[0].tv_sec || set.st_mtim.tv_nsec != 0) return fw::status_from_errno(ENOTSUP);
-    *moved = written.st_mtim.tv_sec != set.st_mtim.tv_sec || written.st_mtim.tv_nsec != set.st_mtim.tv_nsec;
+    // Times kept in whole seconds (FAT keeps two) stay as they were for
+    // every write within the same ones; and FUSE answers stat from what the
+    // kernel keeps of the file for a while, or from what its program says.
+    struct statfs kind;
+    const bool fuse = statfs(host_folder.c_str(), &kind) == 0 && kind.f_type == kFuseMagic;
+    *moved = !fuse && written.st_mtim.tv_nsec != 0 &&
+             (written.st_mtim.tv_sec != set.st_mtim.tv_sec || written.st_mtim.tv_nsec != set.st_mtim.tv_nsec);
     return fw::FsStatus::success();
   }
 

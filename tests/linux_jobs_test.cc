@@ -596,4 +596,37 @@ TEST(LinuxJobsFat12, TheJourneyOnRealDisketteImages) {
   EXPECT_TRUE(d.no_private_folder_left());
 }
 
+// There a write in place leaves a file's times as they were: a byte of a
+// to-file on an image changed between two joins is caught at the next
+// join, which joins nothing over it.
+TEST(LinuxJobsFat12, AByteChangedInTheToFileBetweenTwoJoinsIsCaughtAtTheNext) {
+  if (!ImageDrive::available()) GTEST_SKIP() << "fusefat, fusermount or mkfs.fat is missing";
+  Desk d;
+  d.s.write("here/BIG.DAT", e2e::pattern(kSection + 300000, 12));
+  ASSERT_EQ(d.run("divide-job", {"BIG.DAT"}).status, 0);
+  d.s.make_dir("image");
+  ASSERT_TRUE(ImageDrive::format(d.s.path("IMG")));
+  ImageDrive there(d.s.path("image"));
+  if (!there.put_in(d.s.path("IMG"))) GTEST_SKIP() << "FUSE cannot mount here";
+
+  const std::string to = d.s.path("image/BIG.DAT");
+  Session rebuild("combine-job", {"--rebuild", "--to=" + to}, d.s.path("there"), d.env());
+  ASSERT_TRUE(rebuild.wait_for("Insert diskette 1 in drive A:")) << rebuild.output();
+  rebuild.send("\n");
+  ASSERT_TRUE(rebuild.wait_for("Insert diskette 2 of 2")) << rebuild.output();
+  int fd = open(to.c_str(), O_RDWR);
+  ASSERT_GE(fd, 0);
+  char byte = 0;
+  ASSERT_EQ(pread(fd, &byte, 1, 4096), 1);
+  byte = static_cast<char>(byte ^ 1);
+  ASSERT_EQ(pwrite(fd, &byte, 1, 4096), 1);
+  close(fd);
+  rebuild.send("\n");
+  EXPECT_EQ(rebuild.finish(), 4) << rebuild.output();
+  EXPECT_TRUE(contains(rebuild.output(), "BIG.DAT holds 1106944 bytes that are not the first sections of this job"))
+      << rebuild.output();
+  EXPECT_FALSE(contains(rebuild.output(), "FILSEC2.DAT joined")) << rebuild.output();
+  EXPECT_EQ(d.s.read("image/BIG.DAT").size(), kSection);
+}
+
 }  // namespace
