@@ -383,7 +383,7 @@ int Rebuild::cut_back_cut_off_join(int held, int64_t beyond) {
       return procedures::kDone;
     }
     session_.op().output.complain(
-        read.ok() ? on_a + " is damaged or of another job: its checksum differs from the one in " + "its job record"
+        read.ok() ? on_a + " is damaged or of another job: its checksum differs from the one in its job record"
                   : read.why());
     session_.op().output.complain(shown_ + " is untouched until the start of section " + std::to_string(n) +
                                   " is checked; insert another copy of diskette " + std::to_string(n) +

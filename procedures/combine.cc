@@ -3,10 +3,11 @@
 // its checksum file's), in its place (the job record and what the to-file
 // holds), and after the last one compare the rebuilt file with the divided
 // one. The section is read from its diskette once: copied into a private
-// file beside the to-file while its checksum is taken, and section-join
-// joins that copy, so that the bytes joined are the bytes checked. A join
-// that does not give exactly the expected to-file is undone to the bytes
-// the to-file had.
+// file made new beside the to-file while its checksum is taken, and
+// section-join joins that copy, so that the bytes joined are the bytes
+// checked. The to-file is judged by its bytes before anything changes it,
+// and is never on the diskette. A join that does not give exactly the
+// expected to-file is undone to the bytes the to-file had.
 //
 // What a join has read back of the to-file and found right (the sections
 // it holds, the records joined) it keeps in a record of what was checked
