@@ -4,6 +4,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,6 +28,9 @@ namespace {
 
 fw::FsStatus from_errno() { return fw::status_from_errno(errno); }
 
+// The file system type that statfs tells of a FUSE file system.
+constexpr decltype(statfs::f_type) kFuseMagic = 0x65735546;
+
 FileFacts facts_of(const struct stat& info) {
   FileFacts facts;
   facts.link = S_ISLNK(info.st_mode);
@@ -38,6 +42,7 @@ FileFacts facts_of(const struct stat& info) {
   facts.changed_ns = info.st_ctim.tv_sec * 1000000000LL + info.st_ctim.tv_nsec;
   facts.device = info.st_dev;
   facts.inode = info.st_ino;
+  facts.hard_links = static_cast<int64_t>(info.st_nlink);
   return facts;
 }
 
@@ -73,6 +78,48 @@ bool named_in_fstab(const std::string& host_folder) {
     if (fstab_field(mount_point) == folder) return true;
   }
   return false;
+}
+
+// "/a/b" -> "/a", "/a" -> "/".
+std::string parent_of(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
+}
+
+// The real path of a file, or of the file that would be made there (its
+// folder's real path and its name); "" when its folder is not there.
+std::string real_path_of(const std::string& path) {
+  if (char* real = realpath(path.c_str(), nullptr)) {
+    std::string resolved = real;
+    free(real);
+    return resolved;
+  }
+  if (errno != ENOENT) return "";
+  std::string folder = path.find('/') == std::string::npos ? "." : parent_of(path);
+  char* real = realpath(folder.c_str(), nullptr);
+  if (!real) return "";
+  std::string resolved = std::string(real) + "/" + path.substr(path.find_last_of('/') + 1);
+  free(real);
+  return resolved == "//" ? "/" : resolved;
+}
+
+bool same_inode(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// True when one of the names in the folder is the file itself.
+bool named_in(const std::string& folder, const struct stat& file) {
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return false;
+  bool found = false;
+  while (dirent* entry = readdir(dir)) {
+    struct stat info;
+    if (fstatat(dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
+        same_inode(info, file)) {
+      found = true;
+      break;
+    }
+  }
+  closedir(dir);
+  return found;
 }
 
 class DescriptorHold : public FolderHold {
@@ -315,6 +362,59 @@ class PosixHost : public Host {
     close(fd);
     if (error == 0 && static_cast<int64_t>(text->size()) > most) error = EFBIG;
     return error == 0 ? fw::FsStatus::success() : fw::status_from_errno(error);
+  }
+
+  fw::FsStatus on_medium_of(const std::string& path, std::string_view dos_folder, bool* on) override {
+    *on = false;
+    std::string folder;
+    if (fw::FsStatus status = host_path(dos_folder, &folder); !status.ok()) return status;
+    struct stat drive, above, file;
+    if (stat(folder.c_str(), &drive) != 0) return from_errno();
+    // A file system mounted there is the medium, wherever else it shows.
+    const bool mounted = stat((folder + "/..").c_str(), &above) == 0 && above.st_dev != drive.st_dev;
+    if (stat(path.c_str(), &file) == 0 && file.st_dev == drive.st_dev &&
+        (mounted || (S_ISREG(file.st_mode) && named_in(folder, file)))) {
+      *on = true;
+      return fw::FsStatus::success();
+    }
+    const std::string real = real_path_of(path);
+    for (std::string at = real; !at.empty(); at = parent_of(at)) {
+      struct stat info;
+      if (stat(at.c_str(), &info) == 0 && same_inode(info, drive)) {
+        *on = true;
+        break;
+      }
+      if (at == "/") break;
+    }
+    return fw::FsStatus::success();
+  }
+
+  fw::FsStatus writes_move_times(const std::string& host_folder, bool* moved) override {
+    *moved = false;
+    std::string probe = host_folder + "/.diskette-probe-XXXXXX";
+    int fd = mkstemp(probe.data());
+    if (fd < 0) return from_errno();
+    // A time long past, in whole seconds of an even number (FAT keeps two).
+    const struct timespec past[2] = {{946684800, 0}, {946684800, 0}};
+    struct stat set, written;
+    int error = 0;
+    errno = 0;
+    if (pwrite(fd, "0", 1, 0) != 1 || futimens(fd, past) != 0 || fstat(fd, &set) != 0 || pwrite(fd, "1", 1, 0) != 1 ||
+        fstat(fd, &written) != 0)
+      error = errno != 0 ? errno : EIO;
+    close(fd);
+    unlink(probe.c_str());
+    if (error != 0) return fw::status_from_errno(error);
+    // A time that could not be set back tells nothing of what a write does.
+    if (set.st_mtim.tv_sec != past[0].tv_sec || set.st_mtim.tv_nsec != 0) return fw::status_from_errno(ENOTSUP);
+    // Times kept in whole seconds (FAT keeps two) stay as they were for
+    // every write within the same ones; and FUSE answers stat from what the
+    // kernel keeps of the file for a while, or from what its program says.
+    struct statfs kind;
+    const bool fuse = statfs(host_folder.c_str(), &kind) == 0 && kind.f_type == kFuseMagic;
+    *moved = !fuse && written.st_mtim.tv_nsec != 0 &&
+             (written.st_mtim.tv_sec != set.st_mtim.tv_sec || written.st_mtim.tv_nsec != set.st_mtim.tv_nsec);
+    return fw::FsStatus::success();
   }
 
   const std::string& temporary_folder() const override { return temporary_folder_; }

@@ -86,6 +86,7 @@ void OperatorOutput::say(std::string_view line) {
 
 void OperatorOutput::ask(std::string_view text) {
   end_progress();
+  if (prompts_hidden_) return;
   // On a terminal the answer follows on the prompt's line; from a script
   // the prompt is a line of its own.
   // The answer needs a column after the prompt.
@@ -132,7 +133,8 @@ bool read_answer(Operator& op, std::string* answer) {
 }
 
 bool wait_for_enter(Operator& op, const std::string& prompt, bool again) {
-  if (again) op.output.say("Press Enter to try again with this or another diskette, or S and Enter to stop.");
+  if (again && !op.output.prompts_hidden())
+    op.output.say("Press Enter to try again with this or another diskette, or S and Enter to stop.");
   op.output.ask(prompt);
   std::string answer;
   if (!read_answer(op, &answer)) return false;

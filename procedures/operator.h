@@ -70,6 +70,12 @@ class OperatorOutput {
 
   bool terminal() const { return terminal_; }
 
+  // Prompts are not shown, nor the line before a prompt asked again: the
+  // output of a procedure whose prompts the one who runs it has answered,
+  // and asks in its own words.
+  void hide_prompts() { prompts_hidden_ = true; }
+  bool prompts_hidden() const { return prompts_hidden_; }
+
   // Lines and prompts broken at blanks to at most `columns` characters (a
   // longer word stands alone), complaints to `complaint_columns`: each
   // stream at the width of its own terminal. 0, as at first, breaks none.
@@ -94,6 +100,7 @@ class OperatorOutput {
   std::string* complained_ = nullptr;
   bool terminal_;
   bool progress_shown_ = false;
+  bool prompts_hidden_ = false;
   int columns_ = 0;
   int complaint_columns_ = 0;
   Words words_;

@@ -180,9 +180,10 @@ TEST(LinuxJobs, ARebuildGoesOnWhereItStoppedAndRefusesAnyOtherFile) {
   EXPECT_TRUE(d.s.read("here/copy of big") == d.big.substr(0, kSection));
   EXPECT_TRUE(d.no_private_folder_left());
 
-  // Run again, and with a to-file of whole sections and part of the next
-  // (a join cut off when the machine stopped, whose part goes): each goes on
-  // with section 2, whichever diskette of the job is put in first.
+  // Run again, and with a to-file of whole sections and part of the next,
+  // or part of the first (a join cut off when the machine stopped, whose
+  // part goes once the diskette of that section shows it is its start):
+  // each goes on, whichever diskette of the job is put in first.
   struct {
     const char* to;
     std::string before;  // "" as the stopped run left it
@@ -190,7 +191,8 @@ TEST(LinuxJobs, ARebuildGoesOnWhereItStoppedAndRefusesAnyOtherFile) {
     const char* says;
   } resumes[] = {
       {"copy of big", "", "disk2", "already holds section 1 of 3 of this job; going on with section 2"},
-      {"cut off", d.big.substr(0, kSection + 4096), "disk1", "held 4096 bytes of a join of section 2 that was cut off"},
+      {"cut off", d.big.substr(0, kSection + 4096), "disk2", "held 4096 bytes of a join of section 2 that was cut off"},
+      {"half", d.big.substr(0, kSection / 2), "disk1", "held 553472 bytes of a join of section 1 that was cut off"},
   };
   for (const auto& r : resumes) {
     SCOPED_TRACE(r.to);
@@ -216,7 +218,6 @@ TEST(LinuxJobs, ARebuildGoesOnWhereItStoppedAndRefusesAnyOtherFile) {
     std::string bytes;
   } others[] = {
       {"notes.txt", "the operator's own notes\n"},
-      {"half.dat", d.big.substr(0, kSection / 2)},
       {"other.dat", d.s.read("other1/FILSEC1.DAT")},
   };
   for (const auto& other : others) {
@@ -644,6 +645,39 @@ TEST(LinuxJobsFat12, TheJourneyOnRealDisketteImages) {
   EXPECT_EQ(rebuild.finish(), 0) << rebuild.output();
   EXPECT_TRUE(d.s.read("there/field notes.bin") == original);
   EXPECT_TRUE(d.no_private_folder_left());
+}
+
+// There a write in place leaves a file's times as they were: a byte of a
+// to-file on an image changed between two joins is caught at the next
+// join, which joins nothing over it.
+TEST(LinuxJobsFat12, AByteChangedInTheToFileBetweenTwoJoinsIsCaughtAtTheNext) {
+  if (!ImageDrive::available()) GTEST_SKIP() << "fusefat, fusermount or mkfs.fat is missing";
+  Desk d;
+  d.s.write("here/BIG.DAT", e2e::pattern(kSection + 300000, 12));
+  ASSERT_EQ(d.run("divide-job", {"BIG.DAT"}).status, 0);
+  d.s.make_dir("image");
+  ASSERT_TRUE(ImageDrive::format(d.s.path("IMG")));
+  ImageDrive there(d.s.path("image"));
+  if (!there.put_in(d.s.path("IMG"))) GTEST_SKIP() << "FUSE cannot mount here";
+
+  const std::string to = d.s.path("image/BIG.DAT");
+  Session rebuild("combine-job", {"--rebuild", "--to=" + to}, d.s.path("there"), d.env());
+  ASSERT_TRUE(rebuild.wait_for("Insert diskette 1 in drive A:")) << rebuild.output();
+  rebuild.send("\n");
+  ASSERT_TRUE(rebuild.wait_for("Insert diskette 2 of 2")) << rebuild.output();
+  int fd = open(to.c_str(), O_RDWR);
+  ASSERT_GE(fd, 0);
+  char byte = 0;
+  ASSERT_EQ(pread(fd, &byte, 1, 4096), 1);
+  byte = static_cast<char>(byte ^ 1);
+  ASSERT_EQ(pwrite(fd, &byte, 1, 4096), 1);
+  close(fd);
+  rebuild.send("\n");
+  EXPECT_EQ(rebuild.finish(), 4) << rebuild.output();
+  EXPECT_TRUE(contains(rebuild.output(), "BIG.DAT holds 1106944 bytes that are not the first sections of this job"))
+      << rebuild.output();
+  EXPECT_FALSE(contains(rebuild.output(), "FILSEC2.DAT joined")) << rebuild.output();
+  EXPECT_EQ(d.s.read("image/BIG.DAT").size(), kSection);
 }
 
 }  // namespace

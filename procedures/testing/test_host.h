@@ -74,6 +74,11 @@ class TestHost : public Host {
   // What a call on a host path fails with, by "call path" ("create_new
   // /work/OUT.DAT", "make_link REBUILD.DAT"), in place of what it does.
   std::map<std::string, fw::FsStatus> refusals;
+  // Host paths that on_medium_of() tells as on drive A:'s medium besides
+  // those under /media/floppy: hard links to its files.
+  std::set<std::string> linked_to_a;
+  // What writes_move_times() tells of every folder.
+  bool writes_move_times_told = true;
   // The operator breaks in as soon as this file is opened; "" never.
   std::string interrupt_at_open;
   bool interrupted_now = false;
@@ -188,6 +193,20 @@ class TestHost : public Host {
     if (file == memory.files.end()) return fw::FsStatus::failure(fw::dos::kFileNotFound, ENOENT);
     *text = file->second.substr(0, static_cast<size_t>(most) + 1);
     if (static_cast<int64_t>(file->second.size()) > most) return fw::FsStatus::failure(fw::dos::kAccessDenied, EFBIG);
+    return fw::FsStatus::success();
+  }
+
+  fw::FsStatus on_medium_of(const std::string& path, std::string_view dos_folder, bool* on) override {
+    if (!drive_a_mapped) return fw::FsStatus::failure(fw::dos::kInvalidDrive);
+    if (dos_folder != "A:") return fw::FsStatus::failure(fw::dos::kPathNotFound);
+    const std::string floppy = kFloppy;
+    *on = path == floppy || path.rfind(floppy + "/", 0) == 0 || linked_to_a.count(path) != 0;
+    return fw::FsStatus::success();
+  }
+
+  fw::FsStatus writes_move_times(const std::string& host_folder, bool* moved) override {
+    if (const fw::FsStatus* refused = refusal("writes_move_times", host_folder)) return *refused;
+    *moved = writes_move_times_told;
     return fw::FsStatus::success();
   }
 
