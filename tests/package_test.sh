@@ -13,6 +13,7 @@
 #   tests/package_test.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
+tests=$(cd "$(dirname "$0")" && pwd)
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/package-test-XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -109,36 +110,15 @@ check_tree() {
   check_completion "$prefix"
 }
 
-# check_completion PREFIX: every command completes from the installed file as
-# bash-completion loads it, by the command's name.
+# check_completion PREFIX: every command has its completion where
+# bash-completion loads it by the command's name, and the installed file
+# completes as the source does (tests/completion_test.sh).
 check_completion() {
   local completions=$1/share/bash-completion/completions
   for program in $programs; do
     [ -e "$completions/$program" ] || fail "no completion for $program"
   done
-  mkdir "$scratch/complete" && : >"$scratch/complete/BIG.DAT" && mkdir "$scratch/complete/DATA"
-  # complete COMMAND LINE: what the completion offers at the end of LINE.
-  complete() {
-    (cd "$scratch/complete" && bash --norc --noprofile -c '
-      source "$1/$2" && COMP_LINE=$3 && COMP_POINT=${#COMP_LINE} && read -ra COMP_WORDS <<<"$COMP_LINE" &&
-      _diskette_sections "$2" && printf "%s\n" "${COMPREPLY[@]}" | sort | paste -sd " "' _ "$completions" "$@")
-  }
-  local cases=(
-    "divide-job|divide-job --v|--verbose --version"
-    "combine-job|combine-job --r|--rebuild"
-    "section-join|section-join --|--help --version"
-    "section-join|section-join IN|INFILE1= INFILE2="
-    "combine-job|combine-job |CMB2="
-    "section-split|section-split INFILE1=B|BIG.DAT"
-    "run-command-file|run-command-file D|DATA/"
-    "listing-scan|listing-scan DIRIN=|BIG.DAT DATA/"
-  )
-  local entry command line expected
-  for entry in "${cases[@]}"; do
-    IFS='|' read -r command line expected <<<"$entry"
-    [ "$(complete "$command" "$line")" = "$expected" ] || fail "completion of '$line': '$(complete "$command" "$line")'"
-  done
-  rm -rf "$scratch/complete"
+  "$tests/completion_test.sh" "$completions/divide-job" || fail "the installed completion"
 }
 
 check_tree "$scratch/root/usr"
