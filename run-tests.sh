@@ -9,7 +9,7 @@
 #   ./run-tests.sh --quick  the plain build's tests only
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/setup.sh
+scripts/setup.sh --tests
 
 passed=0
 failed=0
