@@ -32,9 +32,12 @@ command -v scdoc >/dev/null || need+=(scdoc)
 command -v pkg-config >/dev/null || need+=(pkg-config)
 
 if ((package)); then
-  # dpkg-buildpackage, dpkg-buildflags and dpkg-shlibdeps; dh.
+  # dpkg-buildpackage, dpkg-buildflags and dpkg-shlibdeps; dh; and
+  # build-essential, which dpkg-buildpackage takes as a build dependency of
+  # every package.
   command -v dpkg-buildpackage >/dev/null || need+=(dpkg-dev)
   command -v dh >/dev/null || need+=(debhelper)
+  dpkg-query -W -f='${Status}' build-essential 2>/dev/null | grep -q 'ok installed' || need+=(build-essential)
 fi
 if ((tests)); then
   # The screens in a real terminal; the completion as bash-completion loads it.
