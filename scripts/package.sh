@@ -10,7 +10,7 @@
 #   scripts/package.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh --package
+scripts/setup.sh --package >&2
 if [ -z "${SOURCE_DATE_EPOCH:-}" ] && epoch=$(git log -1 --format=%ct 2>/dev/null); then
   export SOURCE_DATE_EPOCH=$epoch
 fi
