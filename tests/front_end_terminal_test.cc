@@ -305,6 +305,8 @@ TEST_P(FrontEndRedirected, FormIsOnTheTerminalAndTheRequestAsTyped) {
   EXPECT_NE(out.find(c.output), std::string::npos) << out;
   if (job) {
     EXPECT_EQ(dir.read("A/FILSEC1.DAT").substr(0, 1000), std::string(1000, 'b'));
+    EXPECT_EQ(out.find("Insert diskette"), std::string::npos) << out;
+    EXPECT_NE(out.rfind("\r\n", 0), 0u) << out;
   }
 }
 
@@ -318,9 +320,11 @@ INSTANTIATE_TEST_SUITE_P(
         RedirectedCase{"command_file_on_con", "divide-prompt DIV2=CON > OUT",
                        "BIG.DAT     C:\\DATA" "                  4           1\r",
                        "\r\nECHO OFF\rSYSDV5 INFILE1=BIG.DAT     .\r"},
+        // The job's results alone: the form, its start-up line and the
+        // prompts stay on the terminal.
         RedirectedCase{"divide_job_through_tee", "divide-job | tee OUT",
                        "BIG.DAT     C:\\DATA" "                  4           1\r",
-                       "Insert diskette 1 of 1 in drive A: and press Enter"}),
+                       "FILSEC1.DAT written to A: and verified"}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 

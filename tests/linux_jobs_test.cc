@@ -247,7 +247,8 @@ TEST(LinuxJobs, OneRebuildAtATimeInAFolder) {
 }
 
 // A job ended by SIGTERM, SIGHUP or SIGINT at a prompt takes its private
-// folder with it, and what it had done stays.
+// folder with it, and what it had done stays; then it dies of the signal,
+// so that whatever started it sees the signal and not a status.
 TEST(LinuxJobs, ASignalAtAPromptEndsTheJobAndItsPrivateFolderGoes) {
   struct {
     const char* job;
@@ -295,7 +296,7 @@ TEST(LinuxJobs, ASignalAtAPromptEndsTheJobAndItsPrivateFolderGoes) {
       int status = 0;
       waitpid(child, &status, 0);
       close(input[1]);
-      EXPECT_EQ(e2e::exit_status(status), 4) << d.s.read("out.txt");
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << d.s.read("out.txt");
       EXPECT_TRUE(contains(d.s.read("out.txt"), r.says)) << d.s.read("out.txt");
       EXPECT_TRUE(d.no_private_folder_left());
     }
