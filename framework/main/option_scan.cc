@@ -28,7 +28,7 @@ std::string refusal(const option* options, const std::string& argument, int bad_
     if (std::strncmp(o->name, typed.c_str(), typed.size()) != 0) continue;
     matches += std::string(count++ == 0 ? "" : ", ") + "--" + o->name;
   }
-  if (count > 1) return "option --" + typed + " is ambiguous (" + matches + ")";
+  if (count > 1 && !typed.empty()) return "option --" + typed + " is ambiguous (" + matches + ")";
   return "unknown option " + argument;
 }
 
