@@ -77,11 +77,12 @@ OperatorOutput::OperatorOutput(int out_fd, int err_fd, bool terminal)
 OperatorOutput::OperatorOutput(std::string* said, std::string* complained)
     : out_fd_(-1), err_fd_(-1), prompt_fd_(-1), said_(said), complained_(complained), terminal_(false) {}
 
-void OperatorOutput::prompts_to(int fd, bool terminal) {
+void OperatorOutput::prompts_to(int fd, bool terminal, int columns) {
   if (said_) return;
   end_progress();
   prompt_fd_ = fd;
   terminal_ = terminal;
+  prompt_columns_ = columns;
 }
 
 void OperatorOutput::put(int fd, std::string* sink, std::string_view text) {
@@ -93,20 +94,22 @@ void OperatorOutput::put(int fd, std::string* sink, std::string_view text) {
 
 void OperatorOutput::say(std::string_view line) {
   end_progress();
-  put(out_fd_, said_, wrap_words(line, columns_) + "\n");
+  put(out_fd_, said_, wrap_words(worded(line), columns_) + "\n");
 }
 
 void OperatorOutput::hint(std::string_view line) {
   end_progress();
-  put(prompt_fd_, said_, wrap_words(line, columns_) + "\n");
+  put(prompt_fd_, said_, wrap_words(worded(line), prompt_columns()) + "\n");
 }
 
 void OperatorOutput::ask(std::string_view text) {
   end_progress();
+  if (prompts_hidden_) return;
   // On a terminal the answer follows on the prompt's line; from a script
   // the prompt is a line of its own.
   // The answer needs a column after the prompt.
-  std::string shown = wrap_words(text, columns_ > 1 ? columns_ - 1 : columns_);
+  const int width = prompt_columns();
+  std::string shown = wrap_words(worded(text), width > 1 ? width - 1 : width);
   put(prompt_fd_, said_, terminal_ ? shown + " " : shown + "\n");
 }
 
@@ -117,7 +120,7 @@ void OperatorOutput::clear_screen() {
 
 void OperatorOutput::complain(std::string_view line) {
   end_progress();
-  put(err_fd_, complained_, wrap_words(line, columns_) + "\n");
+  put(err_fd_, complained_, wrap_words(worded(line), complaint_columns_) + "\n");
 }
 
 void OperatorOutput::progress(std::string_view what, int64_t done, int64_t total) {
@@ -128,8 +131,9 @@ void OperatorOutput::progress(std::string_view what, int64_t done, int64_t total
                 static_cast<long long>(total), percent);
   // Carriage return, the line, and the rest of the old line cleared; cut
   // to the width, since a line the terminal wraps is not redrawn in place.
-  std::string line = std::string(what) + figures;
-  if (columns_ > 1 && line.size() > static_cast<size_t>(columns_ - 1)) line.resize(static_cast<size_t>(columns_ - 1));
+  std::string line = worded(what) + figures;
+  const int width = prompt_columns();
+  if (width > 1 && line.size() > static_cast<size_t>(width - 1)) line.resize(static_cast<size_t>(width - 1));
   put(prompt_fd_, said_, "\r" + line + "\x1b[K");
   progress_shown_ = true;
 }
@@ -149,7 +153,8 @@ bool read_answer(Operator& op, std::string* answer) {
 }
 
 bool wait_for_enter(Operator& op, const std::string& prompt, bool again) {
-  if (again) op.output.hint("Press Enter to try again with this or another diskette, or S and Enter to stop.");
+  if (again && !op.output.prompts_hidden())
+    op.output.hint("Press Enter to try again with this or another diskette, or S and Enter to stop.");
   op.output.ask(prompt);
   std::string answer;
   if (!read_answer(op, &answer)) return false;

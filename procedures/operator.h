@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -54,9 +55,10 @@ class OperatorOutput {
   OperatorOutput(std::string* said, std::string* complained);
 
   // Prompts, the lines that lead to them and progress go to `fd` instead
-  // of standard output, with `terminal` telling whether it is one: a job
-  // keeps standard output for its results. Lines kept in memory stay there.
-  void prompts_to(int fd, bool terminal);
+  // of standard output, with `terminal` telling whether it is one, broken
+  // at `columns` (0 none): a job keeps standard output for its results.
+  // Lines kept in memory stay there.
+  void prompts_to(int fd, bool terminal, int columns);
 
   // A line on standard output.
   void say(std::string_view line);
@@ -78,12 +80,29 @@ class OperatorOutput {
   // Whether the prompts go to a terminal.
   bool terminal() const { return terminal_; }
 
-  // Lines, prompts and complaints broken at blanks to at most `columns`
-  // characters (a longer word stands alone); 0, as at first, breaks none.
-  void wrap_at(int columns) { columns_ = columns; }
+  // Prompts are not shown, nor the line before a prompt asked again: the
+  // output of a procedure whose prompts the one who runs it has answered,
+  // and asks in its own words.
+  void hide_prompts() { prompts_hidden_ = true; }
+  bool prompts_hidden() const { return prompts_hidden_; }
+
+  // Lines and prompts broken at blanks to at most `columns` characters (a
+  // longer word stands alone), complaints to `complaint_columns`: each
+  // stream at the width of its own terminal. 0, as at first, breaks none.
+  void wrap_at(int columns, int complaint_columns) {
+    columns_ = columns;
+    complaint_columns_ = complaint_columns;
+  }
+
+  // Every line, prompt and progress text put in `words` first: a job says
+  // what a procedure says in the operator's words. None, as at first,
+  // keeps the procedure's own.
+  using Words = std::function<std::string(std::string_view)>;
+  void reword_with(Words words) { words_ = std::move(words); }
 
  private:
   void put(int fd, std::string* sink, std::string_view text);
+  std::string worded(std::string_view text) const { return words_ ? words_(text) : std::string(text); }
 
   int out_fd_;
   int err_fd_;
@@ -92,7 +111,12 @@ class OperatorOutput {
   std::string* complained_ = nullptr;
   bool terminal_;
   bool progress_shown_ = false;
+  bool prompts_hidden_ = false;
   int columns_ = 0;
+  int complaint_columns_ = 0;
+  int prompt_columns_ = -1;  // -1: as the lines, on the same stream
+  int prompt_columns() const { return prompt_columns_ < 0 ? columns_ : prompt_columns_; }
+  Words words_;
 };
 
 // What a procedure works with.
