@@ -28,7 +28,8 @@ const option kOptions[] = {
 
 std::string usage() {
   return std::string(
-             "Usage: run-command-file [-h|--help] [-V|--version] [--] FILE\n\n"
+             "Usage: run-command-file [--] FILE\n"
+             "       run-command-file -h|--help | -V|--version\n\n"
              "Runs the command file FILE (DIV2, DIV3 or CMB2 as the front ends write them;\n"
              "a DOS path, .DAT added when it has no extension) line by line: ECHO, REM, CLS\n"
              "and PAUSE, and the procedures SYSDV2, SYSDV3, SYSDV5, DIR3 and SYSCB2, built\n"
