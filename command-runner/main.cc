@@ -37,6 +37,12 @@ std::string usage() {
          command_runner::kProceduresVariable + " wins.\n\nSee man 1 run-command-file.\n";
 }
 
+// A command line the runner cannot take: what is wrong, and where to look.
+int usage_error(const std::string& line) {
+  std::fprintf(stderr, "%s\nTry '%s --help' for more information.\n", line.c_str(), kCommand);
+  return 1;
+}
+
 // The one FILE of the command line, or the exit status to end with at
 // once (after --help, --version or a usage error).
 std::optional<int> command_file(int argc, char** argv, std::string* file) {
@@ -45,21 +51,12 @@ std::optional<int> command_file(int argc, char** argv, std::string* file) {
   for (const fw::OptionItem& item : scan.items) {
     if (item.code == 'h') return fw::answer_help(kCommand, usage());
     if (item.code == 'V') return fw::answer_version(kCommand);
-    if (item.code == fw::kBadOption) {
-      std::fprintf(stderr, "%s: %s\n", kCommand, item.value.c_str());
-      operands.assign(2, "");  // refused below, with the pointer to --help
-      break;
-    }
+    if (item.code == fw::kBadOption) return usage_error(std::string(kCommand) + ": " + item.value);
     operands.push_back(item.value);
   }
-  if (operands.size() == 1) {
-    *file = operands.front();
-    return std::nullopt;
-  }
-  if (scan.items.empty() || scan.items.back().code != fw::kBadOption)
-    std::fprintf(stderr, "usage: %s FILE\n", kCommand);
-  std::fprintf(stderr, "Try '%s --help' for more information.\n", kCommand);
-  return 1;
+  if (operands.size() != 1) return usage_error(std::string("usage: ") + kCommand + " FILE");
+  *file = operands.front();
+  return std::nullopt;
 }
 
 }  // namespace
