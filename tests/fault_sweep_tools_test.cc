@@ -359,7 +359,9 @@ struct Sweep {
     const std::string all_on = going_on(12);
     Outcome first = run_once(fixture, scratch, fault, at, all_on);
     check(fault, at, all_on, first);
-    std::optional<size_t> prompts = prompts_before_asking_again(first.result.out);
+    // The prompts are on the runner's standard output, on a job's standard
+    // error: in either stream alone, in order.
+    std::optional<size_t> prompts = prompts_before_asking_again(first.result.out + first.result.err);
     if (!prompts) return;
     for (const std::string& answers : {going_on(*prompts) + "S\n", going_on(*prompts)})
       check(fault, at, answers, run_once(fixture, scratch, fault, at, answers));

@@ -281,7 +281,8 @@ TEST(LinuxJobs, OneRebuildAtATimeInAFolder) {
 }
 
 // A job ended by SIGTERM, SIGHUP or SIGINT at a prompt takes its private
-// folder with it, and what it had done stays.
+// folder with it, and what it had done stays; then it dies of the signal,
+// so that whatever started it sees the signal and not a status.
 TEST(LinuxJobs, ASignalAtAPromptEndsTheJobAndItsPrivateFolderGoes) {
   struct {
     const char* job;
@@ -329,7 +330,7 @@ TEST(LinuxJobs, ASignalAtAPromptEndsTheJobAndItsPrivateFolderGoes) {
       int status = 0;
       waitpid(child, &status, 0);
       close(input[1]);
-      EXPECT_EQ(e2e::exit_status(status), 4) << d.s.read("out.txt");
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << d.s.read("out.txt");
       EXPECT_TRUE(contains(d.s.read("out.txt"), r.says)) << d.s.read("out.txt");
       EXPECT_TRUE(d.no_private_folder_left());
     }
@@ -600,13 +601,17 @@ TEST(LinuxJobsTerminal, ComplaintsBreakAtTheTerminalsWidthWhileTheLogKeepsWholeL
       " TMPDIR=" + e2e::shell_quote(d.s.path("tmp")) + " " + e2e::shell_quote(e2e::bin_dir() + "/combine-job") +
       " --check > ../log.txt; echo \"job ended: $?\"; sleep 60";
   e2e::TmuxSession check("linux-jobs-wrap-errors", job, e2e::Window::k80x24);
-  check.key("Enter");  // for diskette 1 of 1, asked for in the log
+  // The prompt for diskette 1 is on the terminal (broken at its width), not in the log.
+  ASSERT_TRUE(check.wait_for("Insert diskette 1 in drive A: and press\nEnter")) << check.screen();
+  check.key("Enter");
   ASSERT_TRUE(check.wait_for("job ended: 1")) << check.screen();
   const std::string screen = check.screen();
   expect_lines_within(screen, 40);
   EXPECT_TRUE(contains(screen, "\nremake it on the machine that holds\nBIG.DAT with: divide-job --diskette=1\n"))
       << screen;
-  EXPECT_TRUE(contains(d.s.read("log.txt"), "Insert diskette 1 in drive A: and press Enter\n")) << d.s.read("log.txt");
+  // A check that finds damage has no result to log: its prompt and its
+  // complaint are the dialogue, on the terminal.
+  EXPECT_EQ(d.s.read("log.txt"), "");
 }
 
 // ---- The journey on real FAT12 diskette images (mkfs.fat -C IMG 1440),

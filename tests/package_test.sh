@@ -101,7 +101,9 @@ check_tree() {
   run_in() { local dir=$1; shift; (cd "$dir" && env -i PATH="$prefix/bin:/usr/bin:/bin" HOME="$work" "$@"); }
   run() { run_in "$work" "$@"; }
 
-  [ "$(run section-join --version)" = "section-join ($package) ${version%-*}" ] || fail "--version"
+  # The version on the first line, the copyright and the licence after it.
+  [ "$(run section-join --version | head -n 1)" = "section-join ($package) ${version%-*}" ] || fail "--version"
+  run section-join --version | grep -q '^License MIT' || fail "--version licence"
 
   # Two full sections and a part of a third, divided and joined back.
   head -c $(((2 * 2162 + 10) * 512)) /dev/urandom >"$work/BIG.DAT"
