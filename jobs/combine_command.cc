@@ -9,6 +9,7 @@
 #include "framework/console/visible_text.h"
 #include "jobs/job_session.h"
 #include "jobs/work_folder.h"
+#include "layouts/parameter_record.h"
 #include "procedures/checked_to_file.h"
 #include "procedures/checksum.h"
 #include "procedures/diskette.h"
@@ -485,15 +486,26 @@ int Rebuild::run() {
   return final_check();
 }
 
-// The request of every join: the whole section, as combine-prompt writes
-// it. Only SYSCB2 of this job reads it, at once: never synced.
+// The request of every join: the whole section (from byte 1 to the largest
+// bound) onto the stand-in, as combine-prompt writes it. Only SYSCB2 of this
+// job reads it, at once: never synced.
 fw::FsStatus write_request(fw::FileSystem& fs) {
-  static constexpr std::string_view kRequest = "FILSEC1 DAT000000001999999999REBUILD DAT0000000001\r";
+  fw::Chars<8> from_name("FILSEC1");
+  fw::Chars<3> from_extension("DAT");
+  fw::Number<9> lower_bound(1);
+  fw::Number<9> upper_bound(999999999);
+  fw::Chars<8> to_name("REBUILD");
+  fw::Chars<3> to_extension("DAT");
+  fw::Number<9> third_number(0);
+  char record[parameter_record::kRecordLength];
+  parameter_record::build_combine_record(record, from_name, from_extension, lower_bound, upper_bound, to_name,
+                                         to_extension, third_number);
+  const std::string request = parameter_record::stored_text(record);
   int handle = -1;
   size_t written = 0;
   fw::FsStatus status = fs.create(procedures::kRequestFile, fw::CreateMode::kEmpty, &handle);
   if (!status.ok()) return status;
-  status = fs.write(handle, kRequest.data(), kRequest.size(), &written);
+  status = fs.write(handle, request.data(), request.size(), &written);
   fw::FsStatus closed = fs.close(handle);
   return status.ok() ? closed : status;
 }

@@ -9,7 +9,6 @@
 #include <optional>
 #include <string>
 
-#include "divide-prompt/parameter_record.h"
 #include "framework/console/process_signals-posix.h"
 #include "framework/files/command_line.h"
 #include "framework/files/dos_path.h"
@@ -20,6 +19,7 @@
 #include "jobs/job_options.h"
 #include "jobs/job_session.h"
 #include "jobs/work_folder.h"
+#include "layouts/parameter_record.h"
 #include "procedures/arguments.h"
 #include "procedures/diskette.h"
 #include "procedures/files.h"

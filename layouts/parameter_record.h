@@ -10,6 +10,8 @@
 // divide-prompt/parameter_record.h, the tools from here.
 #pragma once
 
+#include <string>
+
 #include "framework/fields/field.h"
 #include "layouts/span.h"
 
@@ -78,5 +80,9 @@ inline void build_combine_record(char* record, fw::FieldRef from_name, fw::Field
   layouts::put(record, combine::kThirdNumber, third_number);
   record[kMarkSpan.position - 1] = kMark;
 }
+
+// The record as the front ends' text file holds it: its first
+// kStoredLength characters and a CR.
+inline std::string stored_text(const char* record) { return std::string(record, kStoredLength) + '\r'; }
 
 }  // namespace parameter_record
