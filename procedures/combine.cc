@@ -237,7 +237,7 @@ Status Join::read_to_file_before() {
   if (status.error == fw::dos::kFileNotFound) return {};
   if (status.ok()) {
     status = fs.size(handle, &before_.size);
-    fs.close(handle);
+    (void)fs.close(handle);
   }
   // Without the to-file's size nothing could be undone exactly.
   if (!status.ok())

@@ -16,7 +16,7 @@ class Handle {
  public:
   explicit Handle(fw::FileSystem* fs) : fs_(fs) {}
   ~Handle() {
-    if (handle_ >= 0) fs_->close(handle_);
+    if (handle_ >= 0) (void)fs_->close(handle_);
   }
   int* out() { return &handle_; }
   int get() const { return handle_; }
