@@ -10,26 +10,11 @@
 # the platform to set up what they check. Fails with every line that breaks
 # the rule.
 #   cmake -DSOURCE_DIR=<tree> -P check_tool_seam.cmake
-cmake_policy(SET CMP0057 NEW)  # if(IN_LIST)
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "SOURCE_DIR is not set")
 endif()
 
 set(tool_folders procedures command-runner jobs)
-# The sources that still reach the host around its interfaces, each to be
-# moved behind one; none may be added.
-set(not_yet_behind_the_host
-    procedures/host.h
-    procedures/operator.cc
-    procedures/program_start.cc
-    procedures/program_start.h
-    procedures/trusted_folder.cc
-    jobs/job.cc
-    jobs/job_input.cc
-    jobs/job_session.cc
-    jobs/work_folder.cc
-    command-runner/main.cc)
-
 set(platform_headers "unistd\\.h|fcntl\\.h|poll\\.h|spawn\\.h|signal\\.h|csignal|dirent\\.h|filesystem|sys/[a-z_]+\\.h")
 set(platform_calls
     "getenv|secure_getenv|setenv|unsetenv|putenv|ioctl|isatty|pipe2?|fcntl|posix_spawn[a-z_]*|waitpid|syscall|statvfs|fstatat|openat")
@@ -57,8 +42,6 @@ foreach(folder ${tool_folders})
       set(why)
       if(code MATCHES "^[ \t]*#[ \t]*include[ \t]*\"divide-prompt/")
         set(why "includes a program's header (the tools include layouts/)")
-      elseif(source IN_LIST not_yet_behind_the_host)
-        continue()
       elseif(code MATCHES "^[ \t]*#[ \t]*include[ \t]*<(${platform_headers})>")
         set(why "includes a platform header")
       elseif(code MATCHES "(^|[^A-Za-z0-9_.>])(${platform_calls})[ \t]*\\(" OR code MATCHES

@@ -100,7 +100,9 @@ int Runner::call_own_procedure(const std::string& path, const Command& command) 
   std::vector<std::string> arguments;
   if (!command.argument.empty()) arguments.push_back(command.argument);
   int status = 0;
-  if (fw::FsStatus started = host_.run_program(path, arguments, {}, {}, &status); !started.ok()) {
+  if (fw::FsStatus started =
+          host_.children().run(path, arguments, procedures::ChildStreams::kInherited, {}, false, &status);
+      !started.ok()) {
     op_.output.complain(std::string(kProgram) + ": " + path + " could not be started: " + started.text());
     return procedures::kStopped;
   }

@@ -541,11 +541,11 @@ bool off_the_diskette(JobSession& session, const std::string& to_path, const std
 }
 
 int rebuild(JobSession& session, const std::string& to) {
-  const std::string here = absolute(".");
+  const std::string here = absolute(session.host(), ".");
   // A to-file named on the command line is judged before any diskette is
   // asked for, the job's own name once diskette 1 tells it; and each again
   // of the diskette in the drive before the first join.
-  if (!to.empty() && !off_the_diskette(session, absolute(to), to, false)) return procedures::kRefused;
+  if (!to.empty() && !off_the_diskette(session, absolute(session.host(), to), to, false)) return procedures::kRefused;
   DisketteRound round(session);
   if (!round.first_diskette()) return stopped(session, "nothing was joined");
   std::string problem;
@@ -554,7 +554,7 @@ int rebuild(JobSession& session, const std::string& to) {
     session.complain(problem);
     return procedures::kRefused;
   }
-  const std::string to_path = to.empty() ? here + "/" + shown : absolute(to);
+  const std::string to_path = to.empty() ? here + "/" + shown : absolute(session.host(), to);
   if (!off_the_diskette(session, to_path, shown, true)) return procedures::kRefused;
   // One rebuild at a time in the to-file's folder, as one join is.
   std::unique_ptr<procedures::FolderHold> hold;

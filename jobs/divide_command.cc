@@ -55,7 +55,7 @@ int divide_host_file(JobSession& session, const HostFile& file) {
     session.complain(problem);
     return procedures::kRefused;
   }
-  const std::string path = absolute(file.path);
+  const std::string path = absolute(session.host(), file.path);
   // The sections, and a padded copy beside them, take up to twice the file.
   const int64_t room = 2 * (size + procedures::kRecordBytes) + (1 << 20);
   std::unique_ptr<WorkFolder> folder;

@@ -230,7 +230,7 @@ TEST(JobSteps, RefuseAFileTooLargeForTheDriveTypeBeforeAnyWorkFolder) {
     if (c.refused) {
       EXPECT_EQ(ran.status, procedures::kRefused);
       EXPECT_TRUE(host.started.empty()) << "section-split ran";
-      EXPECT_EQ(host.current_folder, "") << "a work folder was made and entered";
+      EXPECT_EQ(host.entered_folder, "") << "a work folder was made and entered";
     }
   }
 }

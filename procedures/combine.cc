@@ -582,7 +582,8 @@ int Join::run() {
     held_.known = false;
   int status = 0;
   fw::FsStatus started =
-      host_.run_batch_program("section-join", {"INFILE1=" + copy_, "INFILE2=" + names_.to}, tick, &status);
+      host_.children().run(host_.children().suite_program("section-join"), {"INFILE1=" + copy_, "INFILE2=" + names_.to},
+                           ChildStreams::kNullDevice, tick, false, &status);
   op_.output.end_progress();
   // The join is whole when the to-file is what it held and exactly the
   // records checked: its size, and those records read back from it.

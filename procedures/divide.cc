@@ -179,7 +179,9 @@ Status Divide::split() {
   if (Status examined = files_.find(kRequestFile, &given, &ignored); !examined.ok()) return examined;
   if (!given) arguments.push_back("DVPARM=NUL");
   int status = 0;
-  if (fw::FsStatus started = host_.run_batch_program("section-split", arguments, {}, &status); !started.ok())
+  if (fw::FsStatus started = host_.children().run(host_.children().suite_program("section-split"), arguments,
+                                                  ChildStreams::kNullDevice, {}, false, &status);
+      !started.ok())
     return Status::host_failure("section-split could not be started", started);
   if (status != 0)
     return Status::failure("section-split ended with exit status " + std::to_string(status) +

@@ -18,8 +18,8 @@
 
 #include "framework/console/process_signals-posix.h"
 #include "framework/files/file_system-posix.h"
+#include "procedures/child_processes.h"
 #include "procedures/host.h"
-#include "procedures/program_start.h"
 #include "procedures/trusted_folder.h"
 
 namespace procedures {
@@ -340,6 +340,32 @@ class PosixHost : public Host {
     return fw::FsStatus::success();
   }
 
+  fw::FsStatus copy_file(const std::string& from, const std::string& to) override {
+    std::error_code error;
+    if (!std::filesystem::copy_file(from, to, error)) return fw::status_from_errno(error ? error.value() : EEXIST);
+    return fw::FsStatus::success();
+  }
+
+  fw::FsStatus current_folder(std::string* folder) override {
+    std::error_code error;
+    std::filesystem::path here = std::filesystem::current_path(error);
+    if (error) return fw::status_from_errno(error.value());
+    *folder = here.string();
+    return fw::FsStatus::success();
+  }
+
+  std::optional<std::string> environment(const std::string& name) override {
+    const char* value = std::getenv(name.c_str());
+    if (value == nullptr) return std::nullopt;
+    return std::string(value);
+  }
+
+  fw::FsStatus set_environment(const std::string& name, const std::string* value) override {
+    const int done = value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
+    if (done != 0) return from_errno();
+    return fw::FsStatus::success();
+  }
+
   fw::FsStatus remove_path(const std::string& path) override {
     if (unlink(path.c_str()) != 0) return from_errno();
     return fw::FsStatus::success();
@@ -474,25 +500,7 @@ class PosixHost : public Host {
 
   std::string why_not_trusted(const std::string& host_path) override { return procedures::why_not_trusted(host_path); }
 
-  std::string suite_program(const std::string& name) override { return procedures::suite_program(name); }
-
-  fw::FsStatus run_program(const std::string& path, const std::vector<std::string>& arguments, const ChildInput& input,
-                           const Tick& tick, int* exit_status) override {
-    pid_t child = -1;
-    if (int error = spawn_program(path, arguments, input, &child); error != 0)
-      return fw::FsStatus::failure(fw::dos::kFileNotFound, error);
-    *exit_status = wait_program(child, tick);
-    return fw::FsStatus::success();
-  }
-
-  fw::FsStatus run_batch_program(const std::string& name, const std::vector<std::string>& arguments, const Tick& tick,
-                                 int* exit_status) override {
-    int null_fd = open("/dev/null", O_RDWR | O_CLOEXEC);
-    if (null_fd < 0) return from_errno();
-    fw::FsStatus status = run_program(suite_program(name), arguments, ChildInput{null_fd, null_fd}, tick, exit_status);
-    close(null_fd);
-    return status;
-  }
+  ChildProcesses& children() override { return *children_; }
 
   bool interrupted() override { return fw::process_signals::pending() != 0; }
 
@@ -508,6 +516,7 @@ class PosixHost : public Host {
   std::unique_ptr<fw::FileSystem> file_system_;
   std::string own_procedures_;
   const std::string temporary_folder_;
+  const std::unique_ptr<ChildProcesses> children_ = make_posix_child_processes();
 };
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The host as the tools see it: the suite's file services for reading and
 // writing files by DOS path, plus the few things the tools need beyond
 // them (what a file or a medium is, removing and renaming, reading back
-// from the medium itself, the operator's own procedures, starting programs).
+// from the medium itself, the operator's own procedures, the programs they
+// start).
 // Built once in each tool's main from the environment of that moment (the
 // drive map of DOS_DRIVE_A .. DOS_DRIVE_Z, DOS_PROCEDURES) and handed down;
 // the tests hand a double instead (procedures/testing/test_host.h).
@@ -15,17 +16,17 @@
 // that a message can carry the host's own words (FsStatus::text()).
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "framework/files/dos_path.h"
 #include "framework/files/file_system.h"
+#include "procedures/child_processes.h"
 
 namespace procedures {
 
@@ -76,12 +77,6 @@ struct FolderEntry {
   bool executable = false;  // a regular file that this process may run
 };
 
-// Where a started program's standard input and output lead.
-struct ChildInput {
-  int stdin_fd = -1;   // -1: inherited
-  int stdout_fd = -1;  // -1: inherited
-};
-
 // A folder held against other runs of the tools until it goes.
 class FolderHold {
  public:
@@ -101,9 +96,6 @@ class PrivateFolder {
   // called, the folder is not removed again when this goes.
   virtual fw::FsStatus remove() = 0;
 };
-
-// Called while a program runs: on a timer, when the host draws progress.
-using Tick = std::function<void()>;
 
 class Host {
  public:
@@ -204,6 +196,19 @@ class Host {
   // Reads a file of at most `most` bytes into *text; fails with the host's
   // EFBIG when it is larger, having read no more than one byte past them.
   virtual fw::FsStatus read_small_file(const std::string& path, int64_t most, std::string* text) = 0;
+  // Copies the file at `from` to a file made new at `to`; fails with 80
+  // when the name `to` is taken, else with the host's errno.
+  virtual fw::FsStatus copy_file(const std::string& from, const std::string& to) = 0;
+  // The current directory, a host path; fails with the host's errno when it
+  // cannot be told (it was removed).
+  virtual fw::FsStatus current_folder(std::string* folder) = 0;
+  // The value of an environment variable of this process as it is now;
+  // nothing when it is not set.
+  virtual std::optional<std::string> environment(const std::string& name) = 0;
+  // Sets an environment variable of this process (`value` given) or removes
+  // it (nullptr): the programs it starts inherit it. Fails with the host's
+  // errno (ENOMEM, or EINVAL for a name with "=").
+  virtual fw::FsStatus set_environment(const std::string& name, const std::string* value) = 0;
 
   // Whether the file or folder at a host path, or the file that would be
   // made there, is on the medium of a DOS folder ("A:"): in that folder or
@@ -247,22 +252,8 @@ class Host {
   // others"), to follow its name in a message.
   virtual std::string why_not_trusted(const std::string& host_path) = 0;
 
-  // The host path of the suite's program `name`.
-  virtual std::string suite_program(const std::string& name) = 0;
-  // Starts the executable at `path` (argv[0] = path, then `arguments`,
-  // never through a shell) and waits for its end; *exit_status is its exit
-  // status, 128 + the signal that ended it. `tick`, when given, is called
-  // about every 100 ms meanwhile and whenever a signal arrives. Fails only
-  // when the program could not be started.
-  virtual fw::FsStatus run_program(const std::string& path, const std::vector<std::string>& arguments,
-                                   const ChildInput& input, const Tick& tick, int* exit_status) = 0;
-  // A batch program of the suite, run as run_program does, with standard
-  // input and standard output on /dev/null: the procedure holds the
-  // dialogue, so the program's halts (on standard error) end it at once
-  // instead of waiting for an answer that would be taken from the
-  // operator's script.
-  virtual fw::FsStatus run_batch_program(const std::string& name, const std::vector<std::string>& arguments,
-                                         const Tick& tick, int* exit_status) = 0;
+  // The one owner of the programs that the tools start (child_processes.h).
+  virtual ChildProcesses& children() = 0;
 
   // True once SIGINT, SIGTERM or SIGHUP has arrived: long steps give up
   // between two blocks.

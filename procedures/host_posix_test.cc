@@ -299,14 +299,16 @@ TEST(PosixHost, RunsAProgramToItsEnd) {
   fw::testing::TempDir dir;
   auto host = host_on(dir);
   int status = -1;
-  ASSERT_TRUE(host->run_program("/bin/false", {}, {}, {}, &status).ok());
+  ChildProcesses& children = host->children();
+  ASSERT_TRUE(children.run("/bin/false", {}, ChildStreams::kInherited, {}, false, &status).ok());
   EXPECT_EQ(status, 1);
   int ticks = 0;
-  ASSERT_TRUE(host->run_program(
-                      "/bin/true", {}, {}, [&] { ++ticks; }, &status)
+  ASSERT_TRUE(children
+                  .run(
+                      "/bin/true", {}, ChildStreams::kNullDevice, [&] { ++ticks; }, false, &status)
                   .ok());
   EXPECT_EQ(status, 0);
-  fw::FsStatus missing = host->run_program(dir.path("none"), {}, {}, {}, &status);
+  fw::FsStatus missing = children.run(dir.path("none"), {}, ChildStreams::kInherited, {}, false, &status);
   EXPECT_FALSE(missing.ok());
   EXPECT_EQ(missing.host_error, ENOENT);
 }
