@@ -118,19 +118,16 @@ class Host {
 
   // The facts of the name itself, a link not followed (FileFacts::link):
   // what a diskette holds under a name, before anything of it is opened.
-  // Fails as facts(). Hosts without links give the facts.
-  virtual fw::FsStatus entry(std::string_view dos_path, FileFacts* facts) { return this->facts(dos_path, facts); }
+  // Fails as facts().
+  virtual fw::FsStatus entry(std::string_view dos_path, FileFacts* facts) = 0;
 
   // Opens a file of a diskette (a medium of foreign input) for reading
   // through the file services, judged on the file opened, not its name: a
   // symbolic link fails with the host's ELOOP and anything but a regular
   // file with 5 (access denied), unread and without waiting on a FIFO, so
   // that a name swapped after entry() told what it was is never followed.
-  // Otherwise fails as FileSystem::open_input. Hosts without links open it
-  // as any file.
-  virtual fw::FsStatus open_foreign(std::string_view dos_path, int* handle) {
-    return file_system().open_input(dos_path, fw::Share::kDenyNone, handle);
-  }
+  // Otherwise fails as FileSystem::open_input.
+  virtual fw::FsStatus open_foreign(std::string_view dos_path, int* handle) = 0;
 
   // The facts of the medium under a folder ("A:"). Fails with the folder's
   // error when it cannot be examined; a folder that is not one fails with 3.
@@ -150,26 +147,16 @@ class Host {
   // Holds a folder ("." or "A:") for this run alone: an exclusive lock on
   // the folder itself, never on a file in it, so that the batch programs'
   // own locks on the files they write are never in its way. Fails with the
-  // sharing violation (32) when another run holds it. A host without such
-  // locks holds nothing and succeeds.
-  virtual fw::FsStatus hold_folder(std::string_view dos_folder, std::unique_ptr<FolderHold>* hold) {
-    (void)dos_folder;
-    hold->reset();
-    return fw::FsStatus::success();
-  }
+  // sharing violation (32) when another run holds it, with the folder's
+  // error when it cannot be opened.
+  virtual fw::FsStatus hold_folder(std::string_view dos_folder, std::unique_ptr<FolderHold>* hold) = 0;
   // The same for a folder named by a host path: the folder of a file that
   // a job names by the operator's own path.
-  virtual fw::FsStatus hold_host_folder(const std::string& host_folder, std::unique_ptr<FolderHold>* hold) {
-    (void)host_folder;
-    hold->reset();
-    return fw::FsStatus::success();
-  }
+  virtual fw::FsStatus hold_host_folder(const std::string& host_folder, std::unique_ptr<FolderHold>* hold) = 0;
 
-  // Makes the names in a folder (a rename into place) reach its medium.
-  virtual fw::FsStatus sync_folder(std::string_view dos_folder) {
-    (void)dos_folder;
-    return fw::FsStatus::success();
-  }
+  // Makes the names in a folder (a rename into place) reach its medium;
+  // fails with the folder's error.
+  virtual fw::FsStatus sync_folder(std::string_view dos_folder) = 0;
 
   // The operator's own files, named by host paths as the operator gives
   // them on a job's command line (any name, of any length and case): what

@@ -118,9 +118,25 @@ class TestHost : public Host {
     return fw::FsStatus::success();
   }
 
+  // Names of drive A: are told as what they are; no link is made there.
+  fw::FsStatus entry(std::string_view dos_path, FileFacts* facts) override { return this->facts(dos_path, facts); }
+
+  // No run of another test holds a folder: every hold is granted, holding
+  // nothing; the tests that race another run override these.
+  fw::FsStatus hold_folder(std::string_view, std::unique_ptr<FolderHold>* hold) override {
+    hold->reset();
+    return fw::FsStatus::success();
+  }
+  fw::FsStatus hold_host_folder(const std::string&, std::unique_ptr<FolderHold>* hold) override {
+    hold->reset();
+    return fw::FsStatus::success();
+  }
+  // The memory is its own medium: its names are there once made.
+  fw::FsStatus sync_folder(std::string_view) override { return fw::FsStatus::success(); }
+
   fw::FsStatus open_foreign(std::string_view dos_path, int* handle) override {
     if (swapped_for_links.count(std::string(dos_path))) return fw::status_from_errno(ELOOP);
-    return Host::open_foreign(dos_path, handle);
+    return file_system().open_input(dos_path, fw::Share::kDenyNone, handle);
   }
 
   fw::FsStatus medium(std::string_view dos_folder, MediumFacts* medium) override {
