@@ -87,7 +87,7 @@ class Join {
   // The files are the ones section-join opens, whose command line is in
   // capitals. Without a record of the joins before it, the join keeps one
   // of its own.
-  Join(Host& host, Operator& op, const FilesToJoin& names, CheckedToFile* checked)
+  Join(DriveHost& host, Operator& op, const FilesToJoin& names, CheckedToFile* checked)
       : host_(host),
         op_(op),
         names_{in_capitals(names.from), in_capitals(names.to)},
@@ -135,7 +135,7 @@ class Join {
   int finish_rebuilt(const std::string& note);
   std::string undo_join();
 
-  Host& host_;
+  DriveHost& host_;
   Operator& op_;
   FilesToJoin names_;
   Files files_;
@@ -627,9 +627,9 @@ int Join::run() {
 
 }  // namespace
 
-int syscb2(Host& host, Operator& op, std::string_view argument) { return syscb2(host, op, argument, nullptr); }
+int syscb2(DriveHost& host, Operator& op, std::string_view argument) { return syscb2(host, op, argument, nullptr); }
 
-int syscb2(Host& host, Operator& op, std::string_view argument, CheckedToFile* checked) {
+int syscb2(DriveHost& host, Operator& op, std::string_view argument, CheckedToFile* checked) {
   FilesToJoin names;
   if (Status parsed = parse_combine_argument(argument, &names); !parsed.ok())
     return refuse_argument(op, kProcedure, argument, parsed.why());

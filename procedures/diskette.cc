@@ -44,12 +44,12 @@ const DriveType& drive_type(int number) {
   return kDriveTypes[0];
 }
 
-std::string drive_a_folder(Host& host) {
+std::string drive_a_folder(DriveHost& host) {
   std::string folder;
   return host.host_path(kDriveA, &folder).ok() ? folder : "";
 }
 
-Status check_drive_for_writing(Host& host, const SpaceNeeded& space, std::string* note) {
+Status check_drive_for_writing(DriveHost& host, const SpaceNeeded& space, std::string* note) {
   const std::string folder = drive_a_folder(host);
   FileFacts facts;
   if (fw::FsStatus status = host.facts(kDriveA, &facts); !status.ok())
@@ -76,14 +76,14 @@ Status check_drive_for_writing(Host& host, const SpaceNeeded& space, std::string
   return {};
 }
 
-std::string no_diskette(Host& host) {
+std::string no_diskette(DriveHost& host) {
   MediumFacts medium;
   if (!host.medium(kDriveA, &medium).ok() || !medium.nothing_mounted) return "";
   return "no diskette in drive A: nothing is mounted on " + drive_a_folder(host) +
          ", where /etc/fstab mounts the drive's diskettes";
 }
 
-SectionRoom section_room(Host& host, const DriveType& type) {
+SectionRoom section_room(DriveHost& host, const DriveType& type) {
   SectionRoom room;
   room.holds = type.file_bytes;
   int64_t block = type.cluster;
@@ -106,7 +106,7 @@ SectionRoom section_room(Host& host, const DriveType& type) {
   return room;
 }
 
-std::string sections_too_large(Host& host, const DriveType& type, int64_t size) {
+std::string sections_too_large(DriveHost& host, const DriveType& type, int64_t size) {
   const std::vector<int64_t> sizes = planned_sections(size);
   const SectionRoom room = section_room(host, type);
   const std::string kind = "drive type " + std::to_string(type.number) + " (" + type.wording + ")";
@@ -122,7 +122,7 @@ std::string sections_too_large(Host& host, const DriveType& type, int64_t size) 
   return "";
 }
 
-std::string capacity_note(Host& host, const DriveType& type) {
+std::string capacity_note(DriveHost& host, const DriveType& type) {
   MediumFacts medium;
   if (!host.medium(kDriveA, &medium).ok() || !medium.medium_root) return "";
   const int64_t total = medium.total_bytes;

@@ -9,7 +9,7 @@ namespace {
 
 std::string on_a(int n, const char* extension) { return "A:\\" + section_file(n, extension); }
 
-bool read_record(Host& host, int n, JobRecord* record) {
+bool read_record(DriveHost& host, int n, JobRecord* record) {
   Files files(host);
   bool present = false;
   return read_job_record(host, files, on_a(n, "JOB"), &present, record).ok() && present && record->this_section == n;
@@ -17,7 +17,7 @@ bool read_record(Host& host, int n, JobRecord* record) {
 
 }  // namespace
 
-DisketteContent diskette_content(Host& host, int section) {
+DisketteContent diskette_content(DriveHost& host, int section) {
   DisketteContent content;
   if (section >= 1 && section <= kMostSections && read_record(host, section, &content.record)) {
     content.has_section = true;
@@ -31,7 +31,7 @@ DisketteContent diskette_content(Host& host, int section) {
   return content;
 }
 
-Status check_section_on_a(Host& host, const JobRecord& job, int n) {
+Status check_section_on_a(DriveHost& host, const JobRecord& job, int n) {
   const SectionEntry& section = job.sections.at(static_cast<size_t>(n - 1));
   bool present = false;
   int64_t size = 0;

@@ -74,7 +74,7 @@ std::string section_sizes(const std::vector<int64_t>& sizes) {
 
 class Divide {
  public:
-  Divide(Host& host, Operator& op, const char* procedure, const FileToDivide& file)
+  Divide(DriveHost& host, Operator& op, const char* procedure, const FileToDivide& file)
       : host_(host), op_(op), procedure_(procedure), file_(file), type_(drive_type(file.drive_type)), files_(host) {}
 
   int run();
@@ -114,7 +114,7 @@ class Divide {
     return [this, what, total](int64_t done) { op_.output.progress(what, done, total); };
   }
 
-  Host& host_;
+  DriveHost& host_;
   Operator& op_;
   const char* procedure_;
   FileToDivide file_;
@@ -528,7 +528,7 @@ int Divide::run() {
   return kDone;
 }
 
-int divide_with(Host& host, Operator& op, const char* procedure, const Status& parsed, const FileToDivide& file,
+int divide_with(DriveHost& host, Operator& op, const char* procedure, const Status& parsed, const FileToDivide& file,
                 std::string_view argument) {
   if (!parsed.ok()) return refuse_argument(op, procedure, argument, parsed.why());
   // The file is the one section-split opens, whose command line is in
@@ -540,23 +540,23 @@ int divide_with(Host& host, Operator& op, const char* procedure, const Status& p
 
 }  // namespace
 
-int divide_file(Host& host, Operator& op, const char* procedure, const FileToDivide& file) {
+int divide_file(DriveHost& host, Operator& op, const char* procedure, const FileToDivide& file) {
   return divide_with(host, op, procedure, Status(), file, "");
 }
 
-int sysdv3(Host& host, Operator& op, std::string_view argument) {
+int sysdv3(DriveHost& host, Operator& op, std::string_view argument) {
   FileToDivide file;
   Status parsed = parse_name_argument(argument, 1, &file);
   return divide_with(host, op, "SYSDV3", parsed, file, argument);
 }
 
-int sysdv5(Host& host, Operator& op, std::string_view argument) {
+int sysdv5(DriveHost& host, Operator& op, std::string_view argument) {
   FileToDivide file;
   Status parsed = parse_name_argument(argument, 4, &file);
   return divide_with(host, op, "SYSDV5", parsed, file, argument);
 }
 
-int sysdv2(Host& host, Operator& op, std::string_view argument) {
+int sysdv2(DriveHost& host, Operator& op, std::string_view argument) {
   FileToDivide file;
   Status parsed = parse_path_argument(argument, &file);
   return divide_with(host, op, "SYSDV2", parsed, file, argument);

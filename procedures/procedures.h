@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "procedures/host.h"
+#include "procedures/drive_host.h"
 #include "procedures/operator.h"
 
 namespace procedures {
@@ -17,7 +17,7 @@ constexpr int kDone = 0;
 constexpr int kRefused = 1;
 constexpr int kStopped = 4;
 
-using Procedure = int (*)(Host& host, Operator& op, std::string_view argument);
+using Procedure = int (*)(DriveHost& host, Operator& op, std::string_view argument);
 
 // Says on standard error why the procedure ends ("SYSCB2: ..."); returns
 // `status`.
@@ -31,22 +31,22 @@ int refuse_argument(Operator& op, const char* procedure, std::string_view argume
 Procedure find_built_in(std::string_view name);
 
 // The procedures themselves (divide.cc, listing.cc, combine.cc).
-int sysdv2(Host& host, Operator& op, std::string_view argument);
-int sysdv3(Host& host, Operator& op, std::string_view argument);
-int sysdv5(Host& host, Operator& op, std::string_view argument);
-int dir3(Host& host, Operator& op, std::string_view argument);
-int syscb2(Host& host, Operator& op, std::string_view argument);
+int sysdv2(DriveHost& host, Operator& op, std::string_view argument);
+int sysdv3(DriveHost& host, Operator& op, std::string_view argument);
+int sysdv5(DriveHost& host, Operator& op, std::string_view argument);
+int dir3(DriveHost& host, Operator& op, std::string_view argument);
+int syscb2(DriveHost& host, Operator& op, std::string_view argument);
 // SYSCB2 as a rebuild runs it, join after join onto one file in one
 // process: `checked` is what the joins before it read back of the file,
 // and this join adds what it reads back (procedures/checked_to_file.h).
 class CheckedToFile;
-int syscb2(Host& host, Operator& op, std::string_view argument, CheckedToFile* checked);
+int syscb2(DriveHost& host, Operator& op, std::string_view argument, CheckedToFile* checked);
 
 // The divide of SYSDV2, SYSDV3 and SYSDV5 for a file that a tool names
 // itself: its DOS path, the name its job record keeps (any name of the
 // operator's file system), the drive type and the sections to write. Its
 // messages begin with `procedure`.
 struct FileToDivide;
-int divide_file(Host& host, Operator& op, const char* procedure, const FileToDivide& file);
+int divide_file(DriveHost& host, Operator& op, const char* procedure, const FileToDivide& file);
 
 }  // namespace procedures

@@ -6,7 +6,7 @@
 
 namespace procedures {
 
-Status examine_foreign(Host& host, const std::string& dos_path, int64_t most, bool* present, int64_t* size) {
+Status examine_foreign(DriveHost& host, const std::string& dos_path, int64_t most, bool* present, int64_t* size) {
   *present = false;
   FileFacts facts;
   if (fw::FsStatus status = host.entry(dos_path, &facts); !status.ok()) {
@@ -25,7 +25,7 @@ Status examine_foreign(Host& host, const std::string& dos_path, int64_t most, bo
   return {};
 }
 
-Status read_job_record(Host& host, Files& files, const std::string& dos_path, bool* present, JobRecord* job) {
+Status read_job_record(DriveHost& host, Files& files, const std::string& dos_path, bool* present, JobRecord* job) {
   int64_t size = 0;
   if (Status examined = examine_foreign(host, dos_path, kLargestJobRecord, present, &size); !examined.ok() || !*present)
     return examined;
@@ -35,7 +35,7 @@ Status read_job_record(Host& host, Files& files, const std::string& dos_path, bo
   return {};
 }
 
-Status read_checksum_file(Host& host, Files& files, const std::string& dos_path, bool* present, std::string* hex,
+Status read_checksum_file(DriveHost& host, Files& files, const std::string& dos_path, bool* present, std::string* hex,
                           std::string* listed_name) {
   int64_t size = 0;
   if (Status examined = examine_foreign(host, dos_path, kLargestChecksumFile, present, &size);
@@ -51,7 +51,7 @@ bool same_job(const JobRecord& a, const JobRecord& b) {
   return a.file_name == b.file_name && a.size == b.size && a.checksum == b.checksum && a.sections == b.sections;
 }
 
-std::string what_diskette_holds(Host& host, const JobRecord* expected) {
+std::string what_diskette_holds(DriveHost& host, const JobRecord* expected) {
   Files files(host);
   const std::string drive = std::string(kDriveA) + "\\";
   const JobRecord* other = nullptr;
