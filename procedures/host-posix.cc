@@ -203,21 +203,18 @@ class PosixHost : public Host {
     return fw::FsStatus::success();
   }
 
+  // The calls by DOS path are those by host path, on the path the drive
+  // map leads to.
   fw::FsStatus facts(std::string_view dos_path, FileFacts* facts) override {
-    struct stat info;
-    fw::FsStatus status = stat_of(dos_path, &info);
-    if (!status.ok()) return status;
-    *facts = facts_of(info);
-    return fw::FsStatus::success();
+    std::string path;
+    if (fw::FsStatus status = host_path(dos_path, &path); !status.ok()) return status;
+    return path_facts(path, facts);
   }
 
   fw::FsStatus entry(std::string_view dos_path, FileFacts* facts) override {
     std::string path;
-    struct stat info;
     if (fw::FsStatus status = host_path(dos_path, &path); !status.ok()) return status;
-    if (lstat(path.c_str(), &info) != 0) return from_errno();
-    *facts = facts_of(info);
-    return fw::FsStatus::success();
+    return path_entry(path, facts);
   }
 
   fw::FsStatus open_foreign(std::string_view dos_path, int* handle) override {
@@ -245,9 +242,8 @@ class PosixHost : public Host {
 
   fw::FsStatus remove(std::string_view dos_path) override {
     std::string path;
-    fw::FsStatus status = host_path(dos_path, &path);
-    if (status.ok() && unlink(path.c_str()) != 0) return from_errno();
-    return status;
+    if (fw::FsStatus status = host_path(dos_path, &path); !status.ok()) return status;
+    return remove_path(path);
   }
 
   fw::FsStatus rename(std::string_view from, std::string_view to) override {
@@ -505,13 +501,6 @@ class PosixHost : public Host {
   bool interrupted() override { return fw::process_signals::pending() != 0; }
 
  private:
-  fw::FsStatus stat_of(std::string_view dos_path, struct stat* info) {
-    std::string path;
-    if (fw::FsStatus status = host_path(dos_path, &path); !status.ok()) return status;
-    if (stat(path.c_str(), info) != 0) return from_errno();
-    return fw::FsStatus::success();
-  }
-
   fw::DriveMap drives_;
   std::unique_ptr<fw::FileSystem> file_system_;
   std::string own_procedures_;
