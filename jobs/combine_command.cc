@@ -322,7 +322,7 @@ int Rebuild::join(int n) {
                                    "; run the same command again to go on");
     session_.note("SYSCB2 " + argument);
     Said said = run_quietly(session_.host(), "\n", [&](procedures::Host& host, procedures::Operator& op) {
-      return procedures::syscb2(host, op, argument, &checked_);
+      return procedures::join_section_file(host, op, argument, &checked_);
     });
     for (const std::string& line : said.lines) {
       std::string shown = replaced(line, kStandIn, shown_);

@@ -9,13 +9,13 @@ ListingScan::ListingScan() {
   dvparm_.record_types.push_back(
       {{}, 0, [this](fw::Run& run, const char* record) {
          using namespace parameter_record::combine;
-         run.take_in_character(record, kFromName.position, kFromName.length, parameter_1_);
-         run.take_in_character(record, kFromExtension.position, kFromExtension.length, parameter_2_);
-         run.take_in_character(record, kLowerBound.position, kLowerBound.length, parameter_3_);
-         run.take_in_character(record, kUpperBound.position, kUpperBound.length, parameter_4_);
-         run.take_in_character(record, kToName.position, kToName.length, parameter_5_);
-         run.take_in_character(record, kToExtension.position, kToExtension.length, parameter_6_);
-         run.take_in_character(record, kThirdNumber.position, kThirdNumber.length, parameter_7_);
+         run.take_in_character(record, kFromName.position, kFromName.length, from_name_);
+         run.take_in_character(record, kFromExtension.position, kFromExtension.length, from_extension_);
+         run.take_in_character(record, kLowerBound.position, kLowerBound.length, lower_bound_);
+         run.take_in_character(record, kUpperBound.position, kUpperBound.length, upper_bound_);
+         run.take_in_character(record, kToName.position, kToName.length, to_name_);
+         run.take_in_character(record, kToExtension.position, kToExtension.length, to_extension_);
+         run.take_in_character(record, kThirdNumber.position, kThirdNumber.length, third_number_);
        }});
 }
 

@@ -627,9 +627,11 @@ int Join::run() {
 
 }  // namespace
 
-int syscb2(DriveHost& host, Operator& op, std::string_view argument) { return syscb2(host, op, argument, nullptr); }
+int join_section_file(DriveHost& host, Operator& op, std::string_view argument) {
+  return join_section_file(host, op, argument, nullptr);
+}
 
-int syscb2(DriveHost& host, Operator& op, std::string_view argument, CheckedToFile* checked) {
+int join_section_file(DriveHost& host, Operator& op, std::string_view argument, CheckedToFile* checked) {
   FilesToJoin names;
   if (Status parsed = parse_combine_argument(argument, &names); !parsed.ok())
     return refuse_argument(op, kProcedure, argument, parsed.why());

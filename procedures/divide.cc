@@ -544,19 +544,19 @@ int divide_file(DriveHost& host, Operator& op, const char* procedure, const File
   return divide_with(host, op, procedure, Status(), file, "");
 }
 
-int sysdv3(DriveHost& host, Operator& op, std::string_view argument) {
+int divide_on_drive_type_1(DriveHost& host, Operator& op, std::string_view argument) {
   FileToDivide file;
   Status parsed = parse_name_argument(argument, 1, &file);
   return divide_with(host, op, "SYSDV3", parsed, file, argument);
 }
 
-int sysdv5(DriveHost& host, Operator& op, std::string_view argument) {
+int divide_on_drive_type_4(DriveHost& host, Operator& op, std::string_view argument) {
   FileToDivide file;
   Status parsed = parse_name_argument(argument, 4, &file);
   return divide_with(host, op, "SYSDV5", parsed, file, argument);
 }
 
-int sysdv2(DriveHost& host, Operator& op, std::string_view argument) {
+int divide_at_path(DriveHost& host, Operator& op, std::string_view argument) {
   FileToDivide file;
   Status parsed = parse_path_argument(argument, &file);
   return divide_with(host, op, "SYSDV2", parsed, file, argument);

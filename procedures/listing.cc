@@ -59,7 +59,7 @@ std::string entry_line(const std::string& name, int64_t size, time_t modified) {
 
 }  // namespace
 
-int dir3(DriveHost& host, Operator& op, std::string_view argument) {
+int list_file_size(DriveHost& host, Operator& op, std::string_view argument) {
   std::string name;
   if (Status parsed = parse_listing_argument(argument, &name); !parsed.ok())
     return refuse_argument(op, kProcedure, argument, parsed.why());

@@ -30,17 +30,20 @@ int refuse_argument(Operator& op, const char* procedure, std::string_view argume
 // The built-in procedure of that name (blind to case), or nullptr.
 Procedure find_built_in(std::string_view name);
 
-// The procedures themselves (divide.cc, listing.cc, combine.cc).
-int sysdv2(DriveHost& host, Operator& op, std::string_view argument);
-int sysdv3(DriveHost& host, Operator& op, std::string_view argument);
-int sysdv5(DriveHost& host, Operator& op, std::string_view argument);
-int dir3(DriveHost& host, Operator& op, std::string_view argument);
-int syscb2(DriveHost& host, Operator& op, std::string_view argument);
-// SYSCB2 as a rebuild runs it, join after join onto one file in one
+// The procedures themselves, under their command words: SYSDV2, SYSDV3
+// and SYSDV5 divide (divide.cc) a file named with its path, or by name for
+// drive type 1 or 4; DIR3 lists the size of a file (listing.cc); SYSCB2
+// joins a section file onto the file being rebuilt (combine.cc).
+int divide_at_path(DriveHost& host, Operator& op, std::string_view argument);
+int divide_on_drive_type_1(DriveHost& host, Operator& op, std::string_view argument);
+int divide_on_drive_type_4(DriveHost& host, Operator& op, std::string_view argument);
+int list_file_size(DriveHost& host, Operator& op, std::string_view argument);
+int join_section_file(DriveHost& host, Operator& op, std::string_view argument);
+// The join as a rebuild runs it, join after join onto one file in one
 // process: `checked` is what the joins before it read back of the file,
 // and this join adds what it reads back (procedures/checked_to_file.h).
 class CheckedToFile;
-int syscb2(DriveHost& host, Operator& op, std::string_view argument, CheckedToFile* checked);
+int join_section_file(DriveHost& host, Operator& op, std::string_view argument, CheckedToFile* checked);
 
 // The divide of SYSDV2, SYSDV3 and SYSDV5 for a file that a tool names
 // itself: its DOS path, the name its job record keeps (any name of the
