@@ -10,6 +10,7 @@
 #include "jobs/job_session.h"
 #include "jobs/work_folder.h"
 #include "layouts/parameter_record.h"
+#include "procedures/arguments.h"
 #include "procedures/checked_to_file.h"
 #include "procedures/checksum.h"
 #include "procedures/diskette.h"
@@ -315,6 +316,8 @@ int Rebuild::final_check() {
 }
 
 int Rebuild::join(int n) {
+  const procedures::FilesToJoin files{section_file(n), kStandIn};
+  // As a command file would call it, for --verbose.
   const std::string argument = "INFILE1=" + section_file(n) + ",INFILE2=" + kStandInArgument;
   for (bool again = false;; again = true) {
     if (round_.diskette(n, again) == DisketteRound::Found::kStopped)
@@ -322,7 +325,7 @@ int Rebuild::join(int n) {
                                    "; run the same command again to go on");
     session_.note("SYSCB2 " + argument);
     Said said = run_quietly(session_.host(), "\n", [&](procedures::Host& host, procedures::Operator& op) {
-      return procedures::join_section_file(host, op, argument, &checked_);
+      return procedures::join_files(host, op, files, &checked_);
     });
     for (const std::string& line : said.lines) {
       std::string shown = replaced(line, kStandIn, shown_);

@@ -635,7 +635,11 @@ int join_section_file(DriveHost& host, Operator& op, std::string_view argument, 
   FilesToJoin names;
   if (Status parsed = parse_combine_argument(argument, &names); !parsed.ok())
     return refuse_argument(op, kProcedure, argument, parsed.why());
-  return Join(host, op, names, checked).run();
+  return join_files(host, op, names, checked);
+}
+
+int join_files(DriveHost& host, Operator& op, const FilesToJoin& files, CheckedToFile* checked) {
+  return Join(host, op, files, checked).run();
 }
 
 }  // namespace procedures

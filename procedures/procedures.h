@@ -44,6 +44,10 @@ int join_section_file(DriveHost& host, Operator& op, std::string_view argument);
 // and this join adds what it reads back (procedures/checked_to_file.h).
 class CheckedToFile;
 int join_section_file(DriveHost& host, Operator& op, std::string_view argument, CheckedToFile* checked);
+// The same join for files that a tool names itself (DOS names, as the
+// argument's assignments give them once parsed), without an argument.
+struct FilesToJoin;
+int join_files(DriveHost& host, Operator& op, const FilesToJoin& files, CheckedToFile* checked);
 
 // The divide of SYSDV2, SYSDV3 and SYSDV5 for a file that a tool names
 // itself: its DOS path, the name its job record keeps (any name of the
