@@ -11,7 +11,7 @@ declare -gA _diskette_sections_options=(
   [section-join]="--help --version"
   [listing-scan]="--help --version"
   [run-command-file]="--help --version"
-  [divide-job]="--help --version --drive-type= --diskette= --verbose"
+  [divide-job]="--help --version --drive-type= --recovery= --diskette= --verbose"
   [combine-job]="--help --version --rebuild --check --to= --verbose"
 )
 # The files a command binds on its command line (NAME=VALUE).

@@ -71,9 +71,18 @@ std::string parse_divide_options(const std::vector<std::string>& arguments, Divi
     } else if (!options_end && option_value(argument, "drive-type", &value)) {
       if (!small_number(value, 1, 4, &options->drive_type))
         return "INVALID FLOPPY DRIVE TYPE SELECTED: --drive-type is 1, 2, 3 or 4, not \"" + value + "\"";
+    } else if (!options_end && option_value(argument, "diskette", &value) && !value.empty() &&
+               (value[0] == 'R' || value[0] == 'r')) {
+      options->only_section = 0;
+      if (!small_number(value.substr(1), 1, 3, &options->only_recovery))
+        return "--diskette=Rr names recovery diskette r, R1 to R3, not \"" + value + "\"";
     } else if (!options_end && option_value(argument, "diskette", &value)) {
+      options->only_recovery = 0;
       if (!small_number(value, 1, 6, &options->only_section))
         return "--diskette is the number of a section, 1 to 6, not \"" + value + "\"";
+    } else if (!options_end && option_value(argument, "recovery", &value)) {
+      if (!small_number(value, 1, 3, &options->recovery))
+        return "--recovery is the number of recovery diskettes, 1 to 3, not \"" + value + "\"";
     } else if (!options_end && argument == "--verbose") {
       options->verbose = true;
     } else if (!options_end && argument.size() > 1 && argument[0] == '-') {
@@ -88,6 +97,12 @@ std::string parse_divide_options(const std::vector<std::string>& arguments, Divi
     }
   }
   if (!has_file) return "FROM FILENAME CANNOT BE BLANK: name the FILE to divide";
+  // A recovery diskette's record names the job's count of them: it is
+  // written again only with the count it was divided with.
+  if (options->only_recovery > options->recovery)
+    return "--diskette=R" + std::to_string(options->only_recovery) +
+           (options->recovery == 0 ? " is a recovery diskette: give the --recovery=M that the file was divided with"
+                                   : " is beyond --recovery=" + std::to_string(options->recovery));
   return "";
 }
 

@@ -14,6 +14,9 @@ struct DivideOptions {
   int drive_type = 2;    // 1 to 4 as on the divide screen; 2 the 3.5-inch 1.44 MB diskette
   int only_section = 0;  // --diskette=N: section N alone
   bool verbose = false;
+
+  int recovery = 0;       // --recovery=M: M recovery diskettes after the sections
+  int only_recovery = 0;  // --diskette=Rr: recovery diskette r alone (only_section 0 then)
 };
 
 struct CombineOptions {
