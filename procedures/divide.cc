@@ -192,6 +192,9 @@ Status Divide::check_file_to_divide(int64_t* size) {
   return {};
 }
 
+// A recovery block is as long as the longest section and its job record
+// keeps within the same room as a section's: a file whose sections fit
+// fits with its recovery diskettes.
 Status Divide::check_sections_fit(int64_t size) {
   const std::vector<int64_t> sizes = planned_sections(size);
   const SectionRoom room = section_room(host_, type_);
