@@ -8,6 +8,7 @@
 
 #include "framework/console/visible_text.h"
 #include "jobs/job_session.h"
+#include "jobs/recovery_check.h"
 #include "jobs/work_folder.h"
 #include "procedures/checked_to_file.h"
 #include "procedures/diskette.h"
@@ -131,6 +132,7 @@ class DisketteRound {
   }
 
   const JobRecord& job() const { return job_; }
+  int in_drive() const { return in_drive_; }
   int count() const { return static_cast<int>(job_.sections.size()); }
 
  private:
@@ -147,6 +149,7 @@ int stopped(JobSession& session, const std::string& what) {
 int check(JobSession& session) {
   DisketteRound round(session);
   if (!round.first_diskette()) return stopped(session, "no diskette was checked");
+  if (round.job().recovery_count > 0) return check_with_recovery(session, round.job(), round.in_drive());
   std::vector<int> damaged;
   for (int n = 1; n <= round.count(); ++n) {
     DisketteRound::Found found = round.diskette(n, false, true);

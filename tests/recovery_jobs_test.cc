@@ -106,6 +106,14 @@ TEST(RecoveryJobs, RecoveryDiskettesFollowTheSectionsAndAreKeptOrWrittenAgainAlo
   e2e::Result rebuilt = d.run("combine-job", {"--rebuild"}, "there");
   EXPECT_EQ(rebuilt.status, 0) << rebuilt.out << rebuilt.err;
   EXPECT_TRUE(d.s.read("there/BIG.DAT") == original);
+
+  // The check with diskette 2 said lost: the file can be rebuilt all the same.
+  e2e::Result check = e2e::run("combine-job", {"--check"}, d.s.path("there"), "\nL\n\n\n\n", d.env());
+  EXPECT_EQ(check.status, 1) << check.out << check.err;
+  EXPECT_TRUE(contains(check.err, "diskette 2 of 3 (FILSEC2.DAT of BIG.DAT): missing (lost)")) << check.err;
+  EXPECT_TRUE(contains(check.out, "recovery diskette 2 of 2 (FILREC2.DAT of BIG.DAT): whole")) << check.out;
+  EXPECT_TRUE(contains(check.out, "BIG.DAT can be rebuilt: diskette 2 from one of recovery diskettes 1, 2"))
+      << check.out;
   EXPECT_TRUE(fs::is_empty(d.s.path("tmp"))) << "a private folder stays behind";
 }
 
