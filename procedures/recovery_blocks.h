@@ -1,10 +1,12 @@
 // The recovery blocks of a divide, made beside the section files in the
 // current directory before any diskette is written: FILREC1.DAT to
-// FILRECm.DAT, each as long as the longest section, coded a stripe at a
-// time (procedures/recovery_code.h) so that what is held in memory is the
-// same for any size of section.
+// FILRECm.DAT, each as long as the longest section; and the rebuild of
+// lost sections from the others and recovery blocks. Both are coded a
+// stripe at a time (procedures/recovery_code.h), so that what is held in
+// memory is the same for any size of section.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "procedures/files.h"
@@ -22,5 +24,26 @@ namespace procedures {
 // the caller to remove or overwrite.
 Status make_recovery_blocks(Host& host, const std::vector<SectionEntry>& sections, int count,
                             std::vector<SectionEntry>* blocks, const Progress& progress = {});
+
+// A block at hand for a rebuild: block 0 to k-1 the job's sections, k to
+// k+M-1 its recovery blocks, in the file at `dos_path` (a private copy,
+// already checked or not), which must be of `expected` size and checksum.
+struct BlockAtHand {
+  int block = 0;
+  std::string dos_path;
+  SectionEntry expected;
+};
+
+// Rebuilds the job's sections `lost` (1-based) into the files `outputs`
+// (created, one for each), from the blocks at hand: at least as many
+// recovery blocks as sections lost, and the sections not lost. Every block
+// read is checked against what it is expected to be, and every rebuilt
+// section, cut back to its recorded size, against its recorded checksum:
+// fails, saying which, when one differs, so that no rebuilt section that
+// is not the divided one is ever taken for it. An output already written
+// is left for the caller to remove.
+Status rebuild_sections(Host& host, const JobRecord& job, const std::vector<BlockAtHand>& at_hand,
+                        const std::vector<int>& lost, const std::vector<std::string>& outputs,
+                        const Progress& progress = {});
 
 }  // namespace procedures
