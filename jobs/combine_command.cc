@@ -11,6 +11,7 @@
 #include "jobs/recovery_check.h"
 #include "jobs/work_folder.h"
 #include "procedures/checked_to_file.h"
+#include "procedures/checksum.h"
 #include "procedures/diskette.h"
 #include "procedures/diskette_contents.h"
 #include "procedures/files.h"
@@ -48,6 +49,27 @@ std::string diskette_named(const JobRecord& job, int n) {
          " of " + fw::visible_text(job.file_name) + ")";
 }
 
+// The command that writes diskette n of the job again, from the divided
+// file, as the operator types it (the name quoted when a shell would split it).
+std::string remake_command(const JobRecord& job, int n) {
+  std::string name = fw::visible_text(job.file_name);
+  if (name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789._-+,:@%/") !=
+      std::string::npos) {
+    for (size_t at = 0; (at = name.find('\'', at)) != std::string::npos; at += 4) name.replace(at, 1, "'\\''");
+    name = "'" + name + "'";
+  }
+  return "divide-job --diskette=" + std::to_string(n) + " " + name;
+}
+
+// "remake it on the machine that holds BIG.DAT with: divide-job --diskette=2 BIG.DAT"
+std::string how_to_remake(const JobRecord& job, const std::vector<int>& diskettes) {
+  std::string commands;
+  for (size_t i = 0; i < diskettes.size(); ++i)
+    commands += (i == 0 ? "" : i + 1 == diskettes.size() ? " and " : ", ") + remake_command(job, diskettes[i]);
+  return std::string(diskettes.size() == 1 ? "remake it" : "remake them") + " on the machine that holds " +
+         fw::visible_text(job.file_name) + " with: " + commands;
+}
+
 // What a procedure said, captured: the job says it in its own words.
 struct Said {
   int status = 0;
@@ -66,7 +88,8 @@ std::vector<std::string> lines_of(const std::string& text) {
 }
 
 // Runs a procedure with `answers` as the operator's input and its output
-// kept, so that its prompts (already answered by the job) never show. Its
+// kept, its prompts (already answered by the job, which asks in its own
+// words) left out, so that they never show, not even with its failure. Its
 // lines are kept in memory: nothing is opened that could fail, and the
 // input ends after the answers, so an unexpected prompt reads no further.
 Said run_quietly(procedures::Host& host, const std::string& answers,
@@ -75,6 +98,7 @@ Said run_quietly(procedures::Host& host, const std::string& answers,
   std::string out, err;
   procedures::OperatorInput input(-1, answers);
   procedures::OperatorOutput output(&out, &err);
+  output.hide_prompts();
   procedures::Operator op{input, output};
   said.status = procedure(host, op);
   said.lines = lines_of(out);
@@ -134,6 +158,8 @@ class DisketteRound {
   const JobRecord& job() const { return job_; }
   int in_drive() const { return in_drive_; }
   int count() const { return static_cast<int>(job_.sections.size()); }
+  // Diskette n, just taken, is still in the drive: the next ask for it takes it.
+  void still_in(int n) { in_drive_ = n; }
 
  private:
   JobSession& session_;
@@ -176,7 +202,7 @@ int check(JobSession& session) {
     which += (i == 0 ? "" : i + 1 == damaged.size() ? " and " : ", ") + std::to_string(damaged[i]);
   session.op().output.complain((damaged.size() == 1 ? "diskette " : "diskettes ") + which + " of " +
                                std::to_string(round.count()) + " of " + file + (damaged.size() == 1 ? " is" : " are") +
-                               " not whole");
+                               " not whole; " + how_to_remake(round.job(), damaged));
   return procedures::kRefused;
 }
 
@@ -195,7 +221,18 @@ class Rebuild {
   // The same, where bytes short of the next whole section may follow
   // (*beyond of them).
   Status sections_held(int* held, int64_t* beyond);
+  // True when the to-file is the job's divided file, every byte.
+  bool holds_divided_file();
+  // The to-file holds `held` sections and then `beyond` bytes, fewer than
+  // the next section: cut back to the sections once those bytes are found
+  // to be the first of the next one, as its diskette holds it; refused,
+  // untouched, when they are not.
+  int cut_back_cut_off_join(int held, int64_t beyond);
   int join(int n);
+  // After the join of the last section, which ended with `status`: whether
+  // the section was joined. The file is then cut to its size, no longer
+  // whole sections.
+  bool last_joined(int status);
   int final_check();
 
   JobSession& session_;
@@ -297,7 +334,7 @@ int Rebuild::join(int n) {
     if (session_.host().interrupted()) return stopped(session_, "diskette " + std::to_string(n) + " was not joined");
     int held = -1;
     if (Status examined = sections_held(&held); !examined.ok()) return stopped(session_, examined.why());
-    if (held == n || (n == round_.count() && held < 0)) {
+    if (held == n || (n == round_.count() && last_joined(said.status))) {
       if (n < round_.count())
         session_.say(section_file(n) + " joined onto " + shown_ + " (section " + std::to_string(n) + " of " +
                      std::to_string(round_.count()) + ")");
@@ -305,7 +342,76 @@ int Rebuild::join(int n) {
     }
     if (held != n - 1) return stopped(session_, shown_ + " no longer holds " + first_sections(n - 1, round_.count()));
     session_.op().output.complain(section_file(n) + " was not joined; insert another copy of diskette " +
-                                  std::to_string(n) + ", or stop with S");
+                                  std::to_string(n) + ", or stop with S and " + how_to_remake(round_.job(), {n}));
+  }
+}
+
+bool Rebuild::last_joined(int status) {
+  if (status == procedures::kDone) return true;
+  // The last section went on, then what the join found of the file failed
+  // it: the final check says what differs.
+  int64_t before = 0;
+  for (int i = 0; i + 1 < round_.count(); ++i) before += round_.job().sections[static_cast<size_t>(i)].size;
+  procedures::Files files(session_.host());
+  int64_t size = 0;
+  bool there = false;
+  return files.find(kStandIn, &there, &size).ok() && there && size != before;
+}
+
+bool Rebuild::holds_divided_file() {
+  procedures::Files files(session_.host());
+  const JobRecord& job = round_.job();
+  int64_t size = 0;
+  bool there = false;
+  std::string hex;
+  return files.find(kStandIn, &there, &size).ok() && there && size == job.size &&
+         files.checksum(kStandIn, &hex, &size).ok() && size == job.size && hex == job.checksum;
+}
+
+int Rebuild::cut_back_cut_off_join(int held, int64_t beyond) {
+  procedures::Files files(session_.host());
+  const JobRecord& job = round_.job();
+  const int n = held + 1;
+  const procedures::SectionEntry& section = job.sections[static_cast<size_t>(n - 1)];
+  int64_t whole = 0;
+  for (int i = 0; i < held; ++i) whole += job.sections[static_cast<size_t>(i)].size;
+  const std::string on_a = "A:\\" + section_file(n);
+  for (bool again = false;; again = true) {
+    if (round_.diskette(n, again) == DisketteRound::Found::kStopped)
+      return stopped(session_, shown_ + " is untouched; run the same command again to go on");
+    // The section is read whole, to be checked against its job record; its
+    // first bytes are summed in the same read.
+    procedures::Sha256 start;
+    std::string hex;
+    int64_t size = 0;
+    Status read = files.checksum_adding(on_a, beyond, &start, &hex, &size);
+    if (session_.host().interrupted()) return stopped(session_, shown_ + " is untouched");
+    if (read.ok() && size == section.size && hex == section.checksum) {
+      std::string tail;
+      if (Status held_bytes = files.checksum_range(kStandIn, whole, beyond, &tail); !held_bytes.ok())
+        return stopped(session_, held_bytes.why() + "; " + shown_ + " is untouched");
+      if (tail != start.hex()) {
+        session_.complain(
+            shown_ + " exists and does not hold the first sections of this job (" + fw::visible_text(job.file_name) +
+            "): " +
+            (held == 0 ? "its " + std::to_string(beyond) + " bytes"
+                       : "the " + std::to_string(beyond) + " bytes after " + first_sections(held, round_.count())) +
+            " are not the start of section " + std::to_string(n) +
+            "; it is left untouched; name another file with --to=FILE");
+        return procedures::kRefused;
+      }
+      if (Status cut = files.truncate(kStandIn, whole); !cut.ok()) return stopped(session_, cut.why());
+      session_.say(shown_ + " held " + std::to_string(beyond) + " bytes of a join of section " + std::to_string(n) +
+                   " that was cut off; they are taken off again");
+      round_.still_in(n);
+      return procedures::kDone;
+    }
+    session_.op().output.complain(
+        read.ok() ? on_a + " is damaged or of another job: its checksum differs from the one in its job record"
+                  : read.why());
+    session_.op().output.complain(shown_ + " is untouched until the start of section " + std::to_string(n) +
+                                  " is checked; insert another copy of diskette " + std::to_string(n) +
+                                  ", or stop with S");
   }
 }
 
@@ -322,6 +428,13 @@ int Rebuild::run() {
     session_.complain(shown_ + " is not a file; nothing was joined");
     return procedures::kRefused;
   }
+  // Where a write in place leaves the to-file's times as they were, what
+  // the joins read back of it cannot be told from a file changed since.
+  if (bool moved = false; !host.writes_move_times(folder_of(to_path_), &moved).ok() || !moved) {
+    checked_.distrust();
+    session_.note("a write in place leaves the times of files in " + folder_of(to_path_) +
+                  " as they were: every join checks the sections before it from their bytes");
+  }
   if (!exists) {
     if (fw::FsStatus made = host.create_new(to_path_); !made.ok()) {
       session_.complain("cannot create " + shown_ + ": " + made.text());
@@ -335,6 +448,14 @@ int Rebuild::run() {
     return procedures::kStopped;
   }
   const int count = round_.count();
+  // The to-file is judged by what it holds, before anything of it changes:
+  // the divided file whole first, so that nothing of it is taken for part
+  // of a section.
+  if (exists && holds_divided_file()) {
+    session_.say(shown_ + " already holds the rebuilt file: " + std::to_string(round_.job().size) +
+                 " bytes, checksum matches");
+    return procedures::kDone;
+  }
   int64_t beyond = 0;
   int held = -1;
   if (Status examined = sections_held(&held, &beyond); !examined.ok()) {
@@ -342,35 +463,21 @@ int Rebuild::run() {
     if (created_) (void)session_.host().remove_path(to_path_);
     return procedures::kRefused;
   }
-  // Whole sections of this job and then part of the next one: a join cut
-  // off before it could be undone (the machine stopped). The part goes.
-  if (held > 0 && beyond > 0) {
-    procedures::Files files(session_.host());
-    int64_t whole = 0;
-    for (int n = 0; n < held; ++n) whole += round_.job().sections[static_cast<size_t>(n)].size;
-    if (Status cut = files.truncate(kStandIn, whole); !cut.ok()) return stopped(session_, cut.why());
-    session_.say(shown_ + " held " + std::to_string(beyond) + " bytes of a join of section " +
-                 std::to_string(held + 1) + " that was cut off; they are taken off again");
-  } else if (beyond > 0) {
-    held = -1;
-  }
   if (held < 0) {
-    procedures::Files files(session_.host());
-    std::string hex;
-    int64_t size = 0;
-    if (files.checksum(kStandIn, &hex, &size).ok() && size == round_.job().size && hex == round_.job().checksum) {
-      session_.say(shown_ + " already holds the rebuilt file: " + std::to_string(size) + " bytes, checksum matches");
-      return procedures::kDone;
-    }
     session_.complain(shown_ + " exists and does not hold the first sections of this job (" +
                       fw::visible_text(round_.job().file_name) +
                       "); it is left untouched; name another file with --to=FILE");
     return procedures::kRefused;
   }
   if (held == count) return final_check();  // every section and the padding: the cut back was missed
-  if (held > 0)
+  // Whole sections and then part of the next one, or part of the first: a
+  // join cut off before it could be undone (the machine stopped).
+  if (beyond > 0) {
+    if (int status = cut_back_cut_off_join(held, beyond); status != procedures::kDone) return status;
+  } else if (held > 0) {
     session_.say(shown_ + " already holds " + first_sections(held, count) + " of this job; going on with section " +
                  std::to_string(held + 1));
+  }
   for (int n = held + 1; n <= count; ++n) {
     int status = join(n);
     if (status != procedures::kDone) {
@@ -406,8 +513,30 @@ std::string own_name(const JobRecord& job, std::string* problem) {
   return name;
 }
 
+// The diskette is only read: a to-file on the medium of drive A:, or the
+// same file as one of its names, is refused before anything is joined.
+// Where the host cannot tell, `must_tell` refuses it too.
+bool off_the_diskette(JobSession& session, const std::string& to_path, const std::string& shown, bool must_tell) {
+  bool on = false;
+  if (fw::FsStatus told = session.host().on_medium_of(to_path, "A:", &on); !told.ok()) {
+    if (!must_tell) return true;
+    session.complain("cannot tell whether " + shown + " is on the diskette in drive A: " + told.text() +
+                     "; nothing was joined");
+    return false;
+  }
+  if (on)
+    session.complain(shown + " is on the diskette in drive A: (" + procedures::drive_a_folder(session.host()) +
+                     "), or is the same file as one there; a diskette is only read: name a file elsewhere with "
+                     "--to=FILE; nothing was joined");
+  return !on;
+}
+
 int rebuild(JobSession& session, const std::string& to) {
   const std::string here = absolute(".");
+  // A to-file named on the command line is judged before any diskette is
+  // asked for, the job's own name once diskette 1 tells it; and each again
+  // of the diskette in the drive before the first join.
+  if (!to.empty() && !off_the_diskette(session, absolute(to), to, false)) return procedures::kRefused;
   DisketteRound round(session);
   if (!round.first_diskette()) return stopped(session, "nothing was joined");
   std::string problem;
@@ -417,6 +546,7 @@ int rebuild(JobSession& session, const std::string& to) {
     return procedures::kRefused;
   }
   const std::string to_path = to.empty() ? here + "/" + shown : absolute(to);
+  if (!off_the_diskette(session, to_path, shown, true)) return procedures::kRefused;
   // One rebuild at a time in the to-file's folder, as one join is.
   std::unique_ptr<procedures::FolderHold> hold;
   if (fw::FsStatus held = session.host().hold_host_folder(folder_of(to_path), &hold); !held.ok()) {
@@ -434,7 +564,7 @@ int rebuild(JobSession& session, const std::string& to) {
     session.complain(made.why() + "; nothing was joined");
     return procedures::kRefused;
   }
-  if (Status entered = session.enter(*folder); !entered.ok()) {
+  if (Status entered = session.enter(std::move(folder)); !entered.ok()) {
     session.complain(entered.why());
     return procedures::kStopped;
   }
@@ -458,7 +588,7 @@ int run_combine_command(JobSession& session, const CombineOptions& options) {
     return procedures::kRefused;
   }
   if (options.mode == CombineOptions::Mode::kCheck) return check(session);
-  return rebuild(session, options.to);
+  return session.end(rebuild(session, options.to));
 }
 
 }  // namespace jobs

@@ -6,6 +6,7 @@
 
 #include "framework/console/visible_text.h"
 #include "procedures/arguments.h"
+#include "procedures/diskette.h"
 #include "procedures/diskette_contents.h"
 #include "procedures/job_record.h"
 #include "procedures/procedures.h"
@@ -38,6 +39,11 @@ std::string check_file(procedures::Host& host, const HostFile& file, int64_t* si
     return file.path + " cannot be read: " + opened.text();
   *size = facts.size;
   if (*size > procedures::kLargestDivided) return procedures::too_large_to_divide(file.name, *size);
+  // Before any work folder is made: the drive type's diskettes, or a
+  // larger medium mounted in drive A:, must take every section.
+  if (std::string why = procedures::sections_too_large(host, procedures::drive_type(file.drive_type), *size);
+      !why.empty())
+    return why;
   // The job record keeps the name on a line of its own.
   if (has_control_bytes(file.name))
     return "the name " + fw::visible_text(file.name) +
@@ -70,12 +76,12 @@ int divide_host_file(JobSession& session, const HostFile& file) {
     session.complain(made.why() + "; nothing was divided");
     return procedures::kRefused;
   }
-  if (procedures::Status entered = session.enter(*folder); !entered.ok()) {
+  if (procedures::Status entered = session.enter(std::move(folder)); !entered.ok()) {
     session.complain(entered.why());
     return procedures::kStopped;
   }
-  if (fw::FsStatus linked = session.host().make_link(path, folder->file(kStandIn)); !linked.ok()) {
-    session.complain("cannot link " + path + " into " + folder->path() + ": " + linked.text());
+  if (fw::FsStatus linked = session.host().make_link(path, session.folder().file(kStandIn)); !linked.ok()) {
+    session.complain("cannot link " + path + " into " + session.folder().path() + ": " + linked.text());
     return procedures::kStopped;
   }
   procedures::FileToDivide divided;
@@ -89,6 +95,7 @@ int divide_host_file(JobSession& session, const HostFile& file) {
   session.note(std::string("divide ") + kStandIn + " (" + path + ") as " + file.name + ", drive type " +
                std::to_string(file.drive_type) +
                (file.recovery > 0 ? ", " + count_of(file.recovery, "recovery diskette", "recovery diskettes") : ""));
+  session.name_file(kStandIn, file.name);
   int status = procedures::divide_file(session.host(), session.op(), session.job(), divided);
   if (status != procedures::kDone) {
     if (status == procedures::kStopped)
@@ -118,7 +125,7 @@ int run_divide_command(const DivideOptions& options) {
   file.only_section = options.only_section;
   file.recovery = options.recovery;
   file.only_recovery = options.only_recovery;
-  return divide_host_file(session, file);
+  return session.end(divide_host_file(session, file));
 }
 
 }  // namespace jobs

@@ -131,9 +131,13 @@ int form_divide(int argc, char** argv, bool verbose) {
     return procedures::kRefused;
   }
   file.name = procedures::shown_name(name);
+  // The form's folder holds its request and command files alone.
+  procedures::Status removed = folder->remove();
   folder.reset();
+  if (!removed.ok()) job_says(kDivide.name, removed.why());
   JobSession session(kDivide.name, verbose, form.unread());
-  return divide_host_file(session, file);
+  int status = session.end(divide_host_file(session, file));
+  return status == procedures::kDone && !removed.ok() ? procedures::kRefused : status;
 }
 
 // Leads the DOS name into the private folder, to the operator's file of
@@ -204,16 +208,17 @@ int form_combine(int argc, char** argv, bool verbose) {
   std::string to_path;
   (void)session.host().host_path(to, &to_path);
   to_path = absolute(to_path);
-  if (procedures::Status entered = session.enter(*folder); !entered.ok()) {
+  if (procedures::Status entered = session.enter(std::move(folder)); !entered.ok()) {
     session.complain(entered.why());
-    return procedures::kStopped;
+    return session.end(procedures::kStopped);
   }
+  session.name_file(procedures::shown_name(procedures::in_capitals(to)), name_of(to_path));
   session.note("SYSCB2 INFILE1=" + from + ",INFILE2=" + to);
   int status = procedures::syscb2(session.host(), session.op(), "INFILE1=" + from + ",INFILE2=" + to);
   procedures::FileFacts facts;
   if (made && status != procedures::kDone && session.host().path_facts(to_path, &facts).ok() && facts.size == 0)
     (void)session.host().remove_path(to_path);
-  return status;
+  return session.end(status);
 }
 
 }  // namespace

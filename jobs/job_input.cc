@@ -14,6 +14,7 @@
 
 #include "framework/console/process_signals-posix.h"
 #include "procedures/program_start.h"
+#include "procedures/wrap.h"
 
 namespace jobs {
 
@@ -193,7 +194,11 @@ class HandOver {
 
 }  // namespace
 
-void job_says(const char* job, const std::string& text) { std::fprintf(stderr, "%s: %s\n", job, text.c_str()); }
+void job_says(const char* job, const std::string& text) {
+  const std::string line =
+      procedures::wrap_words(std::string(job) + ": " + text, procedures::terminal_columns(STDERR_FILENO));
+  std::fprintf(stderr, "%s\n", line.c_str());
+}
 
 JobInput::JobInput() : from_terminal_(isatty(STDIN_FILENO) == 1) {
   // A step that ends without reading all it was handed must not end the job

@@ -3,17 +3,19 @@
 #include <unistd.h>
 
 #include "framework/console/process_signals-posix.h"
+#include "procedures/procedures.h"
 #include "procedures/wrap.h"
 
 namespace jobs {
 
 JobSession::JobSession(const char* job, bool verbose, std::string ahead)
-    : job_(job), verbose_(verbose), input_(STDIN_FILENO, std::move(ahead)), op_{input_, output_} {
+    : job_(job), verbose_(verbose), words_(job), input_(STDIN_FILENO, std::move(ahead)), op_{input_, output_} {
   // Ctrl-C, SIGTERM and SIGHUP are noted, not obeyed at once: the step at
   // work gives up at its next block or prompt, and the job ends through its
   // normal path, its private folder going with it.
   fw::process_signals::install();
-  output_.wrap_at(procedures::terminal_columns(STDOUT_FILENO));
+  output_.wrap_at(procedures::terminal_columns(STDOUT_FILENO), procedures::terminal_columns(STDERR_FILENO));
+  output_.reword_with([this](std::string_view line) { return words_(line); });
   host_ = procedures::make_process_host();
 }
 
@@ -21,16 +23,29 @@ JobSession::JobSession(const char* job, bool verbose, std::unique_ptr<procedures
                        std::string* said, std::string* complained)
     : job_(job),
       verbose_(verbose),
+      words_(job),
       input_(-1, std::move(answers)),
       output_(said, complained),
       op_{input_, output_},
-      host_(std::move(host)) {}
+      host_(std::move(host)) {
+  output_.reword_with([this](std::string_view line) { return words_(line); });
+}
 
-procedures::Status JobSession::enter(const WorkFolder& folder) {
-  if (fw::FsStatus entered = host_->go_into(folder.path()); !entered.ok())
-    return procedures::Status::failure("cannot go into " + folder.path() + ": " + entered.text());
-  note("work folder: " + folder.path());
+procedures::Status JobSession::enter(std::unique_ptr<WorkFolder> folder) {
+  folder_ = std::move(folder);
+  if (fw::FsStatus entered = host_->go_into(folder_->path()); !entered.ok())
+    return procedures::Status::failure("cannot go into " + folder_->path() + ": " + entered.text());
+  note("work folder: " + folder_->path());
   return {};
+}
+
+int JobSession::end(int status) {
+  if (!folder_) return status;
+  procedures::Status removed = folder_->remove();
+  folder_.reset();
+  if (removed.ok()) return status;
+  complain(removed.why());
+  return status == procedures::kDone ? procedures::kRefused : status;
 }
 
 }  // namespace jobs

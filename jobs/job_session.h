@@ -2,12 +2,13 @@
 // host with the operator's drives (their folders made absolute) and the
 // private folder as the current directory, where the procedures keep their
 // work files, and the operator on the job's standard input and output with
-// lines broken at the terminal's width.
+// lines in the operator's words, broken at the terminal's width.
 #pragma once
 
 #include <memory>
 #include <string>
 
+#include "jobs/job_words.h"
 #include "jobs/work_folder.h"
 #include "procedures/host.h"
 #include "procedures/operator.h"
@@ -22,10 +23,19 @@ class JobSession {
   // operator's input and what the job says kept in *said and *complained.
   JobSession(const char* job, bool verbose, std::unique_ptr<procedures::Host> host, std::string answers,
              std::string* said, std::string* complained);
+  // The operator's words and streams lead back to this session.
+  JobSession(const JobSession&) = delete;
+  JobSession& operator=(const JobSession&) = delete;
 
-  // Goes into the private folder; a drive given as a relative folder still
-  // leads where the operator meant (Host::go_into).
-  procedures::Status enter(const WorkFolder& folder);
+  // Goes into the private folder, which the session keeps from now on; a
+  // drive given as a relative folder still leads where the operator meant
+  // (Host::go_into).
+  procedures::Status enter(std::unique_ptr<WorkFolder> folder);
+  const WorkFolder& folder() const { return *folder_; }
+  // The job's exit status once its steps ended with `status`: the private
+  // folder goes, and when it cannot, the job says so and does not end as
+  // done (1).
+  int end(int status);
 
   procedures::Host& host() { return *host_; }
   procedures::Operator& op() { return op_; }
@@ -35,6 +45,8 @@ class JobSession {
   // A line of the job's own, on standard output; on standard error for complaints.
   void say(const std::string& line) { output_.say(line); }
   void complain(const std::string& line) { output_.complain(std::string(job_) + ": " + line); }
+  // The procedures' `dos_name` of a file is said as the operator's `own_name`.
+  void name_file(const std::string& dos_name, const std::string& own_name) { words_.name_file(dos_name, own_name); }
   // A line shown only with --verbose.
   void note(const std::string& line) {
     if (verbose_) output_.say(line);
@@ -43,10 +55,12 @@ class JobSession {
  private:
   const char* job_;
   bool verbose_;
+  JobWords words_;
   procedures::OperatorInput input_;
   procedures::OperatorOutput output_;
   procedures::Operator op_;
   std::unique_ptr<procedures::Host> host_;
+  std::unique_ptr<WorkFolder> folder_;  // declared after the host: it goes first
 };
 
 }  // namespace jobs

@@ -135,7 +135,7 @@ TEST(JobSteps, SayWhatTheHostRefusedAndLeaveNothingOfTheirOwn) {
         HostFile file;
         file.path = "/op/BIG.DAT";
         file.name = "BIG.DAT";
-        ran.status = divide_host_file(session, file);
+        ran.status = session.end(divide_host_file(session, file));
       } else {
         CombineOptions options;
         options.mode = CombineOptions::Mode::kRebuild;
@@ -149,6 +149,88 @@ TEST(JobSteps, SayWhatTheHostRefusedAndLeaveNothingOfTheirOwn) {
       EXPECT_TRUE(host.links.empty());
       EXPECT_FALSE(host.memory.files.count("/op/OUT.DAT"));
       EXPECT_EQ(host.memory.files.at("/op/BIG.DAT"), std::string(512, 'b'));
+    }
+  }
+}
+
+// The private folder that cannot be removed at the end is said, with its
+// path, and stays as it is; a job that had done what it was asked does not
+// end as done.
+TEST(JobSteps, SayWhenTheirPrivateFolderCannotBeRemoved) {
+  struct Case {
+    const char* name;
+    bool divide;  // else combine-job --rebuild --to=/op/BIG.DAT, which holds the rebuilt file
+    std::string also_refused;
+    int exit_status;
+  } cases[] = {
+      {"a rebuild that found the file rebuilt", false, "", procedures::kRefused},
+      {"a divide stopped before it began", true, std::string("make_link ") + kFolder + "/DIVIDED.DAT",
+       procedures::kStopped},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<TestHost> owned = operator_host();
+    TestHost& host = *owned;
+    host.refusals[std::string("remove_private_folder ") + kFolder] = fw::status_from_errno(EIO);
+    if (!c.also_refused.empty()) host.refusals[c.also_refused] = fw::status_from_errno(ENOSPC);
+    Ran ran;
+    JobSession session(c.divide ? "divide-job" : "combine-job", false, std::move(owned), "\n", &ran.said,
+                       &ran.complained);
+    if (c.divide) {
+      HostFile file;
+      file.path = "/op/BIG.DAT";
+      file.name = "BIG.DAT";
+      ran.status = session.end(divide_host_file(session, file));
+    } else {
+      CombineOptions options;
+      options.mode = CombineOptions::Mode::kRebuild;
+      options.to = "/op/BIG.DAT";
+      ran.status = run_combine_command(session, options);
+    }
+    EXPECT_EQ(ran.status, c.exit_status);
+    const std::string job = c.divide ? "divide-job" : "combine-job";
+    EXPECT_NE(ran.complained.find(job + ": the work folder " + kFolder +
+                                  " could not be removed: Input/output error; it may still hold copies of the "
+                                  "job's files: remove it yourself"),
+              std::string::npos)
+        << ran.complained;
+    EXPECT_TRUE(host.host_folders.count(kFolder));
+    EXPECT_EQ(host.memory.files.at("/op/BIG.DAT"), std::string(512, 'b'));
+  }
+}
+
+// divide-job refuses a file whose sections its drive type's diskettes
+// cannot take before it makes anything: a larger medium counts only when it
+// is mounted in drive A:, never the disk under an empty drive's folder.
+TEST(JobSteps, RefuseAFileTooLargeForTheDriveTypeBeforeAnyWorkFolder) {
+  constexpr int64_t kOverTypeTwo = 6990849;  // a byte more than six 1.44 MB diskettes take
+  struct {
+    const char* name;
+    bool mounted;  // a medium of 64 MiB mounted in drive A:, else the host's disk under its folder
+    bool refused;
+  } cases[] = {
+      {"the drive empty", false, true},
+      {"a stick in the drive", true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<TestHost> owned = operator_host();
+    TestHost& host = *owned;
+    host.memory.files["/op/BIG.DAT"] = std::string(kOverTypeTwo, 'b');
+    host.drive_a.total_bytes = host.drive_a.free_bytes = 64 << 20;
+    host.drive_a.medium_root = c.mounted;
+    Ran ran;
+    JobSession session("divide-job", false, std::move(owned), "", &ran.said, &ran.complained);
+    HostFile file;
+    file.path = "/op/BIG.DAT";
+    file.name = "BIG.DAT";
+    ran.status = divide_host_file(session, file);
+    const std::string refusal = "divide-job: FILSEC6.DAT would be 1456640 bytes, more than a diskette of drive type 2";
+    EXPECT_EQ(ran.complained.find(refusal) != std::string::npos, c.refused) << ran.complained;
+    if (c.refused) {
+      EXPECT_EQ(ran.status, procedures::kRefused);
+      EXPECT_TRUE(host.started.empty()) << "section-split ran";
+      EXPECT_EQ(host.current_folder, "") << "a work folder was made and entered";
     }
   }
 }

@@ -30,6 +30,13 @@ procedures::Status WorkFolder::make(procedures::Host& host, const std::vector<st
                                      " bytes): " + tried + "; set TMPDIR to a folder with room");
 }
 
+procedures::Status WorkFolder::remove() {
+  if (fw::FsStatus removed = folder_->remove(); !removed.ok())
+    return procedures::Status::failure("the work folder " + path() + " could not be removed: " + removed.text() +
+                                       "; it may still hold copies of the job's files: remove it yourself");
+  return {};
+}
+
 std::string folder_of(const std::string& path) {
   size_t slash = path.find_last_of('/');
   if (slash == std::string::npos) return ".";

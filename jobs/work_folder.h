@@ -23,6 +23,9 @@ class WorkFolder {
                                  std::unique_ptr<WorkFolder>* folder);
 
   const std::string& path() const { return folder_->path(); }
+  // Removes the folder now, with everything in it; fails naming the folder
+  // when something of it stays.
+  procedures::Status remove();
   std::string file(const std::string& name) const { return path() + "/" + name; }
 
  private:

@@ -5,7 +5,7 @@
 namespace procedures {
 
 bool CheckedToFile::vouches_for(const JobRecord& job, const FileFacts& now) const {
-  return known_ && now.regular && now.unchanged_since(facts_) && same_job(job, job_);
+  return trusted_ && known_ && now.regular && now.unchanged_since(facts_) && same_job(job, job_);
 }
 
 int CheckedToFile::whole_sections(int64_t* beyond) const {

@@ -8,7 +8,8 @@
 // identity (device and inode), size, and times of its last change and last
 // status change to the nanosecond. Any write, truncation or replacement of
 // the file since moves one of them, and the file is then checked again
-// from its bytes. The record lives in memory only: a crash loses it, and
+// from its bytes; where the file system leaves the times as they were on
+// such a write, the record is not trusted at all. The record lives in memory only: a crash loses it, and
 // the next run checks from the bytes.
 //
 // The record belongs to the one who joins section after section onto one
@@ -48,8 +49,13 @@ class CheckedToFile {
   // kWholeFile it was read whole and is the divided file.
   void checked(const JobRecord& job, const FileFacts& facts, Extent extent = kSections);
   void forget() { known_ = false; }
+  // Where the file system does not move a file's times on a write in place
+  // (Host::writes_move_times), the times tell nothing: the record then
+  // vouches for nothing, and every held section is checked from its bytes.
+  void distrust() { trusted_ = false; }
 
  private:
+  bool trusted_ = true;
   bool known_ = false;
   bool whole_file_ = false;
   JobRecord job_;

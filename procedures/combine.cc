@@ -3,10 +3,11 @@
 // its checksum file's), in its place (the job record and what the to-file
 // holds), and after the last one compare the rebuilt file with the divided
 // one. The section is read from its diskette once: copied into a private
-// file beside the to-file while its checksum is taken, and section-join
-// joins that copy, so that the bytes joined are the bytes checked. A join
-// that does not give exactly the expected to-file is undone to the bytes
-// the to-file had.
+// file made new beside the to-file while its checksum is taken, and
+// section-join joins that copy, so that the bytes joined are the bytes
+// checked. The to-file is judged by its bytes before anything changes it,
+// and is never on the diskette. A join that does not give exactly the
+// expected to-file is undone to the bytes the to-file had.
 //
 // What a join has read back of the to-file and found right (the sections
 // it holds, the records joined) it keeps in a record of what was checked
@@ -106,14 +107,26 @@ class Join {
   // Waits until the diskette holding the from-file is in drive A:; false
   // when the operator stops or the input ends.
   bool wait_for_diskette();
+  // Fails when the to-file is on the medium of drive A: or the same file as
+  // one there; *told is false when the host could not tell.
+  Status to_file_off_diskette(bool* told);
   Status read_companions();
   bool agreed_without_job_record();
   Status read_to_file_before();
+  // Clears the way for the private copy: fails, changing nothing, when its
+  // name is taken by anything but a copy that a join left.
+  Status make_way_for_copy();
   Status copy_and_check_section();
   // How many of the job's first sections the to-file starts with, and
   // where they end; in held_ when they were read back or vouched for.
   int sections_held(int64_t size, int64_t* end);
-  Status check_order(bool* repaired);
+  // True when the to-file, of `size` bytes, is the job's divided file.
+  bool holds_divided_file(int64_t size);
+  // What the join does with the to-file as it is: join the section, cut
+  // the padding of a finished join off, or nothing, since the file is
+  // rebuilt already; fails, changing nothing, for any other to-file.
+  enum class Order { kJoin, kCutBackPadding, kAlreadyRebuilt };
+  Status check_order(Order* order);
   // Reads back the records joined (their checksum in *hex); held_ then
   // ends after them where it ended before them.
   Status read_back_joined(int64_t before, int64_t adding, std::string* hex);
@@ -173,6 +186,22 @@ bool Join::wait_for_diskette() {
   }
 }
 
+Status Join::to_file_off_diskette(bool* told) {
+  *told = false;
+  std::string to_host;
+  if (Status mapped = files_.host_path(names_.to, &to_host); !mapped.ok()) return mapped;
+  bool on = false;
+  if (fw::FsStatus examined = host_.on_medium_of(to_host, "A:", &on); !examined.ok())
+    return Status::failure("cannot tell whether " + shown_name(names_.to) + " is on the diskette in drive A: (" +
+                           describe(examined) + "); nothing was joined");
+  *told = true;
+  if (on)
+    return Status::failure(shown_name(names_.to) + " is on the diskette in drive A: (" + drive_a_folder(host_) +
+                           "), or is the same file as one there; a diskette is only read, never joined onto. Nothing "
+                           "was joined.");
+  return {};
+}
+
 Status Join::read_companions() {
   const std::string job_path = companion(from_, "JOB");
   if (Status read = read_job_record(host_, files_, job_path, &has_job_, &job_); !read.ok()) return read;
@@ -223,15 +252,32 @@ Status Join::read_to_file_before() {
   return {};
 }
 
-Status Join::copy_and_check_section() {
-  // One name, under the folder's lock: a copy that a killed join left is
-  // overwritten by the next one and removed at its end.
+Status Join::make_way_for_copy() {
+  // One name, under the folder's hold. A copy that a killed join left (a
+  // file of no other name) goes, by its name; anything else there is left
+  // as it is, never opened: a hard link's other file, a link, a FIFO.
   copy_ = folder_of(names_.to) + kPrivateCopy;
-  bool there = false;
-  int64_t ignored = 0;
-  if (Status examined = examine_foreign(host_, copy_, kLargestSection, &there, &ignored); !examined.ok())
-    return Status::failure(examined.why() + "; it is where the join copies the section. Nothing was joined.");
-  private_copy_.made(copy_);
+  FileFacts there;
+  if (fw::FsStatus told = host_.entry(copy_, &there); !told.ok()) {
+    if (told.error == fw::dos::kFileNotFound || told.error == fw::dos::kPathNotFound) return {};
+    return Status::failure("cannot examine " + copy_ + ": " + describe(told) + "; nothing was joined");
+  }
+  const std::string kind = there.link       ? "a symbolic link"
+                           : there.folder   ? "a folder"
+                           : !there.regular ? "a FIFO, socket or device"
+                           : there.hard_links != 1
+                               ? "a file with " + std::to_string(there.hard_links) + " names (a hard link)"
+                               : "";
+  if (!kind.empty())
+    return Status::failure(copy_ + " is " + kind + ", where the join copies the section; it is left as it is. Remove " +
+                           "it, or join in another folder. Nothing was joined.");
+  if (!files_.remove(copy_))
+    return Status::failure(copy_ + ", the copy of a join that did not end, cannot be removed; nothing was joined");
+  return {};
+}
+
+Status Join::copy_and_check_section() {
+  if (Status cleared = make_way_for_copy(); !cleared.ok()) return cleared;
   // The records joined are all the section's bytes, or a part of them
   // that is hashed in the same read.
   const bool all_bytes = first_record_ == 1 && records_ * kRecordBytes == section_size_;
@@ -239,10 +285,13 @@ Status Join::copy_and_check_section() {
   std::vector<Files::Tap> taps;
   if (!all_bytes) taps.push_back({&joined, (first_record_ - 1) * kRecordBytes, records_ * kRecordBytes});
   int64_t size = 0;
-  Status copied = files_.copy_tapped(from_, copy_, taps, &section_hex_, &size, [this](int64_t done) {
+  bool made = false;
+  Status copied = files_.copy_tapped(from_, copy_, taps, &section_hex_, &size, &made, [this](int64_t done) {
     op_.output.progress("Checking " + shown_name(names_.from), done, section_size_);
   });
   op_.output.end_progress();
+  // Only a copy this join made is removed: a name taken meanwhile stays.
+  if (made) private_copy_.made(copy_);
   if (!copied.ok()) return copied;
   joined_hex_ = all_bytes ? section_hex_ : joined.hex();
   const std::string untouched = "; " + shown_name(names_.to) + " is untouched";
@@ -291,12 +340,25 @@ int Join::sections_held(int64_t size, int64_t* end) {
   return held;
 }
 
-Status Join::check_order(bool* repaired) {
-  *repaired = false;
+bool Join::holds_divided_file(int64_t size) {
+  std::string hex;
+  int64_t read = 0;
+  return size == job_.size && size > 0 && files_.checksum(names_.to, &hex, &read).ok() && read == size &&
+         hex == job_.checksum;
+}
+
+Status Join::check_order(Order* order) {
+  *order = Order::kJoin;
   const int n = job_.this_section;
   const int count = static_cast<int>(job_.sections.size());
   const std::string to = shown_name(names_.to);
   const int64_t size = before_.size;
+  // The whole file as it was divided, whatever its last record: judged by
+  // its bytes first, so that nothing of it is taken for part of a section.
+  if (holds_divided_file(size)) {
+    *order = Order::kAlreadyRebuilt;
+    return {};
+  }
   const std::string which = shown_name(names_.from) + " is section " + std::to_string(n) + " of " +
                             std::to_string(count) + " of " + fw::visible_text(job_.file_name) + ", but ";
   int64_t end = 0;
@@ -305,38 +367,41 @@ Status Join::check_order(bool* repaired) {
   // Every section and the padding of the last: a join of the last section
   // that ended before its cut.
   if (held == count && end == size) {
-    *repaired = true;
+    *order = Order::kCutBackPadding;
     return {};
   }
-  std::string hex;
-  int64_t whole = 0;
-  if (size == job_.size && files_.checksum(names_.to, &hex, &whole).ok() && hex == job_.checksum)
-    return Status::failure(which + to +
-                           " already holds the whole rebuilt file; nothing comes next. Nothing was joined.");
-  if (held == n - 1 && size - end < job_.sections[n - 1].size) {
-    // The first bytes of this very section after the ones before it: a
-    // join of it that did not end. They go, and the join starts again.
-    std::string tail, start;
-    if (files_.checksum_range(names_.to, end, size - end, &tail).ok() &&
-        files_.checksum_range(copy_, 0, size - end, &start).ok() && tail == start) {
-      if (Status cut = files_.truncate(names_.to, end); !cut.ok()) return cut;
-      op_.output.say(to + " held the first " + std::to_string(size - end) + " bytes of " + shown_name(names_.from) +
-                     " after the sections before it, from a join that did not end: cut back to " + std::to_string(end) +
-                     " bytes");
-      before_.size = end;
-      return {};
+  const std::string sections = held == 1 ? "section 1" : "sections 1 to " + std::to_string(held);
+  // Fewer bytes than the next section after the sections held: perhaps
+  // its first bytes, from a join of it that did not end. Only that
+  // section's checked copy can tell; nothing is cut on their length.
+  const int64_t beyond = size - end;
+  if (held < count && beyond > 0 && beyond < job_.sections[held].size) {
+    if (held == n - 1) {
+      std::string tail, start;
+      if (files_.checksum_range(names_.to, end, beyond, &tail).ok() &&
+          files_.checksum_range(copy_, 0, beyond, &start).ok() && tail == start) {
+        if (Status cut = files_.truncate(names_.to, end); !cut.ok()) return cut;
+        op_.output.say(to + " held the first " + std::to_string(beyond) + " bytes of " + shown_name(names_.from) +
+                       " after the sections before it, from a join that did not end: cut back to " +
+                       std::to_string(end) + " bytes");
+        before_.size = end;
+        return {};
+      }
+    } else {
+      return Status::failure(which + to + " holds " + (held == 0 ? "" : sections + " of this job and then ") +
+                             std::to_string(beyond) + " bytes that may be the start of section " +
+                             std::to_string(held + 1) + " (" + section_file(held + 1) +
+                             "), from a join that did not end: join that section to check them. Nothing was joined.");
     }
   }
   if (end != size) {
-    std::string start =
-        held == 0 ? "" : " after " + std::string(held == 1 ? "section 1" : "sections 1 to " + std::to_string(held));
-    return Status::failure(which + to + " holds " + std::to_string(size - end) + " bytes" + start +
+    std::string after = held == 0 ? "" : " after " + sections;
+    return Status::failure(which + to + " holds " + std::to_string(beyond) + " bytes" + after +
                            " that are not the first sections of this job (" + fw::visible_text(job_.file_name) + ", " +
                            std::to_string(job_.size) + " bytes). Nothing was joined.");
   }
-  std::string holds = held == 0 ? "nothing of this job yet"
-                                : (held == 1 ? "section 1" : "sections 1 to " + std::to_string(held)) +
-                                      " of this job (" + std::to_string(size) + " bytes)";
+  std::string holds =
+      held == 0 ? "nothing of this job yet" : sections + " of this job (" + std::to_string(size) + " bytes)";
   std::string next = held == count
                          ? "nothing comes next"
                          : "section " + std::to_string(held + 1) + " (" + section_file(held + 1) + ") comes next";
@@ -439,7 +504,11 @@ int Join::run() {
   const bool from_drive_a = !drive_a_folder(host_).empty();
   from_ = from_drive_a ? "A:\\" + names_.from : names_.from;
   if (from_drive_a) {
+    // Told before the diskette is asked for, and again of the one put in.
+    bool told = true;
+    if (Status off = to_file_off_diskette(&told); !off.ok() && told) return refuse(off.why());
     if (!wait_for_diskette()) return stop("stopped: nothing was joined");
+    if (Status off = to_file_off_diskette(&told); !off.ok()) return refuse(off.why());
   } else {
     bool present = false;
     if (Status found = find_section(&present); !found.ok()) return refuse(found.why());
@@ -480,9 +549,15 @@ int Join::run() {
   if (Status examined = read_to_file_before(); !examined.ok()) return refuse(examined.why());
   if (Status check = copy_and_check_section(); !check.ok()) return refuse_unless_interrupted(check);
   if (checked) {
-    bool repaired = false;
-    if (Status check = check_order(&repaired); !check.ok()) return refuse_unless_interrupted(check);
-    if (repaired)
+    Order order = Order::kJoin;
+    if (Status check = check_order(&order); !check.ok()) return refuse_unless_interrupted(check);
+    if (order == Order::kAlreadyRebuilt) {
+      op_.output.say(shown_name(names_.from) + " is section " + std::to_string(job_.this_section) + " of " +
+                     std::to_string(job_.sections.size()) + " of " + fw::visible_text(job_.file_name) + ", but " + to +
+                     " already holds the whole rebuilt file; nothing comes next. Nothing was joined.");
+      return kDone;
+    }
+    if (order == Order::kCutBackPadding)
       return finish_rebuilt(to + " held every section of " + fw::visible_text(job_.file_name) +
                             " and the padding of the last, from a join that ended before its cut: cut back to " +
                             std::to_string(job_.size) + " bytes");

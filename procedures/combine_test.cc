@@ -108,7 +108,7 @@ TEST(Join, JoinsOnlyAWholeSectionInItsPlaceAndUndoesAFailedJoin) {
        "<missing>"},
       {"twice", [](JoinHost&) {}, {{1, kDone}, {1, kRefused}},
        "BIG.DAT holds section 1 of this job (1106944 bytes), so section 2 (FILSEC2.DAT) comes next.", first},
-      {"after the whole file", [](JoinHost&) {}, {{1, kDone}, {2, kDone}, {2, kRefused}},
+      {"after the whole file", [](JoinHost&) {}, {{1, kDone}, {2, kDone}, {2, kDone}},
        "BIG.DAT already holds the whole rebuilt file; nothing comes next", big()},
       {"a section of another job",
        [](JoinHost& h) {
@@ -508,8 +508,34 @@ TEST(Join, JoinsOnlyWhatItCheckedAndUndoesEveryFailedJoinExactly) {
        "BIG.DAT held the first 512 bytes of FILSEC2.DAT after the sections before it, from a join that did not end: "
        "cut back to 1106944 bytes",
        ToFile::kRebuilt},
-      {"the whole rebuilt file", [](SecondDisketteHost& h) { h.memory.files["BIG.DAT"] = h.big; }, "\n", kRefused,
+      {"the whole rebuilt file", [](SecondDisketteHost& h) { h.memory.files["BIG.DAT"] = h.big; }, "\n", kDone,
        "BIG.DAT already holds the whole rebuilt file; nothing comes next", ToFile::kRebuilt},
+      {"the first bytes of section 1: a first join that did not end",
+       [](SecondDisketteHost& h) {
+         h.insert(1);
+         h.memory.files["BIG.DAT"] = h.sections[0].substr(0, 700);
+       },
+       "\n", kDone,
+       "BIG.DAT held the first 700 bytes of FILSEC1.DAT after the sections before it, from a join that did not end: "
+       "cut back to 0 bytes",
+       ToFile::kAsSaid, kJoinFirst},
+      {"section 1 and part of section 2, with diskette 1 in",
+       [](SecondDisketteHost& h) {
+         h.insert(1);
+         h.memory.files["BIG.DAT"] = h.sections[0] + h.sections[1].substr(0, 512);
+       },
+       "\n", kRefused,
+       "BIG.DAT holds section 1 of this job and then 512 bytes that may be the start of section 2 (FILSEC2.DAT)",
+       ToFile::kUnchanged, kJoinFirst},
+      {"a file of the operator's shorter than a section",
+       [](SecondDisketteHost& h) {
+         h.insert(1);
+         h.memory.files["BIG.DAT"] = "the operator's own notes\n";
+       },
+       "\n", kRefused, "BIG.DAT holds 25 bytes that are not the first sections of this job", ToFile::kUnchanged,
+       kJoinFirst},
+      {"a to-file on the diskette", [](SecondDisketteHost& h) { h.linked_to_a.insert("BIG.DAT"); }, "\n", kRefused,
+       "BIG.DAT is on the diskette in drive A: (/media/floppy), or is the same file as one there", ToFile::kUnchanged},
   };
   // clang-format on
   for (const CheckCase& c : cases) {
@@ -572,6 +598,7 @@ TEST(JoinRecord, TakesTheHeldSectionsFromItOnlyWhileTheToFileIsUnchanged) {
     int status;
     const char* says;
     int64_t least_read, most_read;  // from BIG.DAT by the join of section 2
+    bool trusted = true;            // the file system moves the times on a write in place
   };
   constexpr int64_t kJoined = 1024 + 1;  // section 2's records read back, and the to-file's last byte
   constexpr int64_t kAll = kSectionBytes + kJoined;
@@ -589,15 +616,20 @@ TEST(JoinRecord, TakesTheHeldSectionsFromItOnlyWhileTheToFileIsUnchanged) {
        [&](JoinHost& h) { flip_byte(h.memory.files["BIG.DAT"]); moved(h); }, true, kRefused,
        "BIG.DAT holds 1106944 bytes that are not the first sections of this job", kSectionBytes, kAll},
       {"cut by another writer", [](JoinHost& h) { h.memory.files["BIG.DAT"].resize(1000); }, true, kRefused,
-       "BIG.DAT holds 1000 bytes that are not the first sections of this job", 0, kAll},
+       "BIG.DAT holds 1000 bytes that may be the start of section 1 (FILSEC1.DAT), from a join that did not end", 0,
+       kAll},
       {"grown by another writer", [](JoinHost& h) { h.memory.files["BIG.DAT"] += "x"; }, true, kRefused,
        "BIG.DAT holds 1 bytes after section 1 that are not the first sections of this job", kSectionBytes, kAll},
+      {"a byte changed in place where the times do not move: the record is not trusted",
+       [](JoinHost& h) { flip_byte(h.memory.files["BIG.DAT"]); }, true, kRefused,
+       "BIG.DAT holds 1106944 bytes that are not the first sections of this job", kSectionBytes, kAll, false},
   };
   // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     JoinHost host;
     CheckedToFile record;
+    if (!c.trusted) record.distrust();
     ScriptedOperator first("\n");
     ASSERT_EQ(syscb2(host, first.op(), join_argument(1), &record), kDone) << first.err();
     c.between(host);

@@ -1,6 +1,10 @@
 #include "procedures/diskette.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
+
+#include "procedures/job_record.h"
 
 namespace procedures {
 
@@ -22,6 +26,8 @@ constexpr DriveType kDriveTypes[] = {
 // Media above this size are disks or sticks, of which the host tells
 // nothing that a drive type could be checked against.
 constexpr int64_t kLargestDiskette = 3 << 20;
+
+std::string bytes(int64_t count) { return std::to_string(count) + (count == 1 ? " byte" : " bytes"); }
 
 int64_t on_medium(int64_t bytes, int64_t block) { return (bytes + block - 1) / block * block; }
 
@@ -70,22 +76,50 @@ Status check_drive_for_writing(Host& host, const SpaceNeeded& space, std::string
   return {};
 }
 
+std::string no_diskette(Host& host) {
+  MediumFacts medium;
+  if (!host.medium(kDriveA, &medium).ok() || !medium.nothing_mounted) return "";
+  return "no diskette in drive A: nothing is mounted on " + drive_a_folder(host) +
+         ", where /etc/fstab mounts the drive's diskettes";
+}
+
 SectionRoom section_room(Host& host, const DriveType& type) {
   SectionRoom room;
   room.holds = type.file_bytes;
   int64_t block = type.cluster;
   MediumFacts medium;
-  if (host.medium(kDriveA, &medium).ok() && medium.total_bytes > type.capacity) {
+  if (!host.medium(kDriveA, &medium).ok()) medium = {};
+  // Any medium larger than a diskette (a stick, a folder on a disk) takes
+  // the sections side by side; but its room counts only where it is mounted
+  // on drive A: itself: an empty mount point, or a plain folder, tells of
+  // the host's disk, not of the diskette that will be put in.
+  room.side_by_side = medium.total_bytes > kLargestDiskette;
+  if (medium.medium_root && medium.total_bytes > type.capacity) {
     // What the host tells of a mounted diskette is already its room for
     // files (a FAT file system counts its clusters).
     room.holds = medium.total_bytes;
     room.medium = true;
-    room.side_by_side = medium.total_bytes > kLargestDiskette;
     block = medium.block_bytes;
   }
   // Section files are whole records.
   room.largest_section = (room.holds - companion_bytes(block)) / block * block / 512 * 512;
   return room;
+}
+
+std::string sections_too_large(Host& host, const DriveType& type, int64_t size) {
+  const std::vector<int64_t> sizes = planned_sections(size);
+  const SectionRoom room = section_room(host, type);
+  const std::string kind = "drive type " + std::to_string(type.number) + " (" + type.wording + ")";
+  for (size_t i = 0; i < sizes.size(); ++i) {
+    if (sizes[i] <= room.largest_section) continue;
+    const int64_t largest = std::min(kLargestDivided, (kMostSections - 1) * kSectionBytes + room.largest_section);
+    const std::string holder = room.medium ? "the medium in drive A:" : "a diskette of " + kind;
+    return section_file(static_cast<int>(i + 1)) + " would be " + bytes(sizes[i]) + ", more than " + holder +
+           " holds (" + bytes(room.holds) + " for files, a section of at most " + bytes(room.largest_section) +
+           " beside its checksum file and job record); the largest file for " + (room.medium ? "that medium" : kind) +
+           " is " + bytes(largest) + "; nothing was divided";
+  }
+  return "";
 }
 
 std::string capacity_note(Host& host, const DriveType& type) {

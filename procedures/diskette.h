@@ -36,9 +36,15 @@ struct SpaceNeeded {
 };
 Status check_drive_for_writing(Host& host, const SpaceNeeded& space, std::string* note);
 
+// Why drive A: holds no diskette at all: its folder is where /etc/fstab
+// mounts a medium and nothing is mounted there (what is under it is the
+// host's own disk); "" when a diskette, or a plain folder, is there.
+std::string no_diskette(Host& host);
+
 // What drive A: holds for one section and its two companions: a diskette
-// of the drive type, or the medium in the drive when it is larger than one
-// (a stick, a folder on a disk).
+// of the drive type, or the medium mounted on drive A:'s folder when it is
+// larger than one (a stick); never the disk under a plain folder or an
+// empty mount point.
 struct SectionRoom {
   int64_t holds = 0;            // bytes for files
   bool medium = false;          // the medium's own size, not the drive type's
@@ -48,6 +54,12 @@ struct SectionRoom {
   bool side_by_side = false;
 };
 SectionRoom section_room(Host& host, const DriveType& type);
+
+// Why the sections of a file of `size` bytes cannot go onto drive A:, one
+// of them larger than section_room() takes ("FILSEC6.DAT would be 4465152
+// bytes, more than a diskette of drive type 2 ... holds ...; nothing was
+// divided"); "" when every one fits.
+std::string sections_too_large(Host& host, const DriveType& type, int64_t size);
 
 // A note when drive A: is the root of a diskette-sized medium whose size
 // does not match the drive type; "" when it matches or the host cannot tell

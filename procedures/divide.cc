@@ -2,6 +2,7 @@
 // section on a diskette of its own in drive A:, every one read back before
 // it counts as written.
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,6 +60,14 @@ std::string files_named(int first, int last, int sections) {
 
 std::string bytes(int64_t count) { return std::to_string(count) + (count == 1 ? " byte" : " bytes"); }
 
+// A write to the diskette that its free space let through, or that went
+// ahead because the medium tells no size, refused with EPERM (fusefat on a
+// full image) or EFBIG: the medium is full, whatever it says.
+Status full_when_refused(Status written) {
+  if (written.host_error() != EPERM && written.host_error() != EFBIG) return written;
+  return Status::failure(written.why() + "; the diskette in drive A: is probably full");
+}
+
 // "sections 1 to 5 of 1106944 bytes each, section 6 of 4465152 bytes": one
 // line of an 80-column terminal after "6 diskettes: ".
 std::string section_sizes(const std::vector<int64_t>& sizes) {
@@ -104,6 +113,8 @@ class Divide {
   Status write_and_verify(int n);
   Status write_checked(int n, const DisketteFile& file, const std::string& text);
   Status put_in_place(int n);
+  // Removes the temporary files of this job's sections from the diskette;
+  // one that cannot be removed is said.
   void remove_temporaries();
   // Asks whether an existing section file is overwritten; false at the end
   // of the input.
@@ -196,19 +207,7 @@ Status Divide::check_file_to_divide(int64_t* size) {
 // keeps within the same room as a section's: a file whose sections fit
 // fits with its recovery diskettes.
 Status Divide::check_sections_fit(int64_t size) {
-  const std::vector<int64_t> sizes = planned_sections(size);
-  const SectionRoom room = section_room(host_, type_);
-  const std::string kind = "drive type " + std::to_string(type_.number) + " (" + type_.wording + ")";
-  for (size_t i = 0; i < sizes.size(); ++i) {
-    if (sizes[i] <= room.largest_section) continue;
-    const int64_t largest = std::min(kLargestDivided, (kMostSections - 1) * kSectionBytes + room.largest_section);
-    const std::string holder = room.medium ? "the medium in drive A:" : "a diskette of " + kind;
-    return Status::failure(section_file(static_cast<int>(i + 1)) + " would be " + bytes(sizes[i]) + ", more than " +
-                           holder + " holds (" + bytes(room.holds) + " for files, a section of at most " +
-                           bytes(room.largest_section) +
-                           " beside its checksum file and job record); the largest file for " +
-                           (room.medium ? "that medium" : kind) + " is " + bytes(largest) + "; nothing was divided");
-  }
+  if (std::string why = sections_too_large(host_, type_, size); !why.empty()) return Status::failure(why);
   return {};
 }
 
@@ -316,16 +315,23 @@ Status Divide::examine_diskette(int n, Found* found, int* other) {
 }
 
 void Divide::remove_temporaries() {
-  for (int m = 1; m <= kMostSections; ++m)
-    for (const DisketteFile& file : kDisketteFiles) host_.remove("A:\\" + section_file(m, file.temporary));
-  for (int r = 1; r <= kMostRecoveryBlocks; ++r)
-    for (const DisketteFile& file : kDisketteFiles) host_.remove("A:\\" + recovery_file(r, file.temporary));
+  std::string kept;
+  fw::FsStatus why;
+  for (int m = 1; m <= diskettes(); ++m)
+    for (const DisketteFile& file : kDisketteFiles)
+      if (fw::FsStatus removed = host_.remove(on_a(m, file.temporary));
+          !removed.ok() && removed.error != fw::dos::kFileNotFound) {
+        kept += (kept.empty() ? "" : ", ") + on_a(m, file.temporary);
+        why = removed;
+      }
+  if (!kept.empty()) op_.output.complain("note: " + kept + " could not be removed: " + why.text());
 }
 
 Status Divide::write_checked(int n, const DisketteFile& file, const std::string& text) {
   const std::string temporary = on_a(n, file.temporary);
   step_ = "writing " + file_of(n, file.extension) + " to A:";
-  if (Status written = files_.write_text(temporary, text, Sync::kLater); !written.ok()) return written;
+  if (Status written = files_.write_text(temporary, text, Sync::kLater); !written.ok())
+    return full_when_refused(written);
   step_ = "reading back " + file_of(n, file.extension) + " from A:";
   std::string back;
   if (Status read = files_.text_from_medium(temporary, &back); !read.ok()) return read;
@@ -382,10 +388,12 @@ Status Divide::write_and_verify(int n) {
 
   const std::string temporary = on_a(n, kDisketteFiles[0].temporary);
   step_ = "writing " + name + " to A:";
+  // The copy reads a working section of this run's own: what it fails
+  // with is the diskette's.
   if (Status copied = files_.copy(name, temporary, section.size, progress("Writing " + name + " to A:", section.size),
                                   Sync::kLater);
       !copied.ok())
-    return copied;
+    return full_when_refused(copied);
   step_ = "reading back " + name + " from A:";
   std::string hex;
   int64_t size = 0;
@@ -410,6 +418,10 @@ Divide::Outcome Divide::put_on_diskette(int n) {
                                                   std::to_string(sections()) + " in drive A: and press Enter";
   for (bool again = false;; again = true) {
     if (!wait_for_enter(op_, prompt, again)) return Outcome::kStopped;
+    if (std::string empty = no_diskette(host_); !empty.empty()) {
+      op_.output.complain(empty);
+      continue;
+    }
     // Held while this diskette is examined and written, and free while the
     // operator changes diskettes: a held folder could not be unmounted.
     std::unique_ptr<FolderHold> diskette_hold;
@@ -452,11 +464,14 @@ Divide::Outcome Divide::put_on_diskette(int n) {
     }
     if (std::string note = capacity_note(host_, type_); !note.empty()) op_.output.say(note);
     if (Status written = write_and_verify(n); !written.ok()) {
+      // Whatever failed, nothing of this write stays to take the room of
+      // the next try.
       if (host_.interrupted()) {
         remove_temporaries();
         return Outcome::kInterrupted;
       }
       op_.output.complain(name + " was not written: " + written.why());
+      remove_temporaries();
       continue;
     }
     op_.output.say(name + " written to A: and verified, " + std::to_string(entry_of(n).size) + " bytes");
@@ -538,16 +553,20 @@ int Divide::run() {
     if (only != 0 && n != only) continue;
     Outcome outcome = put_on_diskette(n);
     if (outcome == Outcome::kWritten) continue;
-    std::string done = n == 1   ? "no section is on a diskette"
-                       : n == 2 ? files_named(1, 1, count) + " is on its diskette"
-                                : files_named(1, n - 1, count) + " are on their diskettes";
-    std::string left = files_named(n, last, count) + (n == last ? " is" : " are");
+    // A run of one diskette tells of that one alone: the others' diskettes
+    // were never in its drive.
+    const bool alone = only != 0;
+    std::string done = alone    ? ""
+                       : n == 1 ? "no section is on a diskette; "
+                       : n == 2 ? files_named(1, 1, count) + " is on its diskette; "
+                                : files_named(1, n - 1, count) + " are on their diskettes; ";
+    std::string left = alone ? file_of(n) + " is" : files_named(n, last, count) + (n == last ? " is" : " are");
     std::string why = outcome == Outcome::kInterrupted
                           ? "interrupted while " + step_ +
                                 (diskette_changed_ ? " (nothing of " + file_of(n) + " is kept on the diskette)"
                                                    : " (the diskette was not changed)")
                           : "stopped";
-    return stop(why + ": " + done + "; " + left + " not written" +
+    return stop(why + ": " + done + left + " not written" +
                 (file_.private_work ? "" : " (the sections stay in the current directory)"));
   }
   if (only != 0)

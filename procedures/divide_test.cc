@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "procedures/arguments.h"
 #include "procedures/job_record.h"
 #include "procedures/procedures.h"
 #include "procedures/testing/batch_programs.h"
@@ -126,10 +127,17 @@ struct DivideCase {
   const char* says;  // on standard output or standard error
   bool section_1_verified;
   const char* never_says = "note:";
-  bool remove_failures_expected() const {
-    return std::string(says).find("SPLITPAD.DAT could not") != std::string::npos;
-  }
+  bool remove_failures_expected() const { return std::string(says).find("could not be removed") != std::string::npos; }
 };
+
+// The temporary names of the diskette files left on a diskette.
+std::vector<std::string> temporaries_on(const std::map<std::string, std::string>& files) {
+  std::vector<std::string> left;
+  for (const auto& [name, bytes] : files)
+    for (const char* extension : {".TMD", ".TMS", ".TMJ"})
+      if (name.ends_with(extension)) left.push_back(name);
+  return left;
+}
 
 // Every way a diskette can fail the divide: each is told with its cause,
 // never as written and verified, Enter tries again, and no diskette holds
@@ -166,6 +174,21 @@ TEST(Divide, SaysWhyEachDisketteFailsAndNeverCallsItVerified) {
       {"EIO at the checksum file",
        [](DivideHost& h) { h.faults.add({Call::kWrite, "A:\\FILSEC1.TMS", 0, FsStatus::critical_error(EIO)}); }, "\n",
        kStopped, "cannot write A:\\FILSEC1.TMS (/media/floppy/FILSEC1.TMS): Input/output error", false},
+      {"EPERM at the section (fusefat on a full image)",
+       [](DivideHost& h) { h.faults.add({Call::kWrite, "A:\\FILSEC1.TMD", 0, FsStatus::failure(5, EPERM)}); }, "\n",
+       kStopped,
+       "FILSEC1.DAT was not written: cannot write A:\\FILSEC1.TMD (/media/floppy/FILSEC1.TMD): Operation not "
+       "permitted; the diskette in drive A: is probably full",
+       false},
+      {"EFBIG at the checksum file",
+       [](DivideHost& h) { h.faults.add({Call::kWrite, "A:\\FILSEC1.TMS", 0, FsStatus::failure(5, EFBIG)}); }, "\n",
+       kStopped, "File too large; the diskette in drive A: is probably full", false},
+      {"a temporary that cannot be removed after a failed write",
+       [&](DivideHost& h) {
+         h.faults.add({Call::kWrite, "A:\\FILSEC1.TMS", 0, eio});
+         h.remove_failures["A:\\FILSEC1.TMD"] = eio;
+       },
+       "\n", kStopped, "note: A:\\FILSEC1.TMD could not be removed: Input/output error", false, "never"},
       {"ENOSPC at the job record",
        [](DivideHost& h) { h.faults.add({Call::kOpen, "A:\\FILSEC1.TMJ", 0, FsStatus::failure(31, ENOSPC)}); }, "\n",
        kStopped, "cannot write A:\\FILSEC1.TMJ (/media/floppy/FILSEC1.TMJ): No space left on device", false},
@@ -259,6 +282,17 @@ TEST(Divide, SaysWhyEachDisketteFailsAndNeverCallsItVerified) {
        "SYSDV3: interrupted while checking what the diskette in drive A: holds (the diskette was not changed)", false},
       {"interrupted at the job record", [](DivideHost& h) { h.interrupt_at_open = "A:\\FILSEC1.TMJ"; }, "\n",
        kStopped, "SYSDV3: interrupted while reading back FILSEC1.JOB from A:", false},
+      {"an empty drive that /etc/fstab mounts, asked for at each prompt",
+       [](DivideHost& h) {
+         h.drive_a.medium_root = false;
+         h.fstab_mount_points = {testing::kFloppy};
+       },
+       "\n\n", kStopped,
+       "no diskette in drive A: nothing is mounted on /media/floppy, where /etc/fstab mounts the drive's diskettes\n"
+       "no diskette in drive A:",
+       false},
+      {"a plain folder for drive A:", [](DivideHost& h) { h.drive_a.medium_root = false; }, "\n\n", kDone,
+       "BIG.DAT divided onto 2 diskettes", true},
       {"stopped at the first diskette", [](DivideHost&) {}, "", kStopped,
        "stopped: no section is on a diskette; FILSEC1.DAT and FILSEC2.DAT are not written", false},
       {"S at the first diskette", [](DivideHost&) {}, "S\n\n\n", kStopped,
@@ -281,6 +315,10 @@ TEST(Divide, SaysWhyEachDisketteFailsAndNeverCallsItVerified) {
     EXPECT_EQ((op.out() + op.err()).find(c.never_says), std::string::npos) << op.out();
     if (!c.remove_failures_expected()) {
       EXPECT_EQ(host.memory.files.count("SPLITPAD.DAT"), 0u) << "the padded copy stays behind";
+      EXPECT_EQ(temporaries_on(host.on_a()), std::vector<std::string>{}) << "temporaries stay on the diskette";
+    }
+    if (!host.fstab_mount_points.empty()) {
+      EXPECT_TRUE(host.on_a().empty()) << "the host's disk under the mount point was written";
     }
     expect_no_false_section(host.on_a(), host.memory.files["BIG.DAT"]);
     for (const auto& diskette : host.shelf) expect_no_false_section(diskette, host.memory.files["BIG.DAT"]);
@@ -441,6 +479,7 @@ TEST(Divide, RefusesASectionLargerThanTheMediumBeforeAnythingIsWritten) {
     std::string argument;
     int64_t medium, free;  // the medium in drive A:: its total size and what it has free
     const char* says;      // "" for none: the file is divided
+    bool mounted = true;   // the medium is mounted on drive A:'s folder, not the disk under a plain folder
   } cases[] = {
       {"type 1 at its largest", 5 * kSectionBytes + 1212416, sysdv3, kArgument, 1228800, 1213952, ""},
       {"type 1, a record more", 5 * kSectionBytes + 1212416 + 1, sysdv3, kArgument, 1228800, 1213952,
@@ -460,6 +499,11 @@ TEST(Divide, RefusesASectionLargerThanTheMediumBeforeAnythingIsWritten) {
       {"a larger medium that is too small", kLargestDivided, sysdv3, kArgument, 4 << 20, 4 << 20,
        "more than the medium in drive A: holds (4194304 bytes for files, a section of at most 4192768 bytes beside "
        "its checksum file and job record); the largest file for that medium is 9727488 bytes"},
+      {"a plain folder on a larger disk at type 4's limit", 5 * kSectionBytes + 2929664, sysdv5, kArgument, 64 << 20,
+       64 << 20, "", false},
+      {"a plain folder on a larger disk, a record more", 5 * kSectionBytes + 2929664 + 1, sysdv5, kArgument, 64 << 20,
+       64 << 20, "more than a diskette of drive type 4 (3.5-inch drive, 2.88 MB) holds (2931712 bytes for files",
+       false},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -467,6 +511,7 @@ TEST(Divide, RefusesASectionLargerThanTheMediumBeforeAnythingIsWritten) {
     host.memory.files["C:\\DATA\\BIG.DAT"] = host.memory.files["BIG.DAT"];
     host.drive_a.total_bytes = c.medium;
     host.drive_a.free_bytes = c.free;
+    host.drive_a.medium_root = c.mounted;
     host.changes_diskettes = c.medium < (8 << 20);
     ScriptedOperator op("\n\n\n\n\n\n");
     const int status = c.procedure(host, op.op(), c.argument);
@@ -478,6 +523,50 @@ TEST(Divide, RefusesASectionLargerThanTheMediumBeforeAnythingIsWritten) {
     EXPECT_NE(op.err().find(c.says), std::string::npos) << op.err();
     EXPECT_TRUE(host.started.empty()) << "section-split ran";
     EXPECT_EQ(host.diskettes_inserted, 0) << "a diskette was asked for";
+  }
+}
+
+// A rerun removes what a write broken off left of this job's sections
+// before it writes; a temporary name of a section this job does not have is
+// left alone.
+TEST(Divide, RemovesTheTemporariesOfItsOwnSectionsBeforeItWrites) {
+  DivideHost host;  // a stick, which takes both sections side by side
+  host.changes_diskettes = false;
+  host.drive_a.total_bytes = host.drive_a.free_bytes = 64 << 20;
+  for (const char* name : {"A:\\FILSEC1.TMD", "A:\\FILSEC1.TMJ", "A:\\FILSEC2.TMS", "A:\\FILSEC3.TMD"})
+    host.memory.files[name] = "left by a write broken off";
+  ScriptedOperator op("\n\n");
+  ASSERT_EQ(sysdv3(host, op.op(), kArgument), kDone) << op.err();
+  EXPECT_EQ(temporaries_on(host.on_a()), std::vector<std::string>{"A:\\FILSEC3.TMD"});
+}
+
+// A run that writes one section, for a diskette lost or damaged, reports
+// that section alone when it stops: the others' diskettes were never in
+// its drive.
+TEST(Divide, ARunOfOneSectionReportsThatSectionAlone) {
+  struct {
+    const char* name;
+    const char* answers;
+    const char* interrupt_at;  // "" for none
+    const char* says;
+  } cases[] = {
+      {"stopped at the prompt", "", "", "SYSDV3: stopped: FILSEC2.DAT is not written (the sections stay"},
+      {"interrupted while writing", "\n", "A:\\FILSEC2.TMD",
+       "SYSDV3: interrupted while writing FILSEC2.DAT to A: (nothing of FILSEC2.DAT is kept on the diskette): "
+       "FILSEC2.DAT is not written"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DivideHost host;
+    host.interrupt_at_open = c.interrupt_at;
+    FileToDivide file;
+    file.dos_path = file.file_name = "BIG.DAT";
+    file.drive_type = 1;
+    file.only_section = 2;
+    ScriptedOperator op(c.answers);
+    EXPECT_EQ(divide_file(host, op.op(), "SYSDV3", file), kStopped);
+    EXPECT_NE(op.err().find(c.says), std::string::npos) << op.err();
+    EXPECT_EQ(op.err().find("FILSEC1.DAT"), std::string::npos) << op.err();
   }
 }
 

@@ -61,7 +61,7 @@ Status Files::failure(const std::string& what, const std::string& dos_path, fw::
   std::string host;
   std::string where =
       host_.host_path(dos_path, &host).ok() && host != dos_path ? dos_path + " (" + host + ")" : dos_path;
-  return Status::failure(what + " " + where + ": " + describe(status));
+  return Status::failure(what + " " + where + ": " + describe(status)).behind(status.host_error);
 }
 
 Status Files::host_path(const std::string& dos_path, std::string* path) {
@@ -177,11 +177,13 @@ Status Files::copy(const std::string& from, const std::string& to, int64_t padde
 }
 
 Status Files::copy_tapped(const std::string& from, const std::string& to, const std::vector<Tap>& taps,
-                          std::string* hex, int64_t* size, const Progress& progress) {
+                          std::string* hex, int64_t* size, bool* made, const Progress& progress) {
   fw::FileSystem& fs = host_.file_system();
   Handle out(&fs);
-  if (fw::FsStatus status = fs.create(to, fw::CreateMode::kEmpty, out.out()); !status.ok())
+  *made = false;
+  if (fw::FsStatus status = fs.create(to, fw::CreateMode::kNew, out.out()); !status.ok())
     return failure("cannot create", to, status);
+  *made = true;
   Sha256 own;
   int64_t done = 0;
   fw::FsStatus write_status;

@@ -61,17 +61,19 @@ class Files {
   Status write_text(const std::string& dos_path, const std::string& text, Sync sync = Sync::kOnClose);
   // The last byte of a file that is not empty.
   bool last_byte(const std::string& dos_path, char* byte);
-  // Creates `to` (emptied when it exists) with the bytes of `from`, in the
-  // one read that also gives the checksum and size of `from` and adds each
-  // tap's part of it to the tap's sum. Not synced: the copy is a private
-  // one that is read at once and removed.
+  // Creates `to` new with the bytes of `from`, in the one read that also
+  // gives the checksum and size of `from` and adds each tap's part of it to
+  // the tap's sum; fails when anything has the name `to` already (a file,
+  // a link, a folder), which is left as it was. Not synced: the copy is a
+  // private one that is read at once and removed.
   struct Tap {
     Sha256* sum;
     int64_t offset;
     int64_t length;
   };
+  // *made tells whether `to` was created, whatever came after.
   Status copy_tapped(const std::string& from, const std::string& to, const std::vector<Tap>& taps, std::string* hex,
-                     int64_t* size, const Progress& progress = {});
+                     int64_t* size, bool* made, const Progress& progress = {});
   // Reads a file of at most `most` bytes as text, never more than one byte
   // past them: fails when the file is larger.
   Status read_at_most(const std::string& dos_path, int64_t most, std::string* text);

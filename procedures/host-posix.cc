@@ -4,13 +4,17 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "framework/console/process_signals-posix.h"
 #include "framework/files/file_system-posix.h"
@@ -24,6 +28,9 @@ namespace {
 
 fw::FsStatus from_errno() { return fw::status_from_errno(errno); }
 
+// The file system type that statfs tells of a FUSE file system.
+constexpr decltype(statfs::f_type) kFuseMagic = 0x65735546;
+
 FileFacts facts_of(const struct stat& info) {
   FileFacts facts;
   facts.link = S_ISLNK(info.st_mode);
@@ -35,7 +42,84 @@ FileFacts facts_of(const struct stat& info) {
   facts.changed_ns = info.st_ctim.tv_sec * 1000000000LL + info.st_ctim.tv_nsec;
   facts.device = info.st_dev;
   facts.inode = info.st_ino;
+  facts.hard_links = static_cast<int64_t>(info.st_nlink);
   return facts;
+}
+
+// A field of /etc/fstab with its octal escapes undone ("\040" is a blank).
+std::string fstab_field(const std::string& field) {
+  auto octal = [&](size_t at) { return at < field.size() && field[at] >= '0' && field[at] <= '7'; };
+  std::string text;
+  for (size_t i = 0; i < field.size(); ++i) {
+    if (field[i] == '\\' && octal(i + 1) && octal(i + 2) && octal(i + 3)) {
+      text += static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 + (field[i + 3] - '0'));
+      i += 3;
+    } else {
+      text += field[i];
+    }
+  }
+  while (text.size() > 1 && text.back() == '/') text.pop_back();
+  return text;
+}
+
+// Whether /etc/fstab names the folder as a mount point. Compared by path
+// (the folder's own, links resolved), never by examining the mount points
+// named, any of which may be a remote file system that does not answer.
+bool named_in_fstab(const std::string& host_folder) {
+  char* resolved = realpath(host_folder.c_str(), nullptr);
+  if (resolved == nullptr) return false;
+  const std::string folder = resolved;
+  free(resolved);
+  std::ifstream fstab("/etc/fstab");
+  for (std::string line; std::getline(fstab, line);) {
+    std::istringstream fields(line);
+    std::string device, mount_point;
+    if (!(fields >> device >> mount_point) || device[0] == '#') continue;
+    if (fstab_field(mount_point) == folder) return true;
+  }
+  return false;
+}
+
+// "/a/b" -> "/a", "/a" -> "/".
+std::string parent_of(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
+}
+
+// The real path of a file, or of the file that would be made there (its
+// folder's real path and its name); "" when its folder is not there.
+std::string real_path_of(const std::string& path) {
+  if (char* real = realpath(path.c_str(), nullptr)) {
+    std::string resolved = real;
+    free(real);
+    return resolved;
+  }
+  if (errno != ENOENT) return "";
+  std::string folder = path.find('/') == std::string::npos ? "." : parent_of(path);
+  char* real = realpath(folder.c_str(), nullptr);
+  if (!real) return "";
+  std::string resolved = std::string(real) + "/" + path.substr(path.find_last_of('/') + 1);
+  free(real);
+  return resolved == "//" ? "/" : resolved;
+}
+
+bool same_inode(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// True when one of the names in the folder is the file itself.
+bool named_in(const std::string& folder, const struct stat& file) {
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return false;
+  bool found = false;
+  while (dirent* entry = readdir(dir)) {
+    struct stat info;
+    if (fstatat(dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
+        same_inode(info, file)) {
+      found = true;
+      break;
+    }
+  }
+  closedir(dir);
+  return found;
 }
 
 class DescriptorHold : public FolderHold {
@@ -47,17 +131,52 @@ class DescriptorHold : public FolderHold {
   int fd_;
 };
 
+// A call on a path tried again when a signal broke it off (a few times: a
+// device that answers every call so is failing); 0 or its errno.
+int without_interruption(int (*call)(const char*), const std::string& path) {
+  for (int tries = 0;; ++tries) {
+    if (call(path.c_str()) == 0) return 0;
+    if (errno != EINTR || tries == 3) return errno;
+  }
+}
+
+// Removes the name at `path` and, for a folder, everything in it: links
+// themselves, never what they lead to. 0 when it all went, else the errno
+// of the first name that would not go; the others are removed all the same.
+int remove_tree(const std::string& path) {
+  struct stat info;
+  if (lstat(path.c_str(), &info) != 0) return errno == ENOENT ? 0 : errno;
+  if (!S_ISDIR(info.st_mode)) return without_interruption(unlink, path);
+  DIR* folder = opendir(path.c_str());
+  if (folder == nullptr) return errno;
+  std::vector<std::string> names;
+  while (dirent* entry = readdir(folder)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  closedir(folder);
+  int first = 0;
+  for (const std::string& name : names)
+    if (int error = remove_tree(path + "/" + name); error != 0 && first == 0) first = error;
+  return first != 0 ? first : without_interruption(rmdir, path);
+}
+
 class PosixPrivateFolder : public PrivateFolder {
  public:
   explicit PosixPrivateFolder(std::string path) : path_(std::move(path)) {}
   ~PosixPrivateFolder() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);  // links inside go, never what they lead to
+    if (!removed_) (void)remove();
   }
   const std::string& path() const override { return path_; }
+  fw::FsStatus remove() override {
+    removed_ = true;
+    int error = remove_tree(path_);
+    return error == 0 ? fw::FsStatus::success() : fw::status_from_errno(error);
+  }
 
  private:
   std::string path_;
+  bool removed_ = false;
 };
 
 // A host path made absolute against the current directory.
@@ -245,6 +364,59 @@ class PosixHost : public Host {
     return error == 0 ? fw::FsStatus::success() : fw::status_from_errno(error);
   }
 
+  fw::FsStatus on_medium_of(const std::string& path, std::string_view dos_folder, bool* on) override {
+    *on = false;
+    std::string folder;
+    if (fw::FsStatus status = host_path(dos_folder, &folder); !status.ok()) return status;
+    struct stat drive, above, file;
+    if (stat(folder.c_str(), &drive) != 0) return from_errno();
+    // A file system mounted there is the medium, wherever else it shows.
+    const bool mounted = stat((folder + "/..").c_str(), &above) == 0 && above.st_dev != drive.st_dev;
+    if (stat(path.c_str(), &file) == 0 && file.st_dev == drive.st_dev &&
+        (mounted || (S_ISREG(file.st_mode) && named_in(folder, file)))) {
+      *on = true;
+      return fw::FsStatus::success();
+    }
+    const std::string real = real_path_of(path);
+    for (std::string at = real; !at.empty(); at = parent_of(at)) {
+      struct stat info;
+      if (stat(at.c_str(), &info) == 0 && same_inode(info, drive)) {
+        *on = true;
+        break;
+      }
+      if (at == "/") break;
+    }
+    return fw::FsStatus::success();
+  }
+
+  fw::FsStatus writes_move_times(const std::string& host_folder, bool* moved) override {
+    *moved = false;
+    std::string probe = host_folder + "/.diskette-probe-XXXXXX";
+    int fd = mkstemp(probe.data());
+    if (fd < 0) return from_errno();
+    // A time long past, in whole seconds of an even number (FAT keeps two).
+    const struct timespec past[2] = {{946684800, 0}, {946684800, 0}};
+    struct stat set, written;
+    int error = 0;
+    errno = 0;
+    if (pwrite(fd, "0", 1, 0) != 1 || futimens(fd, past) != 0 || fstat(fd, &set) != 0 || pwrite(fd, "1", 1, 0) != 1 ||
+        fstat(fd, &written) != 0)
+      error = errno != 0 ? errno : EIO;
+    close(fd);
+    unlink(probe.c_str());
+    if (error != 0) return fw::status_from_errno(error);
+    // A time that could not be set back tells nothing of what a write does.
+    if (set.st_mtim.tv_sec != past[0].tv_sec || set.st_mtim.tv_nsec != 0) return fw::status_from_errno(ENOTSUP);
+    // Times kept in whole seconds (FAT keeps two) stay as they were for
+    // every write within the same ones; and FUSE answers stat from what the
+    // kernel keeps of the file for a while, or from what its program says.
+    struct statfs kind;
+    const bool fuse = statfs(host_folder.c_str(), &kind) == 0 && kind.f_type == kFuseMagic;
+    *moved = !fuse && written.st_mtim.tv_nsec != 0 &&
+             (written.st_mtim.tv_sec != set.st_mtim.tv_sec || written.st_mtim.tv_nsec != set.st_mtim.tv_nsec);
+    return fw::FsStatus::success();
+  }
+
   const std::string& temporary_folder() const override { return temporary_folder_; }
 
   fw::FsStatus folder_medium(const std::string& host_folder, MediumFacts* medium) override {
@@ -260,6 +432,7 @@ class PosixHost : public Host {
     medium->total_bytes = static_cast<int64_t>(facts.f_blocks) * static_cast<int64_t>(facts.f_frsize);
     medium->medium_root = stat((host_folder + "/..").c_str(), &parent) == 0 &&
                           (info.st_dev != parent.st_dev || info.st_ino == parent.st_ino);
+    medium->nothing_mounted = !medium->medium_root && named_in_fstab(host_folder);
     return fw::FsStatus::success();
   }
 

@@ -48,6 +48,7 @@ struct FileFacts {
   // whether a file is still the one that was read.
   int64_t modified_ns = 0;
   int64_t changed_ns = 0;
+  int64_t hard_links = 1;  // the names the file has: more than one where it is hard-linked
   bool same_file(const FileFacts& other) const { return device == other.device && inode == other.inode; }
   // The same file, not written to, cut or replaced since `before` was told.
   bool unchanged_since(const FileFacts& before) const {
@@ -64,6 +65,9 @@ struct MediumFacts {
   int64_t free_bytes = 0;     // what this process may still write
   int64_t total_bytes = 0;    // the medium's size; 0 when it tells none
   bool medium_root = false;   // the folder is the root of its medium (a mount point)
+  // The folder is where /etc/fstab mounts a medium, and nothing is mounted
+  // there: an empty drive, whatever the disk under it would take.
+  bool nothing_mounted = false;
 };
 
 // A name in a host folder.
@@ -91,6 +95,11 @@ class PrivateFolder {
  public:
   virtual ~PrivateFolder() = default;
   virtual const std::string& path() const = 0;  // a host path
+  // Removes the folder with everything in it now, for a job that says when
+  // it could not: fails with the host's error on the first name that would
+  // not go (what would not go stays, and the folder with it). Once this was
+  // called, the folder is not removed again when this goes.
+  virtual fw::FsStatus remove() = 0;
 };
 
 // Called while a program runs: on a timer, when the host draws progress.
@@ -195,6 +204,24 @@ class Host {
   // Reads a file of at most `most` bytes into *text; fails with the host's
   // EFBIG when it is larger, having read no more than one byte past them.
   virtual fw::FsStatus read_small_file(const std::string& path, int64_t most, std::string* text) = 0;
+
+  // Whether the file or folder at a host path, or the file that would be
+  // made there, is on the medium of a DOS folder ("A:"): in that folder or
+  // below it (links followed), on the file system mounted there, or the
+  // same file as one of the folder's names (a hard link). A path whose
+  // folder is not there is on no medium. Fails with the DOS folder's error
+  // (15 for a drive that is not mapped, its host errno when it cannot be
+  // examined).
+  virtual fw::FsStatus on_medium_of(const std::string& path, std::string_view dos_folder, bool* on) = 0;
+  // Whether a write in place into a file of the host folder moves the
+  // file's modification time, so that FileFacts::unchanged_since tells a
+  // file rewritten in place (some file systems, FUSE ones among them, keep
+  // the times as they were). Found by trying it on a file of its own, made
+  // new in the folder under a name no other run takes and removed at once.
+  // Fails with the host's errno when it cannot be tried (a folder it may
+  // not write, a file system that cannot set a time back); the caller then
+  // takes it that such writes go untold.
+  virtual fw::FsStatus writes_move_times(const std::string& host_folder, bool* moved) = 0;
 
   // The folder where a job makes its private folder ($TMPDIR when this
   // host was built, else /tmp).

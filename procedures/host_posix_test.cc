@@ -148,6 +148,52 @@ TEST(PosixHost, WorksOnTheOperatorsFilesByHostPathAndNeverEmptiesOne) {
 // A private folder is this user's alone and goes with all it holds, never
 // with what a link in it leads to, after the host that made it; going into
 // a folder keeps a drive given relative leading where it led.
+// What is on drive A:'s medium: anything in its folder or below it, links
+// followed, and a hard link to one of its files wherever it is; a name
+// elsewhere is not, nor a copy of a file of it.
+TEST(PosixHost, TellsWhatIsOnTheMediumOfDriveA) {
+  namespace fs = std::filesystem;
+  fw::testing::TempDir dir;
+  fs::create_directories(dir.path("A/sub"));
+  fs::create_directories(dir.path("elsewhere"));
+  dir.write("A/FILSEC1.DAT", "section");
+  dir.write("elsewhere/copy.dat", "section");
+  fs::create_hard_link(dir.path("A/FILSEC1.DAT"), dir.path("elsewhere/linked.dat"));
+  fs::create_directory_symlink(dir.path("A/sub"), dir.path("elsewhere/into-a"));
+  fs::create_symlink(dir.path("A/FILSEC1.DAT"), dir.path("elsewhere/leads-to-a"));
+  auto host = make_posix_host({{'A', dir.path("A")}}, "");
+  struct {
+    const char* path;
+    bool on;
+  } cases[] = {
+      {"A/FILSEC1.DAT", true},        {"A/NEW.DAT", true},
+      {"A/sub/NEW.DAT", true},        {"A", true},
+      {"elsewhere/linked.dat", true}, {"elsewhere/into-a/NEW.DAT", true},
+      {"elsewhere/leads-to-a", true}, {"elsewhere/copy.dat", false},
+      {"elsewhere/NEW.DAT", false},   {"missing/NEW.DAT", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    bool on = !c.on;
+    ASSERT_TRUE(host->on_medium_of(dir.path(c.path), "A:", &on).ok());
+    EXPECT_EQ(on, c.on);
+  }
+  bool on = false;
+  EXPECT_EQ(host->on_medium_of(dir.path("A/NEW.DAT"), "B:", &on).error, fw::dos::kInvalidDrive);
+}
+
+// Where a write in place moves a file's time, the probe says so and leaves
+// nothing of its own behind; a folder it cannot write in fails.
+TEST(PosixHost, TellsWhetherAWriteInPlaceMovesAFilesTimes) {
+  fw::testing::TempDir dir;
+  auto host = host_on(dir);
+  bool moved = false;
+  ASSERT_TRUE(host->writes_move_times(dir.dir(), &moved).ok());
+  EXPECT_TRUE(moved);
+  EXPECT_TRUE(std::filesystem::is_empty(dir.dir()));
+  EXPECT_EQ(host->writes_move_times(dir.path("missing"), &moved).host_error, ENOENT);
+}
+
 TEST(PosixHost, MakesAPrivateFolderAndGoesIntoAFolderWithItsDrivesKept) {
   fw::testing::TempDir dir;
   dir.write("MINE.DAT", "mine");

@@ -81,15 +81,16 @@ void OperatorOutput::put(int fd, std::string* sink, std::string_view text) {
 
 void OperatorOutput::say(std::string_view line) {
   end_progress();
-  put(out_fd_, said_, wrap_words(line, columns_) + "\n");
+  put(out_fd_, said_, wrap_words(worded(line), columns_) + "\n");
 }
 
 void OperatorOutput::ask(std::string_view text) {
   end_progress();
+  if (prompts_hidden_) return;
   // On a terminal the answer follows on the prompt's line; from a script
   // the prompt is a line of its own.
   // The answer needs a column after the prompt.
-  std::string shown = wrap_words(text, columns_ > 1 ? columns_ - 1 : columns_);
+  std::string shown = wrap_words(worded(text), columns_ > 1 ? columns_ - 1 : columns_);
   put(out_fd_, said_, terminal_ ? shown + " " : shown + "\n");
 }
 
@@ -100,7 +101,7 @@ void OperatorOutput::clear_screen() {
 
 void OperatorOutput::complain(std::string_view line) {
   end_progress();
-  put(err_fd_, complained_, wrap_words(line, columns_) + "\n");
+  put(err_fd_, complained_, wrap_words(worded(line), complaint_columns_) + "\n");
 }
 
 void OperatorOutput::progress(std::string_view what, int64_t done, int64_t total) {
@@ -111,7 +112,7 @@ void OperatorOutput::progress(std::string_view what, int64_t done, int64_t total
                 static_cast<long long>(total), percent);
   // Carriage return, the line, and the rest of the old line cleared; cut
   // to the width, since a line the terminal wraps is not redrawn in place.
-  std::string line = std::string(what) + figures;
+  std::string line = worded(what) + figures;
   if (columns_ > 1 && line.size() > static_cast<size_t>(columns_ - 1)) line.resize(static_cast<size_t>(columns_ - 1));
   put(out_fd_, said_, "\r" + line + "\x1b[K");
   progress_shown_ = true;
@@ -132,7 +133,8 @@ bool read_answer(Operator& op, std::string* answer) {
 }
 
 bool wait_for_enter(Operator& op, const std::string& prompt, bool again) {
-  if (again) op.output.say("Press Enter to try again with this or another diskette, or S and Enter to stop.");
+  if (again && !op.output.prompts_hidden())
+    op.output.say("Press Enter to try again with this or another diskette, or S and Enter to stop.");
   op.output.ask(prompt);
   std::string answer;
   if (!read_answer(op, &answer)) return false;

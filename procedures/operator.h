@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -69,12 +70,29 @@ class OperatorOutput {
 
   bool terminal() const { return terminal_; }
 
-  // Lines, prompts and complaints broken at blanks to at most `columns`
-  // characters (a longer word stands alone); 0, as at first, breaks none.
-  void wrap_at(int columns) { columns_ = columns; }
+  // Prompts are not shown, nor the line before a prompt asked again: the
+  // output of a procedure whose prompts the one who runs it has answered,
+  // and asks in its own words.
+  void hide_prompts() { prompts_hidden_ = true; }
+  bool prompts_hidden() const { return prompts_hidden_; }
+
+  // Lines and prompts broken at blanks to at most `columns` characters (a
+  // longer word stands alone), complaints to `complaint_columns`: each
+  // stream at the width of its own terminal. 0, as at first, breaks none.
+  void wrap_at(int columns, int complaint_columns) {
+    columns_ = columns;
+    complaint_columns_ = complaint_columns;
+  }
+
+  // Every line, prompt and progress text put in `words` first: a job says
+  // what a procedure says in the operator's words. None, as at first,
+  // keeps the procedure's own.
+  using Words = std::function<std::string(std::string_view)>;
+  void reword_with(Words words) { words_ = std::move(words); }
 
  private:
   void put(int fd, std::string* sink, std::string_view text);
+  std::string worded(std::string_view text) const { return words_ ? words_(text) : std::string(text); }
 
   int out_fd_;
   int err_fd_;
@@ -82,7 +100,10 @@ class OperatorOutput {
   std::string* complained_ = nullptr;
   bool terminal_;
   bool progress_shown_ = false;
+  bool prompts_hidden_ = false;
   int columns_ = 0;
+  int complaint_columns_ = 0;
+  Words words_;
 };
 
 // What a procedure works with.

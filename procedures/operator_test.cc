@@ -51,7 +51,7 @@ TEST(OperatorOutput, KeepsAProceduresLinesInMemoryAndItsInputEndsAfterTheAnswers
   OperatorInput input(-1, "Y\r\n\n");
   std::string said, complained;
   OperatorOutput output(&said, &complained);
-  output.wrap_at(12);
+  output.wrap_at(12, 8);  // complaints at the width of their own stream
   EXPECT_FALSE(output.terminal());
   output.ask("Overwrite it? Type Y or N");
   output.progress("Writing", 1, 2);
@@ -64,7 +64,7 @@ TEST(OperatorOutput, KeepsAProceduresLinesInMemoryAndItsInputEndsAfterTheAnswers
   EXPECT_EQ(answer, "");
   EXPECT_FALSE(input.read_line(&answer));
   EXPECT_EQ(said, "Overwrite\nit? Type Y\nor N\ndone\n");
-  EXPECT_EQ(complained, "cannot write\nA:\n");
+  EXPECT_EQ(complained, "cannot\nwrite A:\n");
 }
 
 }  // namespace

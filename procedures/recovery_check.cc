@@ -45,8 +45,8 @@ Status check_recovery_on_a(Host& host, const JobRecord& job, int r, bool* found)
   const SectionEntry& block = record.recovery_block;
   if (!block_there) return Status::failure(recovery_file(r) + " is missing");
   if (size != block.size)
-    return Status::failure(recovery_file(r) + " is " + std::to_string(size) + " bytes, its job record says " +
-                           std::to_string(block.size));
+    return Status::failure(recovery_file(r) + " is " + std::to_string(size) +
+                           " bytes, the block's checksum record says " + std::to_string(block.size));
   std::string hex;
   if (Status checked = files.checksum_from_medium(on_a(r, "DAT"), &hex, &size); !checked.ok()) return checked;
   if (hex != block.checksum || size != block.size)
@@ -55,7 +55,7 @@ Status check_recovery_on_a(Host& host, const JobRecord& job, int r, bool* found)
   if (Status checked = read_checksum_file(host, files, on_a(r, "SUM"), &present, &listed, &name); !checked.ok())
     return checked;
   if (present && listed != block.checksum)
-    return Status::failure(recovery_file(r, "SUM") + " gives another checksum than the job record");
+    return Status::failure(recovery_file(r, "SUM") + " gives another checksum than the block's checksum record");
   return {};
 }
 

@@ -24,15 +24,23 @@ class [[nodiscard]] Status {
   // `what` ("cannot write A:\FILSEC2.DAT (/media/floppy/FILSEC2.DAT)"), then
   // the host's words for the failure.
   static Status host_failure(const std::string& what, const fw::FsStatus& status) {
-    return failure(what + ": " + status.text());
+    return failure(what + ": " + status.text()).behind(status.host_error);
+  }
+  // The same failure with the host's errno behind it kept, for a caller
+  // that reads more into one errno than its words say.
+  Status behind(int host_error) && {
+    host_error_ = host_error;
+    return std::move(*this);
   }
 
   bool ok() const { return !failed_; }
   const std::string& why() const { return why_; }
+  int host_error() const { return host_error_; }  // 0 when the host gave none
 
  private:
   bool failed_ = false;
   std::string why_;
+  int host_error_ = 0;
 };
 
 }  // namespace procedures

@@ -1,8 +1,5 @@
 #include "procedures/wrap.h"
 
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 namespace procedures {
 
 namespace {
@@ -37,12 +34,6 @@ std::string wrap_words(std::string_view text, int columns) {
     out.push_back('\n');
     text.remove_prefix(end + 1);
   }
-}
-
-int terminal_columns(int fd) {
-  winsize size{};
-  if (isatty(fd) != 1 || ioctl(fd, TIOCGWINSZ, &size) != 0) return 0;
-  return size.ws_col;
 }
 
 }  // namespace procedures

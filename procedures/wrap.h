@@ -12,8 +12,13 @@ namespace procedures {
 // is broken go; other blanks stay. `columns` of 0 breaks nothing.
 std::string wrap_words(std::string_view text, int columns);
 
-// The width of the terminal on `fd`; 0 when it is not a terminal or tells
-// no width (output to a pipe or a file is never broken).
+// The width taken for a terminal that tells none (a serial line, some
+// terminal programs): the PC screen's.
+constexpr int kUnknownWidth = 80;
+
+// The width of the terminal on `fd`, kUnknownWidth when it tells none; 0
+// when it is not a terminal (output to a pipe or a file, a log, is never
+// broken).
 int terminal_columns(int fd);
 
 }  // namespace procedures

@@ -1,6 +1,11 @@
 #include "procedures/wrap.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 namespace procedures {
 namespace {
@@ -22,6 +27,28 @@ TEST(WrapWords, BreaksAtBlanksNeverInsideAWord) {
       {"ends in blanks   ", 5, "ends\nin\nblanks   "},
   };
   for (const auto& c : cases) EXPECT_EQ(wrap_words(c.text, c.columns), c.wrapped) << c.text << " at " << c.columns;
+}
+
+// A new pseudo-terminal tells no width until one is set, as some terminal
+// programs and serial lines never do: the PC screen's 80 columns then. A
+// pipe, where a log goes, is never broken.
+TEST(TerminalColumns, TheTerminalsWidthElse80AndNoneForAPipe) {
+  int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  winsize size{};
+  ASSERT_EQ(ioctl(terminal, TIOCSWINSZ, &size), 0);
+  EXPECT_EQ(terminal_columns(terminal), 80);
+  size.ws_col = 132;
+  ASSERT_EQ(ioctl(terminal, TIOCSWINSZ, &size), 0);
+  EXPECT_EQ(terminal_columns(terminal), 132);
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  EXPECT_EQ(terminal_columns(ends[1]), 0);
+  for (int fd : {terminal, master, ends[0], ends[1]}) close(fd);
 }
 
 }  // namespace

@@ -404,4 +404,57 @@ std::vector<SweepCase> all_cases() {
 
 INSTANTIATE_TEST_SUITE_P(Sweep, ToolFaultSweep, ::testing::ValuesIn(all_cases()), case_name);
 
+// The private folder of a job, in TMPDIR, whose last file will not go at
+// the job's end (its last unlink there fails with EIO): the job says so,
+// naming the folder, and does not end as done; the folder is where it says.
+TEST(ToolFaults, AJobSaysAPrivateFolderThatCannotBeRemoved) {
+  ASSERT_EQ(access(e2e::fault_library().c_str(), R_OK), 0) << e2e::fault_library();
+  Scratch s;
+  for (const char* dir : {"run/work", "run/join", "run/A", "run/tmp"}) s.make_dir(dir);
+  s.write("run/work/BIG.DAT", e2e::pattern(3000, 5));
+  struct {
+    std::string job;
+    std::vector<std::string> args;
+    std::string from;
+    std::string left_over;  // what each run starts without
+  } cases[] = {
+      {"divide-job", {"BIG.DAT"}, "run/work", "run/A/FILSEC1.DAT"},
+      {"combine-job", {"--rebuild"}, "run/join", "run/join/BIG.DAT"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.job);
+    auto run = [&](uint64_t at, e2e::FaultReport* report) {
+      std::filesystem::remove(s.path(c.left_over));
+      std::vector<std::string> env = e2e::injector_environment(s.path("run/tmp"), s.path("report.bin"));
+      env.push_back("FAULT_PROGRAM=" + c.job);
+      env.push_back("DOS_DRIVE_A=" + s.path("run/A"));
+      env.push_back("TMPDIR=" + s.path("run/tmp"));
+      e2e::add_fault(e2e::kFaultUnlink, at, "EIO", -1, &env);
+      e2e::Result result = e2e::run(e2e::build_dir() + "/bin/" + c.job, c.args, s.path(c.from), "\n", env, kRunSeconds);
+      *report = {};
+      if (std::FILE* in = std::fopen(s.path("report.bin").c_str(), "rb")) {
+        if (std::fread(report, sizeof *report, 1, in) != 1) *report = {};
+        std::fclose(in);
+      }
+      return result;
+    };
+    e2e::FaultReport report{};
+    e2e::Result clean = run(0, &report);
+    ASSERT_EQ(clean.status, 0) << clean.out << clean.err;
+    const uint64_t unlinks = report.calls[e2e::kFaultUnlink];
+    ASSERT_GT(unlinks, 0u) << "the private folder holds files at the end";
+    ASSERT_TRUE(fs::is_empty(s.path("run/tmp")));
+
+    e2e::Result failed = run(unlinks, &report);
+    EXPECT_EQ(failed.status, 1) << failed.out << failed.err;
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(s.path("run/tmp"))) left.push_back(entry.path().string());
+    ASSERT_EQ(left.size(), 1u) << failed.err;
+    EXPECT_TRUE(
+        contains(failed.err, c.job + ": the work folder " + left[0] + " could not be removed: Input/output error"))
+        << failed.err;
+    fs::remove_all(left[0]);
+  }
+}
+
 }  // namespace

@@ -111,6 +111,17 @@ TEST(FrontEndTerminal, CombinePromptTakesRightAdjustedBounds) {
   e2e::Scratch dir;
   TmuxSession session("combine-prompt", dir);
   ASSERT_TRUE(session.wait_for("JOIN A DISKETTE SECTION ONTO A FILE")) << session.screen();
+  // The form's example of a whole section covers every record of any
+  // section, up to a sixth that holds nearly all of the largest file
+  // divided (9,999,872 bytes).
+  const std::string screen = session.screen();
+  const size_t example = screen.find(" copy a whole section");
+  ASSERT_NE(example, std::string::npos) << screen;
+  long long lower = 0, upper = 0;
+  ASSERT_EQ(std::sscanf(screen.c_str() + screen.rfind('\n', example) + 1, " %lld and %lld", &lower, &upper), 2)
+      << screen;
+  EXPECT_LE(lower, 512);
+  EXPECT_GE(upper, 9999872);
 
   for (const char* entry : {"FILSEC2", "DAT", "1106945", "2213888", "BIG", "DAT"}) {
     session.type(entry);

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,8 @@ TEST(Journey, DividesOntoFourDiskettesAndJoinsBackByteForByte) {
   EXPECT_TRUE(contains(divide.output(), "BIG.DAT divided onto 4 diskettes")) << divide.output();
   EXPECT_TRUE(contains(divide.output(), "drive type 1 (5.25-inch drive, 1.2 MB)")) << divide.output();
   EXPECT_FALSE(j.s.exists("work/SPLITPAD.DAT")) << "the padded copy is removed";
+  EXPECT_TRUE(contains(divide.output(), "dividing a copy padded with")) << divide.output();
+  EXPECT_FALSE(contains(divide.output(), "SPLITPAD")) << "the job's work file is not the operator's";
   // Each diskette checks by itself with sha256sum.
   for (int n = 1; n <= 4; ++n) {
     std::string disk = j.s.path("disk" + std::to_string(n));
@@ -233,6 +236,14 @@ class JourneySizes : public testing::TestWithParam<SizeCase> {};
 TEST_P(JourneySizes, ComeBackByteForByte) {
   Journey j;
   const SizeCase& c = GetParam();
+  // A file larger than six diskettes of drive type 1 take goes onto a
+  // medium mounted in drive A: that takes more (a stick): a plain folder
+  // counts as a diskette of the drive type.
+  std::optional<e2e::SmallMedium> stick;
+  if (c.size > 5 * kSection + 1212416) {
+    stick.emplace(j.s, "A", "16m");
+    REQUIRE_MOUNTED(*stick);
+  }
   const std::string original = e2e::pattern(c.size, 11);
   j.s.write("work/BIG.DAT", original);
   e2e::Result divide = j.divide();
@@ -780,7 +791,7 @@ TEST(JourneyTerminal, CtrlCAtAPromptStopsTheJobAndSaysWhatIsDone) {
     ASSERT_TRUE(combine.wait_for("Insert the diskette holding FILSEC1.DAT")) << combine.screen();
     combine.key("C-c");
     ASSERT_TRUE(combine.wait_for("job ended: 4")) << combine.screen();
-    EXPECT_TRUE(contains(combine.history(), "SYSCB2: stopped: nothing was joined")) << combine.history();
+    EXPECT_TRUE(contains(combine.history(), "combine-job: stopped: nothing was joined")) << combine.history();
     EXPECT_EQ(j.s.read("join/BIG.DAT"), "held before");
   }
 }

@@ -12,11 +12,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "tests/support/scratch.h"
 #include "tests/support/session.h"
+#include "tests/support/small_medium.h"
 #include "tests/support/tmux.h"
 
 namespace {
@@ -139,7 +141,9 @@ TEST(LinuxJobs, AWrongDisketteIsSaidForWhatItHoldsAndAskedForAgain) {
       {"disk3", "this diskette holds section 3 of 3 of BIG.DAT"},
       {"disk1", "this diskette holds section 1 of 3 of BIG.DAT"},
       {"other2", "this diskette holds a section of another job (OTHER.DAT)"},
-      {"damaged2", "FILSEC2.DAT was not joined; insert another copy of diskette 2"},
+      {"damaged2",
+       "FILSEC2.DAT was not joined; insert another copy of diskette 2, or stop with S and remake it on the machine "
+       "that holds BIG.DAT with: divide-job --diskette=2 BIG.DAT"},
   };
   Session rebuild("combine-job", {"--rebuild"}, d.s.path("there"), d.env());
   ASSERT_TRUE(rebuild.wait_for("Insert diskette 1 in drive A: and press Enter")) << rebuild.output();
@@ -176,9 +180,10 @@ TEST(LinuxJobs, ARebuildGoesOnWhereItStoppedAndRefusesAnyOtherFile) {
   EXPECT_TRUE(d.s.read("here/copy of big") == d.big.substr(0, kSection));
   EXPECT_TRUE(d.no_private_folder_left());
 
-  // Run again, and with a to-file of whole sections and part of the next
-  // (a join cut off when the machine stopped, whose part goes): each goes on
-  // with section 2, whichever diskette of the job is put in first.
+  // Run again, and with a to-file of whole sections and part of the next,
+  // or part of the first (a join cut off when the machine stopped, whose
+  // part goes once the diskette of that section shows it is its start):
+  // each goes on, whichever diskette of the job is put in first.
   struct {
     const char* to;
     std::string before;  // "" as the stopped run left it
@@ -186,7 +191,8 @@ TEST(LinuxJobs, ARebuildGoesOnWhereItStoppedAndRefusesAnyOtherFile) {
     const char* says;
   } resumes[] = {
       {"copy of big", "", "disk2", "already holds section 1 of 3 of this job; going on with section 2"},
-      {"cut off", d.big.substr(0, kSection + 4096), "disk1", "held 4096 bytes of a join of section 2 that was cut off"},
+      {"cut off", d.big.substr(0, kSection + 4096), "disk2", "held 4096 bytes of a join of section 2 that was cut off"},
+      {"half", d.big.substr(0, kSection / 2), "disk1", "held 553472 bytes of a join of section 1 that was cut off"},
   };
   for (const auto& r : resumes) {
     SCOPED_TRACE(r.to);
@@ -212,7 +218,6 @@ TEST(LinuxJobs, ARebuildGoesOnWhereItStoppedAndRefusesAnyOtherFile) {
     std::string bytes;
   } others[] = {
       {"notes.txt", "the operator's own notes\n"},
-      {"half.dat", d.big.substr(0, kSection / 2)},
       {"other.dat", d.s.read("other1/FILSEC1.DAT")},
   };
   for (const auto& other : others) {
@@ -343,19 +348,23 @@ TEST(LinuxJobs, TheCheckSaysOfEachDisketteWhatIsWrong) {
          d.s.write("A/FILSEC2.DAT", section);
        },
        1,
-       {"diskette 2 of 3 (FILSEC2.DAT of BIG.DAT): FILSEC2.DAT is damaged", "diskette 2 of 3 of BIG.DAT is not whole"}},
+       {"diskette 2 of 3 (FILSEC2.DAT of BIG.DAT): FILSEC2.DAT is damaged",
+        "diskette 2 of 3 of BIG.DAT is not whole; remake it on the machine that holds BIG.DAT with: "
+        "divide-job --diskette=2 BIG.DAT"}},
       {"cut short and a wrong checksum file",
        [](const Desk& d) {
          d.s.write("A/FILSEC1.DAT", d.s.read("A/FILSEC1.DAT").substr(0, 512));
          d.s.write("A/FILSEC3.SUM", std::string(64, '0') + "  FILSEC3.DAT\n");
        },
        1,
-       {"FILSEC1.DAT is 512 bytes, its job record says 1106944",
-        "FILSEC3.SUM gives another checksum than the job record", "diskettes 1 and 3 of 3 of BIG.DAT are not whole"}},
+       {"FILSEC1.DAT is 512 bytes, the section's checksum record says 1106944",
+        "FILSEC3.SUM gives another checksum than the section's checksum record",
+        "diskettes 1 and 3 of 3 of BIG.DAT are not whole; remake them on the machine that holds BIG.DAT with: "
+        "divide-job --diskette=1 BIG.DAT and divide-job --diskette=3 BIG.DAT"}},
       {"a job record gone",
        [](const Desk& d) { fs::remove(d.a() + "/FILSEC2.JOB"); },
        1,
-       {"diskette 2 of 3 (FILSEC2.DAT of BIG.DAT): its job record FILSEC2.JOB is missing"}},
+       {"diskette 2 of 3 (FILSEC2.DAT of BIG.DAT): its checksum record FILSEC2.JOB is missing"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -479,6 +488,19 @@ TEST(LinuxJobs, TheFormsJoinTakesTheSectionFromHereWithoutDriveA) {
   EXPECT_TRUE(there == section);
   EXPECT_TRUE(d.no_private_folder_left());
 
+  // A to-file typed in small letters is named as the file is, never in the
+  // capitals of the command line.
+  const std::string small = "FILSEC1" + kFieldExit + "DAT" + kFieldExit + "512" + kFieldExit + "999999999" +
+                            kFieldExit + "photos" + kFieldExit + "tar" + kFieldExit + kFieldExit + "1" + kFieldExit +
+                            "\r\n";
+  e2e::Result named = e2e::run("combine-job", {}, d.s.path("there"), small, without_a);
+  ASSERT_EQ(named.status, 0) << named.out << named.err;
+  EXPECT_TRUE(contains(named.out, "FILSEC1.DAT joined onto photos.tar, 3072 bytes (section 1 of 1)")) << named.out;
+  EXPECT_TRUE(contains(named.out, "photos.tar rebuilt: 3000 bytes, checksum matches")) << named.out;
+  EXPECT_FALSE(contains(named.out + named.err, "PHOTOS.TAR")) << named.out << named.err;
+  EXPECT_TRUE(d.s.read("there/photos.tar") == original);
+  fs::remove(d.s.path("there/photos.tar"));
+
   fs::remove(d.s.path("there/BIG.DAT"));
   fs::rename(d.s.path("there/FILSEC1.DAT"), d.s.path("here/elsewhere.dat"));
   fs::create_symlink(d.s.path("here/elsewhere.dat"), d.s.path("there/FILSEC1.DAT"));
@@ -502,6 +524,18 @@ TEST(LinuxJobs, VerboseShowsTheStepsAndTheWorkFolder) {
       << "the procedure's own lines";
 }
 
+// No line of the screen is wider than `columns`.
+void expect_lines_within(const std::string& screen, size_t columns) {
+  for (size_t at = 0; at < screen.size();) {
+    size_t end = screen.find('\n', at);
+    if (end == std::string::npos) end = screen.size();
+    std::string line = screen.substr(at, end - at);
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    EXPECT_LE(line.size(), columns) << line;
+    at = end + 1;
+  }
+}
+
 // In a terminal of 40 columns the lines break between words.
 TEST(LinuxJobsTerminal, LinesBreakBetweenWordsAtTheTerminalsWidth) {
   if (!e2e::tmux_available()) GTEST_SKIP() << "tmux is not installed";
@@ -516,16 +550,34 @@ TEST(LinuxJobsTerminal, LinesBreakBetweenWordsAtTheTerminalsWidth) {
   divide.key("Enter");
   ASSERT_TRUE(divide.wait_for("job ended: 0")) << divide.screen();
   const std::string screen = divide.screen();
-  for (size_t at = 0; at < screen.size();) {
-    size_t end = screen.find('\n', at);
-    if (end == std::string::npos) end = screen.size();
-    std::string line = screen.substr(at, end - at);
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    EXPECT_LE(line.size(), 40u) << line;
-    at = end + 1;
-  }
+  expect_lines_within(screen, 40);
   EXPECT_TRUE(contains(screen, "Next: take the diskette to the other\n")) << screen;
   EXPECT_TRUE(contains(screen, "\nmachine and run: combine-job --rebuild")) << screen;
+}
+
+// Standard output to a log and standard error on the terminal: each is
+// broken, or not, by what it is itself. The complaints break between words
+// at the terminal's width; the log keeps whole lines.
+TEST(LinuxJobsTerminal, ComplaintsBreakAtTheTerminalsWidthWhileTheLogKeepsWholeLines) {
+  if (!e2e::tmux_available()) GTEST_SKIP() << "tmux is not installed";
+  Desk d;
+  d.s.write("here/BIG.DAT", e2e::pattern(3000, 1));
+  ASSERT_EQ(d.run("divide-job", {"BIG.DAT"}).status, 0);
+  std::string section = d.s.read("A/FILSEC1.DAT");
+  section[7] ^= 1;
+  d.s.write("A/FILSEC1.DAT", section);
+  const std::string job =
+      "cd " + e2e::shell_quote(d.s.path("there")) + " && stty cols 40 && DOS_DRIVE_A=" + e2e::shell_quote(d.a()) +
+      " TMPDIR=" + e2e::shell_quote(d.s.path("tmp")) + " " + e2e::shell_quote(e2e::bin_dir() + "/combine-job") +
+      " --check > ../log.txt; echo \"job ended: $?\"; sleep 60";
+  e2e::TmuxSession check("linux-jobs-wrap-errors", job, e2e::Window::k80x24);
+  check.key("Enter");  // for diskette 1 of 1, asked for in the log
+  ASSERT_TRUE(check.wait_for("job ended: 1")) << check.screen();
+  const std::string screen = check.screen();
+  expect_lines_within(screen, 40);
+  EXPECT_TRUE(contains(screen, "\nremake it on the machine that holds\nBIG.DAT with: divide-job --diskette=1\n"))
+      << screen;
+  EXPECT_TRUE(contains(d.s.read("log.txt"), "Insert diskette 1 in drive A: and press Enter\n")) << d.s.read("log.txt");
 }
 
 // ---- The journey on real FAT12 diskette images (mkfs.fat -C IMG 1440),
@@ -595,4 +647,151 @@ TEST(LinuxJobsFat12, TheJourneyOnRealDisketteImages) {
   EXPECT_TRUE(d.no_private_folder_left());
 }
 
+// There a write in place leaves a file's times as they were: a byte of a
+// to-file on an image changed between two joins is caught at the next
+// join, which joins nothing over it.
+TEST(LinuxJobsFat12, AByteChangedInTheToFileBetweenTwoJoinsIsCaughtAtTheNext) {
+  if (!ImageDrive::available()) GTEST_SKIP() << "fusefat, fusermount or mkfs.fat is missing";
+  Desk d;
+  d.s.write("here/BIG.DAT", e2e::pattern(kSection + 300000, 12));
+  ASSERT_EQ(d.run("divide-job", {"BIG.DAT"}).status, 0);
+  d.s.make_dir("image");
+  ASSERT_TRUE(ImageDrive::format(d.s.path("IMG")));
+  ImageDrive there(d.s.path("image"));
+  if (!there.put_in(d.s.path("IMG"))) GTEST_SKIP() << "FUSE cannot mount here";
+
+  const std::string to = d.s.path("image/BIG.DAT");
+  Session rebuild("combine-job", {"--rebuild", "--to=" + to}, d.s.path("there"), d.env());
+  ASSERT_TRUE(rebuild.wait_for("Insert diskette 1 in drive A:")) << rebuild.output();
+  rebuild.send("\n");
+  ASSERT_TRUE(rebuild.wait_for("Insert diskette 2 of 2")) << rebuild.output();
+  int fd = open(to.c_str(), O_RDWR);
+  ASSERT_GE(fd, 0);
+  char byte = 0;
+  ASSERT_EQ(pread(fd, &byte, 1, 4096), 1);
+  byte = static_cast<char>(byte ^ 1);
+  ASSERT_EQ(pwrite(fd, &byte, 1, 4096), 1);
+  close(fd);
+  rebuild.send("\n");
+  EXPECT_EQ(rebuild.finish(), 4) << rebuild.output();
+  EXPECT_TRUE(contains(rebuild.output(), "BIG.DAT holds 1106944 bytes that are not the first sections of this job"))
+      << rebuild.output();
+  EXPECT_FALSE(contains(rebuild.output(), "FILSEC2.DAT joined")) << rebuild.output();
+  EXPECT_EQ(d.s.read("image/BIG.DAT").size(), kSection);
+}
+
 }  // namespace
+
+// ---- What drive A: takes, judged on what can be known of it.
+
+namespace {
+// A prefix a Session or run can start instead of the job: the job in a
+// mount namespace of its own whose /etc/fstab is `fstab`, a scratch file.
+std::vector<std::string> with_fstab(const std::string& fstab, const std::vector<std::string>& job) {
+  std::vector<std::string> args{"--mount", "--", "/bin/sh", "-c", "mount --bind \"$0\" /etc/fstab && exec \"$@\"",
+                                fstab};
+  args.insert(args.end(), job.begin(), job.end());
+  return args;
+}
+bool mount_namespaces_work() { return geteuid() == 0 && std::system("unshare --mount -- true >/dev/null 2>&1") == 0; }
+}  // namespace
+
+// A file one byte over what six diskettes of the drive type take is refused
+// before anything is written, the drive empty (a mount point with nothing
+// mounted is the host's disk, not the diskette) or an image in it (which
+// tells no size).
+TEST(LinuxJobsFat12, AFileTooLargeForTheDriveTypeIsRefusedWithTheDriveEmptyOrNot) {
+  if (!ImageDrive::available()) GTEST_SKIP() << "fusefat, fusermount or mkfs.fat is missing";
+  Desk d;
+  d.s.write("here/big.bin", e2e::pattern(6990849, 3));
+  ImageDrive drive(d.a());
+  ASSERT_TRUE(ImageDrive::format(d.s.path("IMG")));
+  if (!drive.put_in(d.s.path("IMG"))) GTEST_SKIP() << "FUSE cannot mount here";
+  for (bool inserted : {false, true}) {
+    SCOPED_TRACE(inserted ? "an image in the drive" : "the drive empty");
+    if (inserted)
+      ASSERT_TRUE(drive.put_in(d.s.path("IMG")));
+    else
+      drive.take_out();
+    e2e::Result refused = d.run("divide-job", {"big.bin"});
+    EXPECT_EQ(refused.status, 1) << refused.out << refused.err;
+    EXPECT_TRUE(contains(refused.err,
+                         "FILSEC6.DAT would be 1456640 bytes, more than a diskette of drive type 2 (3.5-inch drive, "
+                         "1.44 MB) holds"))
+        << refused.err;
+    EXPECT_TRUE(fs::is_empty(d.a()));
+    EXPECT_TRUE(d.no_private_folder_left());
+  }
+}
+
+// A full image, which tells no size and refuses the write with EPERM, is
+// said to be full, and keeps nothing of the write: no temporary file takes
+// the room of the next try.
+TEST(LinuxJobsFat12, AFullImageIsSaidToBeFullAndKeepsNoTemporaryFile) {
+  if (!ImageDrive::available()) GTEST_SKIP() << "fusefat, fusermount or mkfs.fat is missing";
+  Desk d;
+  d.s.write("here/big.bin", e2e::pattern(kSection + 5000, 5));
+  ImageDrive drive(d.a());
+  ASSERT_TRUE(ImageDrive::format(d.s.path("IMG")));
+  if (!drive.put_in(d.s.path("IMG"))) GTEST_SKIP() << "FUSE cannot mount here";
+  const std::string other = e2e::pattern(800000, 6);
+  d.s.write("A/OTHER.BIN", other);
+
+  Session divide("divide-job", {"big.bin"}, d.s.path("here"), d.env());
+  ASSERT_TRUE(divide.wait_for("Insert diskette 1 of 2 in drive A:")) << divide.output();
+  divide.send("\n");
+  ASSERT_TRUE(divide.wait_for("FILSEC1.DAT was not written: cannot write A:\\FILSEC1.TMD")) << divide.output();
+  ASSERT_TRUE(divide.wait_for("Operation not permitted; the diskette in drive A: is probably full")) << divide.output();
+  ASSERT_TRUE(divide.wait_for("Insert diskette 1 of 2 in drive A:")) << divide.output();
+  EXPECT_TRUE(d.files_in("A") == (std::map<std::string, std::string>{{"OTHER.BIN", other}}));
+  divide.send("S\n");
+  EXPECT_EQ(divide.finish(), 4) << divide.output();
+  EXPECT_TRUE(d.files_in("A") == (std::map<std::string, std::string>{{"OTHER.BIN", other}}));
+}
+
+// Drive A: that /etc/fstab names as a mount point is no diskette while
+// nothing is mounted there, at every prompt; a medium mounted there, or a
+// folder that /etc/fstab does not name, stands for the drive.
+TEST(LinuxJobs, AMountPointOfFstabWithNothingMountedIsNoDiskette) {
+  if (!mount_namespaces_work()) GTEST_SKIP() << "a mount namespace of its own needs root and unshare";
+  struct {
+    const char* name;
+    bool named;    // in /etc/fstab
+    bool mounted;  // a tmpfs on the folder
+    int status;
+    const char* says;
+  } cases[] = {
+      {"named, nothing mounted", true, false, 4, "no diskette in drive A: nothing is mounted on "},
+      {"named, a medium mounted", true, true, 0, "FILSEC1.DAT written to A: and verified"},
+      {"a folder that fstab does not name", false, false, 0, "FILSEC1.DAT written to A: and verified"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Desk d;
+    d.s.make_dir("floppy drive");
+    const std::string drive = d.s.path("floppy drive");
+    std::string escaped = drive;
+    for (size_t at; (at = escaped.find(' ')) != std::string::npos;) escaped.replace(at, 1, "\\040");
+    d.s.write("fstab", "# a test's own\nUUID=0000-0000 / ext4 defaults 0 1\n" +
+                           std::string(c.named ? "/dev/fd0 " + escaped + "/ vfat noauto,user 0 0\n" : ""));
+    std::optional<e2e::SmallMedium> medium;
+    if (c.mounted) {
+      medium.emplace(d.s, "floppy drive", "4m");
+      REQUIRE_MOUNTED(*medium);
+    }
+    d.s.write("here/small.bin", e2e::pattern(3000, 9));
+    std::vector<std::string> env = d.env();
+    env.push_back("DOS_DRIVE_A=" + drive);
+    e2e::Result divided =
+        e2e::run("/usr/bin/unshare", with_fstab(d.s.path("fstab"), {e2e::bin_dir() + "/divide-job", "small.bin"}),
+                 d.s.path("here"), "\n\n", env);
+    EXPECT_EQ(divided.status, c.status) << divided.out << divided.err;
+    EXPECT_TRUE(contains(divided.out + divided.err, c.says)) << divided.out << divided.err;
+    if (c.status != 0) {
+      EXPECT_TRUE(contains(divided.err, drive + ", where /etc/fstab mounts the drive's diskettes\n")) << divided.err;
+      EXPECT_NE(divided.err.rfind("no diskette in drive A:"), divided.err.find("no diskette in drive A:"))
+          << "asked for at each prompt";
+      EXPECT_TRUE(fs::is_empty(drive)) << "the host's disk under the mount point was written";
+    }
+  }
+}

@@ -96,7 +96,9 @@ class PosixFileSystem : public FileSystem {
   }
 
   FsStatus create(std::string_view dos_path, CreateMode mode, int* handle) override {
-    return open_writer(dos_path, O_RDWR | O_CREAT, mode, handle);
+    // A new file is never opened through a name that is there already,
+    // not even a link that leads nowhere.
+    return open_writer(dos_path, O_RDWR | O_CREAT | (mode == CreateMode::kNew ? O_EXCL : 0), mode, handle);
   }
 
   FsStatus read(int handle, char* data, size_t size, size_t* got) override {

@@ -44,6 +44,7 @@ enum class Share {
 enum class CreateMode {
   kEmpty,  // an existing file loses its content
   kKeep,   // an existing file keeps its content (never emptied)
+  kNew,    // only where the name is free: any file, link or folder of that name fails with 80, unopened
 };
 
 enum class Whence { kStart, kCurrent, kEnd };

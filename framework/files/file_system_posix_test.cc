@@ -105,10 +105,12 @@ TEST(PosixFileSystemTest, RelativePathsStartInTheCurrentDirectoryAndRootedOnesAt
   EXPECT_EQ(read_all(*fs, dos), "relative");
 }
 
-TEST(PosixFileSystemTest, CreateEmptiesOrKeeps) {
+TEST(PosixFileSystemTest, CreateEmptiesOrKeepsOrMakesANewFileOnly) {
   TempDir dir;
   dir.write("A.DAT", "old");
   dir.write("B.DAT", "old");
+  dir.write("C.DAT", "old");
+  std::filesystem::create_symlink(dir.path("gone.dat"), dir.path("D.DAT"));
   InDirectory in(dir.dir());
   auto fs = make_posix_file_system({});
   int handle = -1;
@@ -118,6 +120,14 @@ TEST(PosixFileSystemTest, CreateEmptiesOrKeeps) {
   fs->close(handle);
   EXPECT_EQ(dir.read("A.DAT"), "");
   EXPECT_EQ(dir.read("B.DAT"), "old");
+  // A new file only where the name is free: not through a link that leads nowhere.
+  EXPECT_EQ(fs->create("C.DAT", CreateMode::kNew, &handle).error, dos::kFileExists);
+  EXPECT_EQ(fs->create("D.DAT", CreateMode::kNew, &handle).error, dos::kFileExists);
+  EXPECT_EQ(dir.read("C.DAT"), "old");
+  EXPECT_FALSE(std::filesystem::exists(dir.path("gone.dat")));
+  ASSERT_TRUE(fs->create("E.DAT", CreateMode::kNew, &handle).ok());
+  fs->close(handle);
+  EXPECT_TRUE(std::filesystem::exists(dir.path("E.DAT")));
   EXPECT_EQ(fs->open_update("NONE.DAT", &handle).error, dos::kFileNotFound);
   EXPECT_FALSE(std::filesystem::exists(dir.path("NONE.DAT")));
 }

@@ -38,6 +38,10 @@ class TestHost : public Host {
   bool drive_a_mapped = true;
   MediumFacts drive_a;
   fw::FsStatus drive_a_refusal;  // what examining the medium fails with; success: it does not
+  // The host folders that the host's table of file systems (/etc/fstab)
+  // names as mount points: drive A: among them, and not the root of its
+  // medium, is a drive with nothing mounted.
+  std::set<std::string> fstab_mount_points;
   // What the medium gives back once the host's cache of a file is dropped,
   // when not what was written: the file's bytes changed in place.
   std::map<std::string, std::function<void(std::string&)>> medium_changes;
@@ -70,6 +74,11 @@ class TestHost : public Host {
   // What a call on a host path fails with, by "call path" ("create_new
   // /work/OUT.DAT", "make_link REBUILD.DAT"), in place of what it does.
   std::map<std::string, fw::FsStatus> refusals;
+  // Host paths that on_medium_of() tells as on drive A:'s medium besides
+  // those under /media/floppy: hard links to its files.
+  std::set<std::string> linked_to_a;
+  // What writes_move_times() tells of every folder.
+  bool writes_move_times_told = true;
   // The operator breaks in as soon as this file is opened; "" never.
   std::string interrupt_at_open;
   bool interrupted_now = false;
@@ -117,6 +126,7 @@ class TestHost : public Host {
     if (dos_folder != "A:") return fw::FsStatus::failure(fw::dos::kPathNotFound);
     if (!drive_a_refusal.ok()) return drive_a_refusal;
     *medium = drive_a;
+    medium->nothing_mounted = !drive_a.medium_root && fstab_mount_points.count(kFloppy) != 0;
     return fw::FsStatus::success();
   }
 
@@ -183,6 +193,20 @@ class TestHost : public Host {
     if (file == memory.files.end()) return fw::FsStatus::failure(fw::dos::kFileNotFound, ENOENT);
     *text = file->second.substr(0, static_cast<size_t>(most) + 1);
     if (static_cast<int64_t>(file->second.size()) > most) return fw::FsStatus::failure(fw::dos::kAccessDenied, EFBIG);
+    return fw::FsStatus::success();
+  }
+
+  fw::FsStatus on_medium_of(const std::string& path, std::string_view dos_folder, bool* on) override {
+    if (!drive_a_mapped) return fw::FsStatus::failure(fw::dos::kInvalidDrive);
+    if (dos_folder != "A:") return fw::FsStatus::failure(fw::dos::kPathNotFound);
+    const std::string floppy = kFloppy;
+    *on = path == floppy || path.rfind(floppy + "/", 0) == 0 || linked_to_a.count(path) != 0;
+    return fw::FsStatus::success();
+  }
+
+  fw::FsStatus writes_move_times(const std::string& host_folder, bool* moved) override {
+    if (const fw::FsStatus* refused = refusal("writes_move_times", host_folder)) return *refused;
+    *moved = writes_move_times_told;
     return fw::FsStatus::success();
   }
 
@@ -254,15 +278,23 @@ class TestHost : public Host {
    public:
     MemoryFolder(TestHost* host, std::string path) : host_(host), path_(std::move(path)) {}
     ~MemoryFolder() override {
+      if (!removed_) (void)remove();
+    }
+    const std::string& path() const override { return path_; }
+    // Refused as "remove_private_folder PATH": everything stays.
+    fw::FsStatus remove() override {
+      removed_ = true;
+      if (const fw::FsStatus* refused = host_->refusal("remove_private_folder", path_)) return *refused;
       host_->host_folders.erase(path_);
       std::erase_if(host_->memory.files, [&](const auto& file) { return file.first.rfind(path_ + "/", 0) == 0; });
       std::erase_if(host_->links, [&](const auto& link) { return link.first.rfind(path_ + "/", 0) == 0; });
+      return fw::FsStatus::success();
     }
-    const std::string& path() const override { return path_; }
 
    private:
     TestHost* host_;
     std::string path_;
+    bool removed_ = false;
   };
 
   const fw::FsStatus* refusal(const char* call, const std::string& path) const {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <map>
 #include <string>
@@ -19,6 +20,7 @@ class MemoryFileSystem : public FileSystem {
   FsStatus open_input(std::string_view path, Share, int* handle) override { return open(path, false, handle); }
   FsStatus open_update(std::string_view path, int* handle) override { return open(path, false, handle); }
   FsStatus create(std::string_view path, CreateMode mode, int* handle) override {
+    if (mode == CreateMode::kNew && files.count(std::string(path))) return FsStatus::failure(dos::kFileExists, EEXIST);
     std::string& bytes = files[std::string(path)];
     if (mode == CreateMode::kEmpty) bytes.clear();
     return open(path, true, handle);
