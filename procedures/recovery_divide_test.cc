@@ -209,6 +209,8 @@ TEST(RecoveryDivide, ResumesStopsAndWritesOneRecoveryDisketteAlone) {
       {"recovery diskette 2 alone", big(2, 0, 2), nullptr, nullptr, "\n", kDone,
        "Insert recovery diskette 2 of 2 in drive A: and press Enter\nFILREC2.DAT written to A: and verified, "
        "1106944 bytes\nFILREC2.DAT of BIG.DAT written to recovery diskette 2 of 2"},
+      {"stopped at recovery diskette 2 written alone", big(2, 0, 2), nullptr, nullptr, "", kStopped,
+       "divide-job: stopped: FILREC2.DAT is not written\n"},
       {"recovery diskette 1 again, kept", big(2, 0, 1), diskette(2), nullptr, "\n", kDone,
        "recovery diskette 1 already holds FILREC1.DAT of this job, checked; kept"},
       {"diskette 1 at a recovery diskette's prompt", big(2, 0, 1), diskette(0), nullptr, "\n", kStopped,
