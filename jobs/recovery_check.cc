@@ -16,18 +16,6 @@ namespace {
 using procedures::JobRecord;
 using procedures::Status;
 
-enum class Answer { kEnter, kLost, kStop };
-
-Answer ask_for(JobSession& session, const std::string& prompt, bool again) {
-  if (again)
-    session.say(
-        "Press Enter to try again with this or another diskette, L and Enter when it is lost, or S and Enter to stop.");
-  session.op().output.ask(prompt);
-  std::string answer;
-  if (!procedures::read_answer(session.op(), &answer) || answer == "S" || answer == "s") return Answer::kStop;
-  return answer == "L" || answer == "l" ? Answer::kLost : Answer::kEnter;
-}
-
 // Diskettes 1 to k hold the sections, k + r is recovery diskette r.
 class RecoveryCheck {
  public:
@@ -105,13 +93,14 @@ int RecoveryCheck::run(int in_drive) {
     bool lost = false;
     for (bool again = false;; again = true) {
       if (in_drive != d) {
-        Answer answer = ask_for(session_, "Insert " + named(d) + " in drive A: and press Enter", again);
-        if (answer == Answer::kStop) {
+        DisketteAnswer answer =
+            ask_for_diskette(session_, "Insert " + named(d) + " in drive A: and press Enter", again);
+        if (answer == DisketteAnswer::kStop) {
           session_.complain((session_.host().interrupted() ? "interrupted: " : "stopped: ") + named(d) +
                             (d < last ? " and those after it were not checked" : " was not checked"));
           return procedures::kStopped;
         }
-        if (answer == Answer::kLost) {
+        if (answer == DisketteAnswer::kLost) {
           lost = true;
           break;
         }
@@ -155,6 +144,16 @@ int RecoveryCheck::run(int in_drive) {
 }
 
 }  // namespace
+
+DisketteAnswer ask_for_diskette(JobSession& session, const std::string& prompt, bool again) {
+  if (again)
+    session.say(
+        "Press Enter to try again with this or another diskette, L and Enter when it is lost, or S and Enter to stop.");
+  session.op().output.ask(prompt);
+  std::string answer;
+  if (!procedures::read_answer(session.op(), &answer) || answer == "S" || answer == "s") return DisketteAnswer::kStop;
+  return answer == "L" || answer == "l" ? DisketteAnswer::kLost : DisketteAnswer::kEnter;
+}
 
 int check_with_recovery(JobSession& session, const JobRecord& job, int in_drive) {
   return RecoveryCheck(session, job).run(in_drive);

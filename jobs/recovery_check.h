@@ -7,7 +7,16 @@
 #include "jobs/job_session.h"
 #include "procedures/job_record.h"
 
+#include <string>
+
 namespace jobs {
+
+// What the operator answers at a diskette's prompt: Enter, L (the
+// diskette is lost) or S (stop; so is the end of the input).
+enum class DisketteAnswer { kEnter, kLost, kStop };
+// Shows the prompt (after a failure, `again`, with a line of what the
+// answers do) and reads the answer.
+DisketteAnswer ask_for_diskette(JobSession& session, const std::string& prompt, bool again);
 
 // Checks every diskette of `job`, whose diskette `in_drive` (a section's,
 // 0 for none) is in drive A: already. The exit status: 0 when every

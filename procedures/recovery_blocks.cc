@@ -169,6 +169,10 @@ Status rebuild_sections(Host& host, const JobRecord& job, const std::vector<Bloc
     const std::string& path = by_block[static_cast<size_t>(block)]->dos_path;
     if (fw::FsStatus status = fs.open_input(path, fw::Share::kDenyNone, inputs.back()->out()); !status.ok())
       return failed("cannot open", path, status);
+    int64_t position = 0;
+    if (const int64_t offset = by_block[static_cast<size_t>(block)]->offset; offset > 0)
+      if (fw::FsStatus status = fs.seek(inputs.back()->get(), offset, fw::Whence::kStart, &position); !status.ok())
+        return failed("cannot read", path, status);
   }
   // Where each block that the code gives back goes: the output of a
   // section asked for, else nowhere.
@@ -193,9 +197,13 @@ Status rebuild_sections(Host& host, const JobRecord& job, const std::vector<Bloc
     const size_t length = static_cast<size_t>(std::min<int64_t>(longest - done, kStripeBytes));
     for (size_t i = 0; i < survivors; ++i) {
       size_t got = 0;
-      const std::string& path = by_block[static_cast<size_t>(code.survivors()[i])]->dos_path;
-      if (fw::FsStatus status = read_full(fs, inputs[i]->get(), in[i], length, &got); !status.ok())
-        return failed("cannot read", path, status);
+      const BlockAtHand& block = *by_block[static_cast<size_t>(code.survivors()[i])];
+      // No further than the block's recorded size: past it is padding, or
+      // the next section of the file it is read from.
+      const size_t want = static_cast<size_t>(
+          std::clamp<int64_t>(block.expected.size - read_bytes[i], 0, static_cast<int64_t>(length)));
+      if (fw::FsStatus status = read_full(fs, inputs[i]->get(), in[i], want, &got); !status.ok())
+        return failed("cannot read", block.dos_path, status);
       read_sums[i].add(reinterpret_cast<const char*>(in[i]), got);
       read_bytes[i] += static_cast<int64_t>(got);
       std::fill(in[i] + got, in[i] + length, uint8_t{0});
@@ -220,10 +228,13 @@ Status rebuild_sections(Host& host, const JobRecord& job, const std::vector<Bloc
   }
   for (size_t i = 0; i < survivors; ++i) {
     const BlockAtHand& block = *by_block[static_cast<size_t>(code.survivors()[i])];
+    // A block of its own file ends with it; one inside a larger file (a
+    // section joined) is read to its recorded size alone.
     uint8_t beyond = 0;
     size_t more = 0;
-    if (fw::FsStatus status = read_full(fs, inputs[i]->get(), &beyond, 1, &more); !status.ok())
-      return failed("cannot read", block.dos_path, status);
+    if (!block.in_larger_file)
+      if (fw::FsStatus status = read_full(fs, inputs[i]->get(), &beyond, 1, &more); !status.ok())
+        return failed("cannot read", block.dos_path, status);
     if (more != 0 || read_bytes[i] != block.expected.size || read_sums[i].hex() != block.expected.checksum)
       return Status::failure(name_of(job, block.block) + " (" + block.dos_path +
                              ") is not what its job record says; nothing was rebuilt from it");

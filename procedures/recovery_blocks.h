@@ -26,12 +26,15 @@ Status make_recovery_blocks(Host& host, const std::vector<SectionEntry>& section
                             std::vector<SectionEntry>* blocks, const Progress& progress = {});
 
 // A block at hand for a rebuild: block 0 to k-1 the job's sections, k to
-// k+M-1 its recovery blocks, in the file at `dos_path` (a private copy,
-// already checked or not), which must be of `expected` size and checksum.
+// k+M-1 its recovery blocks, in the file at `dos_path` from byte `offset`
+// (a private copy, or a section already joined onto the file being
+// rebuilt), which must be of `expected` size and checksum.
 struct BlockAtHand {
   int block = 0;
   std::string dos_path;
   SectionEntry expected;
+  int64_t offset = 0;
+  bool in_larger_file = false;  // more follows the block in its file
 };
 
 // Rebuilds the job's sections `lost` (1-based) into the files `outputs`

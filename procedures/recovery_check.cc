@@ -25,7 +25,7 @@ std::string how_many(size_t count) {
 
 }  // namespace
 
-Status check_recovery_on_a(Host& host, const JobRecord& job, int r, bool* found) {
+Status check_recovery_on_a(Host& host, const JobRecord& job, int r, bool* found, SectionEntry* block_recorded) {
   Files files(host);
   bool present = false;
   int64_t size = 0;
@@ -43,6 +43,7 @@ Status check_recovery_on_a(Host& host, const JobRecord& job, int r, bool* found)
   if (!of_this_job)
     return Status::failure(read.ok() ? "its job record " + recovery_file(r, "JOB") + " is missing" : read.why());
   const SectionEntry& block = record.recovery_block;
+  if (block_recorded) *block_recorded = block;
   if (!block_there) return Status::failure(recovery_file(r) + " is missing");
   if (size != block.size)
     return Status::failure(recovery_file(r) + " is " + std::to_string(size) +

@@ -18,8 +18,9 @@ namespace procedures {
 // FILRECr.SUM, when there is one, of that checksum. *found is false when
 // the diskette holds nothing of recovery diskette r of this job (another
 // diskette is in the drive); a FILRECr.DAT without a record of it is
-// found, and not whole.
-Status check_recovery_on_a(Host& host, const JobRecord& job, int r, bool* found);
+// found, and not whole. *block, where given, gets the block's size and
+// checksum as its record gives them.
+Status check_recovery_on_a(Host& host, const JobRecord& job, int r, bool* found, SectionEntry* block = nullptr);
 
 // What the job's diskettes found whole come to, `lost` the sections whose
 // diskettes are not (1-based), `whole` the recovery diskettes that are:

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -41,6 +42,16 @@ struct Desk {
     return files;
   }
 };
+
+// The SHA-256 of a file, as sha256sum gives it.
+std::string sha256_of(const std::string& path) {
+  std::string hex(64, '\0');
+  FILE* sum = popen(("sha256sum " + e2e::shell_quote(path)).c_str(), "r");
+  if (!sum) return "";
+  const size_t got = fread(hex.data(), 1, hex.size(), sum);
+  pclose(sum);
+  return got == hex.size() ? hex : "";
+}
 
 // The line of a job record that begins with `key`.
 std::string line_of(const std::string& record, const std::string& key) {
@@ -115,6 +126,136 @@ TEST(RecoveryJobs, RecoveryDiskettesFollowTheSectionsAndAreKeptOrWrittenAgainAlo
   EXPECT_TRUE(contains(check.out, "BIG.DAT can be rebuilt: diskette 2 from one of recovery diskettes 1, 2"))
       << check.out;
   EXPECT_TRUE(fs::is_empty(d.s.path("tmp"))) << "a private folder stays behind";
+}
+
+// ---- The rebuild with lost diskettes.
+
+// Every count of recovery diskettes against no loss, one, M and M + 1, for
+// one, three and six sections, the last shorter or longer than the others.
+// Diskette 1, which tells the rebuild the job, is lost by a damaged
+// section (taken as lost once its join says so), any other by L at its
+// prompt: the file comes back byte for byte, or M + 1 losses are refused
+// as soon as they are known, the file holding the sections before them.
+TEST(RecoveryJobs, LostDiskettesAreRebuiltFromAsManyRecoveryDiskettes) {
+  const struct {
+    size_t size;
+    const char* drive_type;
+  } files[] = {
+      {1000, "2"},                    // one section
+      {2 * kSection + 777, "2"},      // three, the last shorter
+      {5 * kSection + 1500000, "4"},  // six, the last longer
+  };
+  for (const auto& f : files) {
+    const int k = f.size <= kSection ? 1 : f.size <= 3 * kSection ? 3 : 6;
+    for (int m = 1; m <= 3; ++m) {
+      Desk d;
+      const std::string original = e2e::pattern(f.size, static_cast<unsigned>(m));
+      d.s.write("here/BIG.DAT", original);
+      e2e::Result divided = d.run(
+          "divide-job", {"--drive-type=" + std::string(f.drive_type), "--recovery=" + std::to_string(m), "BIG.DAT"});
+      ASSERT_EQ(divided.status, 0) << divided.out << divided.err;
+      const std::map<std::string, std::string> diskettes = d.files_in("A");
+      for (int losses : {0, 1, m, m + 1}) {
+        if (losses > k) continue;  // only sections are lost here
+        SCOPED_TRACE(::testing::Message() << k << " sections, " << m << " recovery diskettes, " << losses << " lost");
+        for (const auto& [name, bytes] : diskettes) d.s.write("A/" + name, bytes);
+        fs::remove_all(d.s.path("there"));
+        d.s.make_dir("there");
+        // The last `losses` sections lost.
+        std::vector<bool> lost(static_cast<size_t>(k + 1), false);
+        for (int n = k - losses + 1; n <= k; ++n) lost[static_cast<size_t>(n)] = true;
+        if (lost[1]) {
+          std::string section = diskettes.at("FILSEC1.DAT");
+          section[3] = static_cast<char>(section[3] ^ 1);
+          d.s.write("A/FILSEC1.DAT", section);
+        }
+        std::string answers = "\n";
+        for (int n = 2; n <= k; ++n) answers += lost[static_cast<size_t>(n)] ? "L\n" : "\n";
+        answers += std::string(static_cast<size_t>(m), '\n');
+        e2e::Result rebuilt = e2e::run("combine-job", {"--rebuild"}, d.s.path("there"), answers, d.env());
+        if (losses <= m) {
+          EXPECT_EQ(rebuilt.status, 0) << rebuilt.out << rebuilt.err;
+          EXPECT_TRUE(d.s.read("there/BIG.DAT") == original) << "not the divided file";
+          if (losses > 0) EXPECT_TRUE(contains(rebuilt.out, "checksum matches (diskette")) << rebuilt.out;
+          continue;
+        }
+        EXPECT_EQ(rebuilt.status, 1) << rebuilt.out << rebuilt.err;
+        EXPECT_TRUE(contains(rebuilt.err, "BIG.DAT cannot be rebuilt: diskettes ")) << rebuilt.err;
+        const size_t first_lost = static_cast<size_t>(k - losses);
+        EXPECT_TRUE(d.s.read("there/BIG.DAT") == original.substr(0, first_lost * kSection))
+            << "the file holds more or less than the sections before the first lost one";
+        EXPECT_TRUE(fs::is_empty(d.s.path("tmp"))) << "a private folder stays behind";
+      }
+    }
+  }
+}
+
+// A forged recovery block with a matching checksum file and record gives a
+// section that fails its checksum: refused, nothing of it joined. A
+// recovery diskette of another job is not taken. A rebuild stopped at the
+// recovery diskettes goes on when the same command runs again.
+TEST(RecoveryJobs, ARebuildTakesOnlyRecoveryDiskettesThatRebuildTheFile) {
+  Desk d;
+  const std::string original = e2e::pattern(2 * kSection + 777, 21);
+  d.s.write("here/BIG.DAT", original);
+  ASSERT_EQ(d.run("divide-job", {"--recovery=2", "BIG.DAT"}).status, 0);
+  const std::map<std::string, std::string> diskettes = d.files_in("A");
+  d.s.write("here/OTHER.DAT", e2e::pattern(2 * kSection + 777, 22));
+  fs::remove_all(d.s.path("A"));
+  d.s.make_dir("A");
+  ASSERT_EQ(d.run("divide-job", {"--recovery=2", "OTHER.DAT"}).status, 0);
+  const std::map<std::string, std::string> other = d.files_in("A");
+
+  auto put = [&d](const std::map<std::string, std::string>& files) {
+    fs::remove_all(d.s.path("A"));
+    d.s.make_dir("A");
+    for (const auto& [name, bytes] : files) d.s.write("A/" + name, bytes);
+  };
+  auto rebuild = [&d](const std::string& answers) {
+    return e2e::run("combine-job", {"--rebuild"}, d.s.path("there"), answers, d.env());
+  };
+
+  // Forged: the block changed, its .SUM and its record's BLOCK line made to match.
+  std::map<std::string, std::string> forged = diskettes;
+  forged["FILREC1.DAT"][100] ^= 1;
+  forged.erase("FILREC2.DAT");
+  forged.erase("FILREC2.SUM");
+  forged.erase("FILREC2.JOB");
+  {
+    d.s.write("forged", forged["FILREC1.DAT"]);
+    const std::string sum = sha256_of(d.s.path("forged"));
+    const std::string old_sum = forged["FILREC1.SUM"].substr(0, 64);
+    forged["FILREC1.SUM"].replace(0, 64, sum);
+    std::string& record = forged["FILREC1.JOB"];
+    record.replace(record.find(old_sum), 64, sum);
+  }
+  put(forged);
+  e2e::Result refused = rebuild("\nL\n\n\n");
+  EXPECT_EQ(refused.status, 1) << refused.out << refused.err;
+  EXPECT_TRUE(contains(refused.err, "the rebuilt FILSEC2.DAT does not match the checksum of its")) << refused.err;
+  EXPECT_TRUE(d.s.read("there/BIG.DAT") == original.substr(0, kSection)) << "a forged section was joined";
+
+  // Another job's recovery diskette, then S; the same command goes on.
+  std::map<std::string, std::string> mixed = diskettes;
+  for (const char* extension : {"DAT", "SUM", "JOB"}) {
+    mixed.erase(std::string("FILREC2.") + extension);
+    mixed[std::string("FILREC1.") + extension] = other.at(std::string("FILREC1.") + extension);
+  }
+  put(mixed);
+  e2e::Result stopped = rebuild("\nL\n\n\nS\n");
+  EXPECT_EQ(stopped.status, 4) << stopped.out << stopped.err;
+  EXPECT_TRUE(contains(stopped.err, "this is no recovery diskette of BIG.DAT")) << stopped.err;
+  EXPECT_TRUE(contains(stopped.err, "stopped: BIG.DAT holds section 1 of 3; run the same command again"))
+      << stopped.err;
+  put(diskettes);
+  e2e::Result again = rebuild("\nL\n\n\n");
+  EXPECT_EQ(again.status, 0) << again.out << again.err;
+  EXPECT_TRUE(contains(again.out, "already holds section 1 of 3 of this job; going on with section 2")) << again.out;
+  EXPECT_TRUE(contains(again.out,
+                       "BIG.DAT rebuilt: 2214665 bytes, checksum matches (diskette 2 rebuilt from "
+                       "recovery diskette 1)"))
+      << again.out;
+  EXPECT_TRUE(d.s.read("there/BIG.DAT") == original);
 }
 
 // ---- A real FAT12 image of drive type 2, mounted with fusefat.
