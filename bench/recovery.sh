@@ -15,8 +15,9 @@
 # and the bytes of each recovery diskette beyond its block, against those of
 # a par2 recovery volume beyond its recovery data.
 #
-# combine-job --rebuild does not yet take recovery diskettes: the rows of a
-# rebuild with lost diskettes against par2 repair come with it.
+# Then the rebuild: combine-job --rebuild with none, one and two diskettes
+# lost against itself with none lost, and against par2 repair of one and
+# two lost sections.
 #
 #   bench/recovery.sh
 #   BIN_DIR=build/bin BENCH_DIR=/some/disk ROUNDS=15 bench/recovery.sh
@@ -95,6 +96,58 @@ for m in 1 2; do
   versus "divide-job --recovery=$m" recovery.$m "divide-job without" plain.$m "informative"
   versus "what --recovery=$m adds" added.$m "par2 create -s$longest -c$m" par2.$m "informative"
 done
+
+# ---- The rebuild: every diskette side by side in one folder standing for
+# drive A: (a rebuild asks for each by number and finds its files there),
+# lost ones said lost with L; par2 repairs a copy of the file with the same
+# sections' bytes gone (zeroed), from its volumes of M blocks.
+divide all --recovery=2
+mkdir -p "$work/all"
+for folder in "$work"/A.* "$work/A"; do mv "$folder"/* "$work/all/"; done
+
+# rebuild NAME ANSWERS: combine-job --rebuild from all the diskettes.
+rebuild() {
+  rm -rf "$work/there" && mkdir "$work/there"
+  sync
+  local start=$EPOCHREALTIME
+  (cd "$work/there" && printf "$2" | DOS_DRIVE_A="$work/all" TMPDIR="$work/tmp" "$bin/combine-job" --rebuild \
+    >/dev/null 2>"$work/errors") || { echo "failed: combine-job --rebuild" >&2; cat "$work/errors" >&2; exit 1; }
+  local end=$EPOCHREALTIME
+  elapsed "$start" "$end" "$1"
+  cmp -s "$work/there/BIG.DAT" "$work/here/BIG.DAT" || { echo "combine-job rebuilt another file" >&2; exit 1; }
+}
+# par2_repair NAME M SECTION...: par2 repair of the file with those
+# sections' bytes zeroed (sections 1 and 3 lie each in one block of par2's).
+par2_repair() {
+  local name=$1 m=$2 n
+  shift 2
+  rm -rf "$work/par2" && mkdir "$work/par2"
+  cp "$work/here/BIG.DAT" "$work/par2/BIG.DAT"
+  (cd "$work/par2" && par2 create -q -q -s$longest -c"$m" BIG.par2 BIG.DAT >/dev/null)
+  for n in "$@"; do
+    dd if=/dev/zero of="$work/par2/BIG.DAT" bs=1106944 seek=$((n - 1)) count=1 conv=notrunc status=none
+  done
+  sync
+  local start=$EPOCHREALTIME
+  (cd "$work/par2" && par2 repair -q -q BIG.par2 >/dev/null 2>&1) || true
+  local end=$EPOCHREALTIME
+  elapsed "$start" "$end" "$name"
+  cmp -s "$work/par2/BIG.DAT" "$work/here/BIG.DAT" || { echo "par2 repair did not give the file back" >&2; exit 1; }
+}
+
+for round in $(seq "$rounds"); do
+  rebuild whole '\n\n\n\n\n\n\n\n'
+  rebuild one_lost '\nL\n\n\n\n\n\n\n'
+  rebuild two_lost '\nL\nL\n\n\n\n\n\n'
+  par2_repair par2_one 1 1
+  par2_repair par2_two 2 1 3
+done
+echo "rebuild of BIG.DAT from 6 diskettes and 2 recovery diskettes:"
+versus "combine-job --rebuild, diskette 2 lost" one_lost "combine-job --rebuild, none lost" whole "at most 1.5"
+versus "combine-job --rebuild, diskettes 2, 3 lost" two_lost "combine-job --rebuild, none lost" whole "at most 1.5"
+versus "combine-job --rebuild, diskette 2 lost" one_lost "par2 repair -c1, one section gone" par2_one "at most 0.1"
+versus "combine-job --rebuild, diskettes 2, 3 lost" two_lost "par2 repair -c2, two sections gone" par2_two \
+  "at most 0.1"
 
 # The bytes of a recovery diskette beyond its block: the .SUM line and the
 # job record; of a par2 volume beyond its recovery data: its packets.

@@ -19,6 +19,7 @@
 #include "procedures/host_without_drive_a.h"
 #include "procedures/job_record.h"
 #include "procedures/procedures.h"
+#include "procedures/recovery_check.h"
 #include "procedures/section_check.h"
 
 namespace jobs {
@@ -161,7 +162,12 @@ class DisketteRound {
       bool record_of_n = content.has_section && content.record.this_section == n;
       if (unrecorded && !record_of_n && session_.host().facts("A:\\" + section_file(n), &facts).ok())
         return Found::kWithoutJobRecord;
-      session_.op().output.complain(procedures::what_diskette_holds(session_.host(), &job_));
+      if (int r = procedures::recovery_diskette_in_drive(session_.host(), job_); r > 0)
+        session_.op().output.complain("this is recovery diskette " + std::to_string(r) + " of " +
+                                      fw::visible_text(job_.file_name) +
+                                      ", not needed while no diskette is lost; insert diskette " + std::to_string(n));
+      else
+        session_.op().output.complain(procedures::what_diskette_holds(session_.host(), &job_));
     }
   }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "framework/console/visible_text.h"
@@ -73,6 +74,7 @@ class RecoveryRebuild {
   const int sections_;
   std::vector<int> lost_;
   std::map<int, SectionEntry> blocks_;  // the recovery blocks read, by number
+  std::set<int> damaged_;               // recovery diskettes passed over
 };
 
 int RecoveryRebuild::lose(int n) {
@@ -113,7 +115,11 @@ int RecoveryRebuild::keep(int n, int first_lost) {
     if (answer == DisketteAnswer::kLost) return lose(n);
     procedures::DisketteContent content = procedures::diskette_content(session_.host(), n);
     if (!content.has_section || content.record.this_section != n || !procedures::same_job(content.record, job_)) {
-      session_.op().output.complain(procedures::what_diskette_holds(session_.host(), &job_));
+      if (int r = procedures::recovery_diskette_in_drive(session_.host(), job_); r > 0)
+        session_.op().output.complain("this is recovery diskette " + std::to_string(r) + " of " + file_ +
+                                      ", asked for once the sections are read; insert diskette " + std::to_string(n));
+      else
+        session_.op().output.complain(procedures::what_diskette_holds(session_.host(), &job_));
       continue;
     }
     const std::string name = procedures::section_file(n);
@@ -138,6 +144,7 @@ int RecoveryRebuild::take_recovery_diskette(int first_lost) {
     for (int r = 1; r <= m; ++r) {
       bool found = false;
       SectionEntry block;
+      if (damaged_.count(r) != 0) continue;
       Status whole = procedures::check_recovery_on_a(session_.host(), job_, r, &found, &block);
       if (!found) continue;
       any = true;
@@ -147,15 +154,22 @@ int RecoveryRebuild::take_recovery_diskette(int first_lost) {
       }
       const std::string name = procedures::recovery_file(r);
       if (whole.ok()) whole = copy_checked("A:\\" + name, name, block);
-      if (!whole.ok()) {
-        if (session_.host().interrupted()) return stopped(first_lost);
-        session_.op().output.complain("recovery diskette " + std::to_string(r) + " of " + file_ + ": " + whole.why() +
-                                      "; insert another recovery diskette");
-        break;
+      if (whole.ok()) {
+        blocks_[r] = block;
+        session_.say(name + " checked and kept for the rebuild");
+        return procedures::kDone;
       }
-      blocks_[r] = block;
-      session_.say(name + " checked and kept for the rebuild");
-      return procedures::kDone;
+      if (session_.host().interrupted()) return stopped(first_lost);
+      // Passed over for another: once too few are left, said at once.
+      damaged_.insert(r);
+      session_.op().output.complain("recovery diskette " + std::to_string(r) + " of " + file_ + ": " + whole.why() +
+                                    "; passed over");
+      if (m - static_cast<int>(damaged_.size()) < static_cast<int>(lost_.size())) {
+        session_.complain(file_ + " cannot be rebuilt: diskettes " + numbers(lost_) + " are lost and " +
+                          std::to_string(m - static_cast<int>(damaged_.size())) + " of its " + std::to_string(m) +
+                          " recovery diskettes are whole");
+        return procedures::kRefused;
+      }
     }
     if (read_already)
       session_.op().output.complain("this recovery diskette is read already; insert another");

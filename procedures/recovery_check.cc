@@ -60,6 +60,18 @@ Status check_recovery_on_a(Host& host, const JobRecord& job, int r, bool* found,
   return {};
 }
 
+int recovery_diskette_in_drive(Host& host, const JobRecord& job) {
+  Files files(host);
+  for (int r = 1; r <= job.recovery_count; ++r) {
+    bool present = false;
+    JobRecord record;
+    if (read_job_record(host, files, on_a(r, "JOB"), &present, &record).ok() && present && same_job(record, job) &&
+        record.this_recovery == r)
+      return r;
+  }
+  return 0;
+}
+
 std::string rebuild_verdict(const JobRecord& job, const std::vector<int>& lost, const std::vector<int>& whole) {
   const std::string file = fw::visible_text(job.file_name);
   if (lost.empty()) return file + " can be rebuilt: every diskette of its sections is whole";

@@ -22,6 +22,9 @@ namespace procedures {
 // checksum as its record gives them.
 Status check_recovery_on_a(Host& host, const JobRecord& job, int r, bool* found, SectionEntry* block = nullptr);
 
+// The recovery diskette of the job in drive A:, by its job record; 0 for none.
+int recovery_diskette_in_drive(Host& host, const JobRecord& job);
+
 // What the job's diskettes found whole come to, `lost` the sections whose
 // diskettes are not (1-based), `whole` the recovery diskettes that are:
 // "BIG.DAT can be rebuilt: diskette 4 from one of recovery diskettes 1, 2",

@@ -235,6 +235,31 @@ TEST(RecoveryJobs, ARebuildTakesOnlyRecoveryDiskettesThatRebuildTheFile) {
   EXPECT_TRUE(contains(refused.err, "the rebuilt FILSEC2.DAT does not match the checksum of its")) << refused.err;
   EXPECT_TRUE(d.s.read("there/BIG.DAT") == original.substr(0, kSection)) << "a forged section was joined";
 
+  // A damaged recovery diskette is passed over for another.
+  std::map<std::string, std::string> damaged = diskettes;
+  damaged["FILREC1.DAT"][7] ^= 1;
+  put(damaged);
+  fs::remove(d.s.path("there/BIG.DAT"));
+  e2e::Result passed_over = rebuild("\nL\n\n\n\n");
+  EXPECT_EQ(passed_over.status, 0) << passed_over.out << passed_over.err;
+  EXPECT_TRUE(contains(passed_over.err, "recovery diskette 1 of BIG.DAT: FILREC1.DAT is damaged")) << passed_over.err;
+  EXPECT_TRUE(contains(passed_over.out, "(diskette 2 rebuilt from recovery diskette 2)")) << passed_over.out;
+  EXPECT_TRUE(d.s.read("there/BIG.DAT") == original);
+
+  // A recovery diskette where a section's is asked for, with none lost.
+  std::map<std::string, std::string> first_and_recovery;
+  for (const char* name : {"FILSEC1.DAT", "FILSEC1.SUM", "FILSEC1.JOB", "FILREC1.DAT", "FILREC1.SUM", "FILREC1.JOB"})
+    first_and_recovery[name] = diskettes.at(name);
+  put(first_and_recovery);
+  fs::remove(d.s.path("there/BIG.DAT"));
+  e2e::Result not_needed = rebuild("\n\nS\n");
+  EXPECT_EQ(not_needed.status, 4) << not_needed.out << not_needed.err;
+  EXPECT_TRUE(contains(not_needed.err,
+                       "this is recovery diskette 1 of BIG.DAT, not needed while no diskette is lost; "
+                       "insert diskette 2"))
+      << not_needed.err;
+  fs::remove(d.s.path("there/BIG.DAT"));
+
   // Another job's recovery diskette, then S; the same command goes on.
   std::map<std::string, std::string> mixed = diskettes;
   for (const char* extension : {"DAT", "SUM", "JOB"}) {
