@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# Builds everything and shows the operator's journey in one command each
-# way: divide-job BIG.DAT divides a sample file onto four folders standing
-# for diskettes (the script swaps them at each prompt), combine-job
-# --rebuild asks for them again one after the other and rebuilds the file,
-# and the rebuilt file is compared with the original byte for byte (exit
-# status 1 on a difference).
+# Builds the programs it runs and shows the operator's journey in one
+# command each way: divide-job BIG.DAT divides a sample file onto four
+# folders standing for diskettes (the script swaps them at each prompt),
+# combine-job --rebuild asks for them again one after the other and
+# rebuilds the file, and the rebuilt file is compared with the original
+# byte for byte (exit status 1 on a difference).
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh
-scripts/build.sh build
+# The two jobs, and the programs that they start (their build depends on them).
+scripts/build.sh build -- divide-job combine-job
 bin=$PWD/build/bin
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/sections-demo-XXXXXX")

@@ -2,14 +2,14 @@
 # SPDX-License-Identifier: MIT
 # Builds everything and runs every test: the unit and end-to-end tests, then
 # the same tests built with AddressSanitizer and UndefinedBehaviorSanitizer,
-# then the package test on the package's own build (scripts/package.sh:
-# the flags of dpkg-buildflags), then every fuzz target for 30 seconds
-# (scripts/fuzz.sh).
+# then the package test on the Debian package (scripts/package.sh builds the
+# source package in debian/ with dpkg-buildpackage; lintian checks both),
+# then every fuzz target for 30 seconds (scripts/fuzz.sh).
 #   ./run-tests.sh          all of it
 #   ./run-tests.sh --quick  the plain build's tests only
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/setup.sh
+scripts/setup.sh --tests
 
 passed=0
 failed=0
@@ -52,8 +52,9 @@ if [ "${1:-}" != --quick ]; then
   run_ctest build-sanitize || status=$?
   fault_sweep build-sanitize
   [ "${status:-0}" = 0 ] || exit "$status"
-  scripts/package.sh >/dev/null
-  tests/package_test.sh build-package || { echo "run-tests: $passed passed, $((failed + 1)) failed"; exit 1; }
+  deb=$(scripts/package.sh)
+  tests/package_test.sh "build-package/source/obj-$(dpkg-architecture -qDEB_HOST_GNU_TYPE)" "$deb" ||
+    { echo "run-tests: $passed passed, $((failed + 1)) failed"; exit 1; }
   passed=$((passed + 1))
   scripts/fuzz.sh 30
 fi

@@ -1,6 +1,7 @@
 #include "jobs/job.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "divide-prompt/parameter_record.h"
+#include "framework/console/process_signals-posix.h"
 #include "framework/files/command_line.h"
 #include "framework/files/dos_path.h"
 #include "framework/main/standard_descriptors.h"
@@ -34,25 +36,31 @@ constexpr int64_t kLargestRequest = 4096;
 
 std::string divide_usage() {
   return "Usage: divide-job [--drive-type=N] [--recovery=M] [--diskette=N] [--verbose]\n"
-         "                  FILE\n"
-         "       divide-job [NAME=VALUE]...\n\n"
+         "                  [--] FILE\n"
+         "       divide-job [NAME=VALUE]...\n"
+         "       divide-job -h|--help | -V|--version\n\n"
          "Divides FILE (any path) onto diskettes in drive A: (DOS_DRIVE_A), one section\n"
          "on each, every one read back; --drive-type 1 to 4 as on the divide screen\n"
          "(default 2, 3.5-inch 1.44 MB), --recovery=M adds M recovery diskettes (1 to 3),\n"
          "any M of which stand for as many lost ones, --diskette=N writes section N alone\n"
          "(Rr: recovery diskette r). Without FILE, divide-prompt shows its form and the\n"
          "job carries out its request.\n\n"
+         "The prompts and progress go to standard error (or the terminal when both\n"
+         "outputs go to files), what was done to standard output.\n\n"
          "See man 1 divide-job.\n";
 }
 
 std::string combine_usage() {
   return "Usage: combine-job --rebuild [--to=FILE] [--verbose]\n"
          "       combine-job --check [--verbose]\n"
-         "       combine-job [NAME=VALUE]...\n\n"
+         "       combine-job [NAME=VALUE]...\n"
+         "       combine-job -h|--help | -V|--version\n\n"
          "--rebuild asks for each diskette of a job in drive A: (DOS_DRIVE_A) in turn and\n"
          "rebuilds the divided file under its own name here, or as FILE; --check checks\n"
          "every diskette against its job record and joins nothing. Without options,\n"
          "combine-prompt shows its form for the join of one section.\n\n"
+         "The prompts and progress go to standard error (or the terminal when both\n"
+         "outputs go to files), what was done to standard output.\n\n"
          "See man 1 combine-job.\n";
 }
 
@@ -104,15 +112,8 @@ int FormJob::ask(Request* request, std::unique_ptr<WorkFolder>* folder) {
   return run_front_end(job_, arguments_, tail, (*folder)->path(), drive, *host, input_, request);
 }
 
-std::vector<std::string> assignments_of(int argc, char** argv) {
-  std::vector<std::string> assignments;
-  for (int i = 1; i < argc; ++i)
-    if (std::string(argv[i]) != "--verbose") assignments.push_back(argv[i]);
-  return assignments;
-}
-
-int form_divide(int argc, char** argv, bool verbose) {
-  FormJob form(kDivide, assignments_of(argc, argv));
+int form_divide(const std::vector<std::string>& assignments, bool verbose) {
+  FormJob form(kDivide, assignments);
   Request request;
   std::unique_ptr<WorkFolder> folder;
   if (int status = form.ask(&request, &folder); status != 0 || !request.given) return status;
@@ -187,8 +188,8 @@ procedures::Status copy_section_here(procedures::Host& host, const std::string& 
   return {};
 }
 
-int form_combine(int argc, char** argv, bool verbose) {
-  FormJob form(kCombine, assignments_of(argc, argv));
+int form_combine(const std::vector<std::string>& assignments, bool verbose) {
+  FormJob form(kCombine, assignments);
   Request request;
   std::unique_ptr<WorkFolder> folder;
   if (int status = form.ask(&request, &folder); status != 0 || !request.given) return status;
@@ -277,29 +278,47 @@ bool standard_descriptors_open(const char* job) {
   return false;
 }
 
+namespace {
+
+// A command line that the job cannot take: what is wrong, and where to look.
+int usage_error(const char* job, const std::string& problem) {
+  job_says(job, problem);
+  std::fprintf(stderr, "Try '%s --help' for more information.\n", job);
+  return 1;
+}
+
+// The end of every run of a job, its private folder already gone: standard
+// output checked, and a job stopped by Ctrl-C (SIGTERM, SIGHUP) ends by that
+// signal, so that the shell loop or make that started it stops too.
+int finish(const char* job, int status) {
+  status = fw::close_standard_output(job, status);
+  fw::process_signals::end_by_pending_signal();
+  return status;
+}
+
+}  // namespace
+
 int run_divide_job(int argc, char** argv) {
-  if (std::optional<int> status = fw::answer_standard_option(argc, argv, divide_usage)) return *status;
-  if (!standard_descriptors_open(kDivide.name)) return 1;
   DivideOptions options;
-  if (std::string problem = parse_divide_options(std::vector<std::string>(argv + 1, argv + argc), &options);
-      !problem.empty()) {
-    job_says(kDivide.name, problem);
-    return 1;
-  }
-  return options.form ? form_divide(argc, argv, options.verbose) : run_divide_command(options);
+  std::string problem = parse_divide_options(std::vector<std::string>(argv + 1, argv + argc), &options);
+  if (!problem.empty()) return usage_error(kDivide.name, problem);
+  if (options.help) return fw::answer_help(kDivide.name, divide_usage());
+  if (options.version) return fw::answer_version(kDivide.name);
+  if (!standard_descriptors_open(kDivide.name)) return 1;
+  return finish(kDivide.name,
+                options.form ? form_divide(options.assignments, options.verbose) : run_divide_command(options));
 }
 
 int run_combine_job(int argc, char** argv) {
-  if (std::optional<int> status = fw::answer_standard_option(argc, argv, combine_usage)) return *status;
-  if (!standard_descriptors_open(kCombine.name)) return 1;
   CombineOptions options;
-  if (std::string problem = parse_combine_options(std::vector<std::string>(argv + 1, argv + argc), &options);
-      !problem.empty()) {
-    job_says(kCombine.name, problem);
-    return 1;
-  }
-  return options.mode == CombineOptions::Mode::kForm ? form_combine(argc, argv, options.verbose)
-                                                     : run_combine_command(options);
+  std::string problem = parse_combine_options(std::vector<std::string>(argv + 1, argv + argc), &options);
+  if (!problem.empty()) return usage_error(kCombine.name, problem);
+  if (options.help) return fw::answer_help(kCombine.name, combine_usage());
+  if (options.version) return fw::answer_version(kCombine.name);
+  if (!standard_descriptors_open(kCombine.name)) return 1;
+  return finish(kCombine.name, options.mode == CombineOptions::Mode::kForm
+                                   ? form_combine(options.assignments, options.verbose)
+                                   : run_combine_command(options));
 }
 
 }  // namespace jobs

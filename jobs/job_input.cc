@@ -21,6 +21,11 @@ namespace jobs {
 namespace {
 
 constexpr char kEndOfKeys = '\x04';
+// A step is the dialogue before the job's work: its standard output (a
+// front end's start-up empty line and command-line messages) goes with the
+// job's prompts, on standard error, and the job's own standard output
+// holds its results alone.
+constexpr int kStepOutput = STDERR_FILENO;
 
 // A pipe's two ends, closed when it goes.
 struct Pipe {
@@ -214,7 +219,7 @@ bool JobInput::interrupted() const { return fw::process_signals::pending() != 0;
 StepEnd JobInput::run(const std::string& program, const std::vector<std::string>& arguments) {
   if (!from_terminal_) return run_handing_on(program, arguments);
   std::string problem;
-  pid_t child = procedures::start_program(program, arguments, {}, &problem);
+  pid_t child = procedures::start_program(program, arguments, {-1, kStepOutput}, &problem);
   if (child < 0) {
     std::fprintf(stderr, "%s\n", problem.c_str());
     return {4, false};
@@ -229,7 +234,7 @@ StepEnd JobInput::run_handing_on(const std::string& program, const std::vector<s
     return {4, false};
   }
   std::string problem;
-  pid_t child = procedures::start_program(program, arguments, {pipe.read_end, -1}, &problem);
+  pid_t child = procedures::start_program(program, arguments, {pipe.read_end, kStepOutput}, &problem);
   if (child < 0) {
     std::fprintf(stderr, "%s\n", problem.c_str());
     return {4, false};

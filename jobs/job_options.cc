@@ -4,9 +4,48 @@
 #include <cctype>
 #include <charconv>
 
+#include "framework/main/option_scan.h"
+
 namespace jobs {
 
 namespace {
+
+using fw::kBadOption;
+using fw::kOperand;
+using fw::OptionItem;
+using fw::OptionScan;
+
+enum Code : int {
+  kHelp = 'h',
+  kVersion = 'V',
+  kDriveType = fw::kFirstLongCode,
+  kDiskette,
+  kVerbose,
+  kRebuild,
+  kCheck,
+  kTo,
+  kRecovery,
+};
+
+const option kDivideOptions[] = {
+    {"drive-type", required_argument, nullptr, kDriveType},
+    {"diskette", required_argument, nullptr, kDiskette},
+    {"recovery", required_argument, nullptr, kRecovery},
+    {"verbose", no_argument, nullptr, kVerbose},
+    {"help", no_argument, nullptr, kHelp},
+    {"version", no_argument, nullptr, kVersion},
+    {nullptr, 0, nullptr, 0},
+};
+
+const option kCombineOptions[] = {
+    {"rebuild", no_argument, nullptr, kRebuild},
+    {"check", no_argument, nullptr, kCheck},
+    {"to", required_argument, nullptr, kTo},
+    {"verbose", no_argument, nullptr, kVerbose},
+    {"help", no_argument, nullptr, kHelp},
+    {"version", no_argument, nullptr, kVersion},
+    {nullptr, 0, nullptr, 0},
+};
 
 // An assignment of the front end's command line: a name of letters and
 // digits, "=", a value. Anything else is a FILE (a file named like an
@@ -19,12 +58,28 @@ bool is_assignment(const std::string& argument) {
   return true;
 }
 
-// The value of --name=VALUE, or false when the argument is not that option.
-bool option_value(const std::string& argument, const std::string& name, std::string* value) {
-  std::string prefix = "--" + name + "=";
-  if (argument.compare(0, prefix.size(), prefix) != 0) return false;
-  *value = argument.substr(prefix.size());
+// The command line of the form: assignments, with --verbose beside them.
+bool is_form(const OptionScan& scan) {
+  for (const OptionItem& item : scan.items)
+    if (item.code != kVerbose && !(item.code == kOperand && is_assignment(item.value))) return false;
   return true;
+}
+
+void take_form(const OptionScan& scan, bool* verbose, std::vector<std::string>* assignments) {
+  for (const OptionItem& item : scan.items)
+    if (item.code == kVerbose)
+      *verbose = true;
+    else
+      assignments->push_back(item.value);
+}
+
+// The options in their order, then the operands, as getopt_long's own
+// ordering would hand them: --help after a FILE is still the help, and an
+// option's error comes before one of the operands.
+std::vector<OptionItem> operands_last(const OptionScan& scan) {
+  std::vector<OptionItem> items = scan.items;
+  std::stable_partition(items.begin(), items.end(), [](const OptionItem& item) { return item.code != kOperand; });
+  return items;
 }
 
 bool small_number(const std::string& text, int lowest, int highest, int* value) {
@@ -33,67 +88,48 @@ bool small_number(const std::string& text, int lowest, int highest, int* value) 
          *value <= highest;
 }
 
-bool all_assignments(const std::vector<std::string>& arguments) {
-  for (const std::string& argument : arguments)
-    if (!is_assignment(argument)) return false;
-  return true;
-}
-
-// The arguments without --verbose, which goes with the form too.
-std::vector<std::string> without_verbose(const std::vector<std::string>& arguments, bool* verbose) {
-  std::vector<std::string> rest;
-  for (const std::string& argument : arguments) {
-    if (argument == "--") break;
-    if (argument == "--verbose")
-      *verbose = true;
-    else
-      rest.push_back(argument);
-  }
-  return rest;
-}
-
 }  // namespace
 
 std::string parse_divide_options(const std::vector<std::string>& arguments, DivideOptions* options) {
   *options = DivideOptions{};
-  bool verbose = false;
-  if (std::find(arguments.begin(), arguments.end(), "--") == arguments.end() &&
-      all_assignments(without_verbose(arguments, &verbose))) {
+  const OptionScan scanned = fw::scan_options(arguments, kDivideOptions);
+  if (!scanned.options_ended && is_form(scanned)) {
     options->form = true;
-    options->verbose = verbose;
+    take_form(scanned, &options->verbose, &options->assignments);
     return "";
   }
-  bool options_end = false, has_file = false;
-  for (const std::string& argument : arguments) {
-    std::string value;
-    if (!options_end && argument == "--") {
-      options_end = true;
-    } else if (!options_end && option_value(argument, "drive-type", &value)) {
-      if (!small_number(value, 1, 4, &options->drive_type))
-        return "INVALID FLOPPY DRIVE TYPE SELECTED: --drive-type is 1, 2, 3 or 4, not \"" + value + "\"";
-    } else if (!options_end && option_value(argument, "diskette", &value) && !value.empty() &&
-               (value[0] == 'R' || value[0] == 'r')) {
-      options->only_section = 0;
-      if (!small_number(value.substr(1), 1, 3, &options->only_recovery))
-        return "--diskette=Rr names recovery diskette r, R1 to R3, not \"" + value + "\"";
-    } else if (!options_end && option_value(argument, "diskette", &value)) {
-      options->only_recovery = 0;
-      if (!small_number(value, 1, 6, &options->only_section))
-        return "--diskette is the number of a section, 1 to 6, not \"" + value + "\"";
-    } else if (!options_end && option_value(argument, "recovery", &value)) {
-      if (!small_number(value, 1, 3, &options->recovery))
-        return "--recovery is the number of recovery diskettes, 1 to 3, not \"" + value + "\"";
-    } else if (!options_end && argument == "--verbose") {
-      options->verbose = true;
-    } else if (!options_end && argument.size() > 1 && argument[0] == '-') {
-      return "unknown option " + argument;
-    } else if (has_file) {
-      return "one FILE to divide, not two (" + options->file + " and " + argument + ")";
-    } else if (argument.empty()) {
-      return "FROM FILENAME CANNOT BE BLANK";
-    } else {
-      options->file = argument;
-      has_file = true;
+  bool has_file = false;
+  for (const OptionItem& item : operands_last(scanned)) {
+    switch (item.code) {
+      case kBadOption: return item.value;
+      case kHelp: options->help = true; return "";
+      case kVersion: options->version = true; return "";
+      case kVerbose: options->verbose = true; break;
+      case kDriveType:
+        if (!small_number(item.value, 1, 4, &options->drive_type))
+          return "INVALID FLOPPY DRIVE TYPE SELECTED: --drive-type is 1, 2, 3 or 4, not \"" + item.value + "\"";
+        break;
+      case kDiskette:
+        // --diskette=Rr: recovery diskette r; the last --diskette counts.
+        if (!item.value.empty() && (item.value[0] == 'R' || item.value[0] == 'r')) {
+          options->only_section = 0;
+          if (!small_number(item.value.substr(1), 1, 3, &options->only_recovery))
+            return "--diskette=Rr names recovery diskette r, R1 to R3, not \"" + item.value + "\"";
+          break;
+        }
+        options->only_recovery = 0;
+        if (!small_number(item.value, 1, 6, &options->only_section))
+          return "--diskette is the number of a section, 1 to 6, not \"" + item.value + "\"";
+        break;
+      case kRecovery:
+        if (!small_number(item.value, 1, 3, &options->recovery))
+          return "--recovery is the number of recovery diskettes, 1 to 3, not \"" + item.value + "\"";
+        break;
+      default:
+        if (has_file) return "one FILE to divide, not two (" + options->file + " and " + item.value + ")";
+        if (item.value.empty()) return "FROM FILENAME CANNOT BE BLANK";
+        options->file = item.value;
+        has_file = true;
     }
   }
   if (!has_file) return "FROM FILENAME CANNOT BE BLANK: name the FILE to divide";
@@ -108,32 +144,36 @@ std::string parse_divide_options(const std::vector<std::string>& arguments, Divi
 
 std::string parse_combine_options(const std::vector<std::string>& arguments, CombineOptions* options) {
   *options = CombineOptions{};
-  bool verbose = false;
-  if (all_assignments(without_verbose(arguments, &verbose))) {
-    options->verbose = verbose;
+  const OptionScan scanned = fw::scan_options(arguments, kCombineOptions);
+  if (is_form(scanned)) {
+    take_form(scanned, &options->verbose, &options->assignments);
     return "";
   }
+  using Mode = CombineOptions::Mode;
   bool has_to = false;
-  for (const std::string& argument : arguments) {
-    std::string value;
-    if (argument == "--rebuild" || argument == "--check") {
-      CombineOptions::Mode mode =
-          argument == "--rebuild" ? CombineOptions::Mode::kRebuild : CombineOptions::Mode::kCheck;
-      if (options->mode != CombineOptions::Mode::kForm && options->mode != mode)
-        return "--rebuild and --check do not go together";
-      options->mode = mode;
-    } else if (option_value(argument, "to", &value)) {
-      if (value.empty()) return "TO FILENAME CANNOT BE BLANK: --to names the file to rebuild";
-      options->to = value;
-      has_to = true;
-    } else if (argument == "--verbose") {
-      options->verbose = true;
-    } else {
-      return (argument.size() > 1 && argument[0] == '-' ? "unknown option " : "unexpected argument ") + argument;
+  for (const OptionItem& item : operands_last(scanned)) {
+    switch (item.code) {
+      case kBadOption: return item.value;
+      case kHelp: options->help = true; return "";
+      case kVersion: options->version = true; return "";
+      case kVerbose: options->verbose = true; break;
+      case kRebuild:
+      case kCheck: {
+        const Mode mode = item.code == kRebuild ? Mode::kRebuild : Mode::kCheck;
+        if (options->mode != Mode::kForm && options->mode != mode) return "--rebuild and --check do not go together";
+        options->mode = mode;
+        break;
+      }
+      case kTo:
+        if (item.value.empty()) return "TO FILENAME CANNOT BE BLANK: --to names the file to rebuild";
+        options->to = item.value;
+        has_to = true;
+        break;
+      default: return "unexpected argument " + item.value;
     }
   }
-  if (options->mode == CombineOptions::Mode::kForm) return "--to goes with --rebuild";
-  if (has_to && options->mode == CombineOptions::Mode::kCheck) return "--check joins nothing: it takes no --to";
+  if (options->mode == Mode::kForm) return "--to goes with --rebuild";
+  if (has_to && options->mode == Mode::kCheck) return "--check joins nothing: it takes no --to";
   return "";
 }
 

@@ -32,6 +32,17 @@ TEST(DivideOptions, FileOptionsOrTheForm) {
       {{"--drive-type=1"}, "FROM FILENAME CANNOT BE BLANK", false, "", 1, 0},
       {{"a", "b"}, "one FILE to divide", false, "", 2, 0},
       {{"--size=3", "f"}, "unknown option --size=3", false, "", 2, 0},
+      // As getopt_long reads them: a value as the next argument, options
+      // after FILE, abbreviations, -- before a FILE that looks like one.
+      {{"--drive-type", "1", "f"}, "", false, "f", 1, 0},
+      {{"f", "--dr=3", "--disk", "2"}, "", false, "f", 3, 2},
+      {{"--", "-x"}, "", false, "-x", 2, 0},
+      {{"--verbose", "--", "A=B"}, "", false, "A=B", 2, 0},
+      {{"--verb", "DIV2=JOB.BAT"}, "", true, "", 2, 0},
+      {{"--d=1", "f"}, "option --d is ambiguous (--drive-type, --diskette)", false, "", 2, 0},
+      {{"f", "--diskette"}, "option --diskette needs a value", false, "", 2, 0},
+      {{"--verbose=1", "f"}, "option --verbose takes no value", false, "", 2, 0},
+      {{"-q", "f"}, "unknown option -q", false, "", 2, 0},
   };
   for (const auto& c : cases) {
     DivideOptions options;
@@ -98,6 +109,10 @@ TEST(CombineOptions, RebuildCheckOrTheForm) {
       {{"--to=x"}, "--to goes with --rebuild", Mode::kForm, ""},
       {{"--verbose", "CMB2=JOIN.BAT"}, "", Mode::kForm, ""},
       {{"--rebuild", "extra"}, "unexpected argument extra", Mode::kRebuild, ""},
+      {{"--reb", "--to", "big.dat"}, "", Mode::kRebuild, "big.dat"},
+      {{"--rebuild", "--", "--to=x"}, "unexpected argument --to=x", Mode::kRebuild, ""},
+      {{"--check", "--"}, "", Mode::kCheck, ""},
+      {{"--rebuild", "--to"}, "option --to needs a value", Mode::kRebuild, ""},
   };
   for (const auto& c : cases) {
     CombineOptions options;
@@ -108,6 +123,45 @@ TEST(CombineOptions, RebuildCheckOrTheForm) {
     EXPECT_EQ(options.mode, c.mode) << shown;
     EXPECT_EQ(options.to, c.to) << shown;
   }
+}
+
+// -h and -V end the parsing wherever they stand; what came before them is
+// still read, what follows is not.
+TEST(JobOptions, HelpAndVersionEndTheParsing) {
+  struct {
+    std::vector<std::string> arguments;
+    bool help, version;
+  } cases[] = {
+      {{"-h"}, true, false},
+      {{"small.dat", "--help", "--bogus"}, true, false},
+      {{"--vers"}, false, true},
+      {{"DIV2=JOB.BAT", "-V"}, false, true},
+  };
+  for (const auto& c : cases) {
+    DivideOptions divide;
+    EXPECT_EQ(parse_divide_options(c.arguments, &divide), "") << c.arguments.front();
+    EXPECT_EQ(divide.help, c.help) << c.arguments.front();
+    EXPECT_EQ(divide.version, c.version) << c.arguments.front();
+    CombineOptions combine;
+    EXPECT_EQ(parse_combine_options(c.arguments, &combine), "") << c.arguments.front();
+    EXPECT_EQ(combine.help, c.help) << c.arguments.front();
+    EXPECT_EQ(combine.version, c.version) << c.arguments.front();
+  }
+  DivideOptions divide;
+  EXPECT_EQ(parse_divide_options({"--drive-type=9", "-h"}, &divide).rfind("INVALID FLOPPY", 0), 0u);
+}
+
+// The form's assignments reach the front end as given, in order, without
+// the job's own --verbose.
+TEST(JobOptions, TheFormKeepsItsAssignments) {
+  DivideOptions divide;
+  ASSERT_EQ(parse_divide_options({"DIV2=JOB.BAT", "--verbose", "DVPARM=P"}, &divide), "");
+  EXPECT_TRUE(divide.form && divide.verbose);
+  EXPECT_EQ(divide.assignments, (std::vector<std::string>{"DIV2=JOB.BAT", "DVPARM=P"}));
+  CombineOptions combine;
+  ASSERT_EQ(parse_combine_options({"--verb", "CMB2=J.BAT"}, &combine), "");
+  EXPECT_EQ(combine.mode, CombineOptions::Mode::kForm);
+  EXPECT_EQ(combine.assignments, (std::vector<std::string>{"CMB2=J.BAT"}));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "framework/console/process_signals-posix.h"
+#include "framework/console/terminal-posix.h"
 #include "procedures/procedures.h"
 #include "procedures/wrap.h"
 
@@ -14,6 +15,11 @@ JobSession::JobSession(const char* job, bool verbose, std::string ahead)
   // work gives up at its next block or prompt, and the job ends through its
   // normal path, its private folder going with it.
   fw::process_signals::install();
+  // The results on standard output, the dialogue where the operator sees
+  // it, as the system's own tools that ask do: a log of standard output
+  // never swallows a prompt.
+  const int prompt_fd = fw::terminal::prompt_descriptor();
+  output_.prompts_to(prompt_fd, fw::terminal::is_terminal(prompt_fd), procedures::terminal_columns(prompt_fd));
   output_.wrap_at(procedures::terminal_columns(STDOUT_FILENO), procedures::terminal_columns(STDERR_FILENO));
   output_.reword_with([this](std::string_view line) { return words_(line); });
   host_ = procedures::make_process_host();

@@ -1,8 +1,10 @@
 // What a job's own steps run with once its private folder is made: the
 // host with the operator's drives (their folders made absolute) and the
 // private folder as the current directory, where the procedures keep their
-// work files, and the operator on the job's standard input and output with
-// lines in the operator's words, broken at the terminal's width.
+// work files, and the operator on the job's standard input, its results on
+// standard output and its prompts and progress on standard error (or the
+// terminal: fw::terminal::prompt_descriptor), lines in the operator's words,
+// broken at the terminal's width.
 #pragma once
 
 #include <memory>

@@ -3,6 +3,12 @@
 # lint at warning level, and man-db's groff with its warnings on. Any
 # message fails.
 #   cmake -DMANDOC= -DMAN= -DPAGES="a.1;b.5" -P check_pages.cmake
+foreach(tool MANDOC MAN)
+  if(NOT ${tool})
+    message(FATAL_ERROR "the page check needs mandoc and man (Debian packages mandoc, man-db; "
+                        "scripts/setup.sh --tests installs them)")
+  endif()
+endforeach()
 set(failed FALSE)
 foreach(page ${PAGES})
   execute_process(COMMAND ${MANDOC} -T lint -W warning ${page} OUTPUT_VARIABLE lint ERROR_VARIABLE lint_errors

@@ -498,6 +498,14 @@ TEST(Join, JoinsOnlyWhatItCheckedAndUndoesEveryFailedJoinExactly) {
        },
        "\n", kStopped, "section-join ended with exit status 1; BIG.DAT is not there, as before", ToFile::kAbsent,
        kJoinFirst},
+      {"a failed first join onto an empty file of the operator's",
+       [&](SecondDisketteHost& h) {
+         h.insert(1);
+         h.memory.files["BIG.DAT"] = "";
+         half_join(h);
+       },
+       "\n", kStopped, "section-join ended with exit status 1; BIG.DAT is as it was before", ToFile::kUnchanged,
+       kJoinFirst},
       {"every section and the padding: a crash before the cut",
        [](SecondDisketteHost& h) { h.memory.files["BIG.DAT"] = h.sections[0] + h.sections[1]; }, "\n", kDone,
        "BIG.DAT held every section of BIG.DAT and the padding of the last, from a join that ended before its cut: cut "
@@ -554,6 +562,7 @@ TEST(Join, JoinsOnlyWhatItCheckedAndUndoesEveryFailedJoinExactly) {
       EXPECT_EQ(host.memory.files.count("BIG.DAT"), 0u);
     }
     if (c.after == ToFile::kUnchanged && c.status != kDone) {
+      EXPECT_EQ(host.memory.files.count("BIG.DAT"), had ? 1u : 0u) << "the to-file came or went";
       EXPECT_TRUE(host.memory.files["BIG.DAT"] == before);
     }
     if (c.after == ToFile::kAsSaid) {

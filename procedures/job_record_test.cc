@@ -26,11 +26,15 @@ TEST(JobRecord, ReadsBackWhatItWrites) {
 
 TEST(JobRecord, RefusesAnythingElse) {
   const std::string good = format_job_record(two_sections());
-  auto replaced = [&good](const std::string& from, const std::string& to) {
-    std::string text = good;
+  auto replaced_in = [](std::string text, const std::string& from, const std::string& to) {
     text.replace(text.find(from), from.size(), to);
     return text;
   };
+  auto replaced = [&](const std::string& from, const std::string& to) { return replaced_in(good, from, to); };
+  JobRecord empty_section = two_sections();
+  empty_section.size = 0;
+  empty_section.this_section = 1;
+  empty_section.sections = {{0, std::string(64, 'b')}};
   for (const std::string& text : {
            std::string(),
            good.substr(0, good.size() - 1),  // last line without its LF
@@ -48,6 +52,10 @@ TEST(JobRecord, RefusesAnythingElse) {
            replaced("SECTION 2 1024", "SECTION 2 1000"),  // not a whole number of records
            replaced("SECTION 2 1024", "SECTION 2 2048"),  // more than a record of padding
            replaced("SIZE 1107500", "SIZE 1107969"),      // more than the sections hold
+           replaced("SIZE 1107500", "SIZE 1107456"),      // exactly one record of padding
+           // Negative numbers, even where the sums would still add up.
+           replaced_in(format_job_record(empty_section), "SIZE 0", "SIZE -1"),
+           replaced_in(replaced("SECTION 2 1024", "SECTION 2 -512"), "SIZE 1107500", "SIZE 1106400"),
            replaced("SIZE 1107500", "SIZE 9223372036854775807"),
            replaced("SECTIONS 2", "SECTIONS 9223372036854775807"),
        }) {

@@ -7,6 +7,7 @@
 
 #include "framework/console/byte_wait-posix.h"
 #include "framework/console/process_signals-posix.h"
+#include "framework/console/terminal-posix.h"
 #include "procedures/wrap.h"
 
 namespace procedures {
@@ -19,7 +20,11 @@ void write_all(int fd, std::string_view text) {
   while (!text.empty()) {
     ssize_t put = ::write(fd, text.data(), text.size());
     if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return;
+    if (put <= 0) {
+      // Kept for the check of standard output at the end of the run.
+      fw::terminal::note_write_failure(fd, put < 0 ? errno : EIO);
+      return;
+    }
     text.remove_prefix(static_cast<size_t>(put));
   }
 }
@@ -67,10 +72,18 @@ bool OperatorInput::read_line(std::string* line) {
 OperatorOutput::OperatorOutput() : OperatorOutput(STDOUT_FILENO, STDERR_FILENO, isatty(STDOUT_FILENO) == 1) {}
 
 OperatorOutput::OperatorOutput(int out_fd, int err_fd, bool terminal)
-    : out_fd_(out_fd), err_fd_(err_fd), terminal_(terminal) {}
+    : out_fd_(out_fd), err_fd_(err_fd), prompt_fd_(out_fd), terminal_(terminal) {}
 
 OperatorOutput::OperatorOutput(std::string* said, std::string* complained)
-    : out_fd_(-1), err_fd_(-1), said_(said), complained_(complained), terminal_(false) {}
+    : out_fd_(-1), err_fd_(-1), prompt_fd_(-1), said_(said), complained_(complained), terminal_(false) {}
+
+void OperatorOutput::prompts_to(int fd, bool terminal, int columns) {
+  if (said_) return;
+  end_progress();
+  prompt_fd_ = fd;
+  terminal_ = terminal;
+  prompt_columns_ = columns;
+}
 
 void OperatorOutput::put(int fd, std::string* sink, std::string_view text) {
   if (sink)
@@ -84,19 +97,25 @@ void OperatorOutput::say(std::string_view line) {
   put(out_fd_, said_, wrap_words(worded(line), columns_) + "\n");
 }
 
+void OperatorOutput::hint(std::string_view line) {
+  end_progress();
+  put(prompt_fd_, said_, wrap_words(worded(line), prompt_columns()) + "\n");
+}
+
 void OperatorOutput::ask(std::string_view text) {
   end_progress();
   if (prompts_hidden_) return;
   // On a terminal the answer follows on the prompt's line; from a script
   // the prompt is a line of its own.
   // The answer needs a column after the prompt.
-  std::string shown = wrap_words(worded(text), columns_ > 1 ? columns_ - 1 : columns_);
-  put(out_fd_, said_, terminal_ ? shown + " " : shown + "\n");
+  const int width = prompt_columns();
+  std::string shown = wrap_words(worded(text), width > 1 ? width - 1 : width);
+  put(prompt_fd_, said_, terminal_ ? shown + " " : shown + "\n");
 }
 
 void OperatorOutput::clear_screen() {
   end_progress();
-  if (terminal_) put(out_fd_, said_, "\x1b[H\x1b[2J");
+  if (terminal_) put(prompt_fd_, said_, "\x1b[H\x1b[2J");
 }
 
 void OperatorOutput::complain(std::string_view line) {
@@ -113,14 +132,15 @@ void OperatorOutput::progress(std::string_view what, int64_t done, int64_t total
   // Carriage return, the line, and the rest of the old line cleared; cut
   // to the width, since a line the terminal wraps is not redrawn in place.
   std::string line = worded(what) + figures;
-  if (columns_ > 1 && line.size() > static_cast<size_t>(columns_ - 1)) line.resize(static_cast<size_t>(columns_ - 1));
-  put(out_fd_, said_, "\r" + line + "\x1b[K");
+  const int width = prompt_columns();
+  if (width > 1 && line.size() > static_cast<size_t>(width - 1)) line.resize(static_cast<size_t>(width - 1));
+  put(prompt_fd_, said_, "\r" + line + "\x1b[K");
   progress_shown_ = true;
 }
 
 void OperatorOutput::end_progress() {
   if (!progress_shown_) return;
-  put(out_fd_, said_, "\r\x1b[K");
+  put(prompt_fd_, said_, "\r\x1b[K");
   progress_shown_ = false;
 }
 
@@ -128,13 +148,13 @@ bool read_answer(Operator& op, std::string* answer) {
   if (op.input.read_line(answer)) return true;
   // On a terminal the prompt's line still waits for its answer (with the
   // ^C of the terminal after it): what follows starts on a line of its own.
-  if (op.input.interrupted() && op.output.terminal()) op.output.say("");
+  if (op.input.interrupted() && op.output.terminal()) op.output.hint("");
   return false;
 }
 
 bool wait_for_enter(Operator& op, const std::string& prompt, bool again) {
   if (again && !op.output.prompts_hidden())
-    op.output.say("Press Enter to try again with this or another diskette, or S and Enter to stop.");
+    op.output.hint("Press Enter to try again with this or another diskette, or S and Enter to stop.");
   op.output.ask(prompt);
   std::string answer;
   if (!read_answer(op, &answer)) return false;

@@ -54,20 +54,30 @@ class OperatorOutput {
   // in its own words reads them there, with nothing opened that could fail.
   OperatorOutput(std::string* said, std::string* complained);
 
+  // Prompts, the lines that lead to them and progress go to `fd` instead
+  // of standard output, with `terminal` telling whether it is one, broken
+  // at `columns` (0 none): a job keeps standard output for its results.
+  // Lines kept in memory stay there.
+  void prompts_to(int fd, bool terminal, int columns);
+
   // A line on standard output.
   void say(std::string_view line);
-  // The text of a prompt, without a line end, on standard output.
+  // A line that belongs to the prompt after it (what Enter or S will do),
+  // where the prompts go.
+  void hint(std::string_view line);
+  // The text of a prompt, without a line end, where the prompts go.
   void ask(std::string_view text);
   // Clears a terminal's screen; nothing in line mode.
   void clear_screen();
   // A line on standard error: what failed or what was refused.
   void complain(std::string_view line);
 
-  // One line redrawn in place on a terminal: "what  done of total bytes (p%)";
+  // One line redrawn in place on a terminal (where the prompts go): "what  done of total bytes (p%)";
   // nothing in line mode, where the finished step says its own line.
   void progress(std::string_view what, int64_t done, int64_t total);
   void end_progress();
 
+  // Whether the prompts go to a terminal.
   bool terminal() const { return terminal_; }
 
   // Prompts are not shown, nor the line before a prompt asked again: the
@@ -96,6 +106,7 @@ class OperatorOutput {
 
   int out_fd_;
   int err_fd_;
+  int prompt_fd_;
   std::string* said_ = nullptr;
   std::string* complained_ = nullptr;
   bool terminal_;
@@ -103,6 +114,8 @@ class OperatorOutput {
   bool prompts_hidden_ = false;
   int columns_ = 0;
   int complaint_columns_ = 0;
+  int prompt_columns_ = -1;  // -1: as the lines, on the same stream
+  int prompt_columns() const { return prompt_columns_ < 0 ? columns_ : prompt_columns_; }
   Words words_;
 };
 

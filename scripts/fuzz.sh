@@ -11,7 +11,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-30}
 shift || true
-WITH_FUZZ=1 scripts/setup.sh
+scripts/setup.sh --fuzz
 # Every target's source, wherever it lies (never in a build folder).
 sources=$(find . \( -path './build*' -o -path './.git' \) -prune -o -name '*_fuzz.cc' -print | sort)
 if [ $# -gt 0 ]; then

@@ -154,7 +154,8 @@ TEST(DivideCrash, CtrlCWhileASectionIsWrittenNamesTheStepAndKeepsNothingOfIt) {
   divide.send("Y\n");
   wait_for_file(d.s.path("A/FILSEC1.TMD"));
   kill(divide.pid(), SIGINT);
-  EXPECT_EQ(divide.finish(), 4) << divide.output();
+  // The runner cleans up, then dies of the signal it got.
+  EXPECT_EQ(divide.finish(), 128 + SIGINT) << divide.output();
   const std::string out = divide.output();
   if (contains(out, "FILSEC1.DAT written to A: and verified")) return;  // the signal came after the diskette
   const size_t said = out.find("SYSDV3: interrupted while ");

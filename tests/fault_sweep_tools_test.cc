@@ -27,7 +27,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -238,6 +240,16 @@ std::vector<std::string> problems_of(const Fixture& f, const Outcome& o) {
   std::vector<std::string> problems;
   const std::string& out = o.result.out;
   if (o.result.status == 128 + 9) problems.push_back("hung: killed after " + std::to_string(kRunSeconds) + " s");
+  // A sync that failed (of a file before it is read back from the medium,
+  // of the to-file, of a folder) is said: a read-back after it may have
+  // come from the host's cache, and "verified" would be untrue. Not so a
+  // look at what the diskette held before (an older job's record, which
+  // is then simply written over), nor a call interrupted, which is made
+  // again.
+  const std::string struck = fs::path(o.report.struck_path).filename().string();
+  if (o.report.failed && o.report.struck_call == e2e::kFaultFsync && o.report.struck_error != EINTR &&
+      f.a.count(struck) == 0 && !contains(out + o.result.err, std::strerror(o.report.struck_error)))
+    problems.push_back(std::string("the failed sync of ") + o.report.struck_path + " was not said");
   if (f.divides) {
     if (held(o.work, "BIG.DAT") != f.original) problems.push_back("BIG.DAT, the file divided, changed");
     for (int n = 1; n <= kSections; ++n) {
@@ -347,7 +359,9 @@ struct Sweep {
     const std::string all_on = going_on(12);
     Outcome first = run_once(fixture, scratch, fault, at, all_on);
     check(fault, at, all_on, first);
-    std::optional<size_t> prompts = prompts_before_asking_again(first.result.out);
+    // The prompts are on the runner's standard output, on a job's standard
+    // error: in either stream alone, in order.
+    std::optional<size_t> prompts = prompts_before_asking_again(first.result.out + first.result.err);
     if (!prompts) return;
     for (const std::string& answers : {going_on(*prompts) + "S\n", going_on(*prompts)})
       check(fault, at, answers, run_once(fixture, scratch, fault, at, answers));

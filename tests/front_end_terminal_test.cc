@@ -316,6 +316,8 @@ TEST_P(FrontEndRedirected, FormIsOnTheTerminalAndTheRequestAsTyped) {
   EXPECT_NE(out.find(c.output), std::string::npos) << out;
   if (job) {
     EXPECT_EQ(dir.read("A/FILSEC1.DAT").substr(0, 1000), std::string(1000, 'b'));
+    EXPECT_EQ(out.find("Insert diskette"), std::string::npos) << out;
+    EXPECT_NE(out.rfind("\r\n", 0), 0u) << out;
   }
 }
 
@@ -329,15 +331,38 @@ INSTANTIATE_TEST_SUITE_P(
         RedirectedCase{"command_file_on_con", "divide-prompt DIV2=CON > OUT",
                        "BIG.DAT     C:\\DATA" "                  4           1\r",
                        "\r\nECHO OFF\rSYSDV5 INFILE1=BIG.DAT     .\r"},
+        // The job's results alone: the form, its start-up line and the
+        // prompts stay on the terminal.
         RedirectedCase{"divide_job_through_tee", "divide-job | tee OUT",
                        "BIG.DAT     C:\\DATA" "                  4           1\r",
-                       "Insert diskette 1 of 1 in drive A: and press Enter"}),
+                       "FILSEC1.DAT written to A: and verified"}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
+// divide-job FILE with its outputs in files: the prompt is still on the
+// terminal (on standard error, or on the terminal itself when standard
+// error is a file too), and standard output holds the results alone.
+TEST(JobInATerminal, ThePromptReachesTheOperatorWhateverTheOutputsAre) {
+  if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
+  for (const char* redirections : {"> OUT", "> OUT 2> ERR"}) {
+    e2e::Scratch dir;
+    dir.write("BIG.DAT", std::string(1000, 'b'));
+    dir.make_dir("A");
+    TmuxSession session("DOS_DRIVE_A=A divide-job BIG.DAT " + std::string(redirections), dir);
+    ASSERT_TRUE(session.wait_for("Insert diskette 1 of 1 in drive A: and press Enter")) << redirections;
+    session.key("Enter");
+    EXPECT_EQ(session.wait_for_exit(), 0) << session.screen();
+    const std::string out = dir.read("OUT");
+    EXPECT_NE(out.find("FILSEC1.DAT written to A: and verified"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Insert diskette"), std::string::npos) << out;
+    EXPECT_EQ(dir.read("ERR").find("Insert diskette"), std::string::npos) << redirections;
+    EXPECT_EQ(session.screen().find("written to A:"), std::string::npos) << session.screen();
+  }
+}
+
 // TERM=dumb (an editor's shell buffer) or no TERM: the terminal cannot be
 // addressed, so the screens come as lines, with a note why; the keys are
-// still taken one at a time.
+// still taken one at a time, and shown as they are typed.
 TEST(FrontEndTerminal, DumbTerminalGetsLinesAndANote) {
   if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
   for (const char* term : {"TERM=dumb", "-u TERM"}) {
@@ -345,7 +370,12 @@ TEST(FrontEndTerminal, DumbTerminalGetsLinesAndANote) {
     TmuxSession session(std::string("env ") + term + " divide-prompt", dir);
     ASSERT_TRUE(session.wait_for("Tab next  Shift-Tab back")) << session.screen();
     session.key("BTab");
-    session.type("99");
+    session.type("98");
+    session.key("BSpace");
+    session.type("9");
+    // The keys are echoed as typed (the terminal's own echo is off): the
+    // move to another field as a blank, Backspace taking back the 8.
+    EXPECT_TRUE(session.wait_for("\n 99\n")) << session.screen();
     session.key("Enter");
     EXPECT_EQ(session.wait_for_exit(), 0) << session.screen();
     const std::string history = session.history();

@@ -249,4 +249,50 @@ std::string signal_name(const ::testing::TestParamInfo<int>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, FrontEndInterrupted, ::testing::Values(SIGINT, SIGTERM, SIGHUP), signal_name);
 
+// ---- The suite's own tools in a shell loop.
+
+struct LoopCase {
+  const char* name;
+  const char* command;  // run twice by a bash loop in the scratch directory
+  const char* prompt;   // where Ctrl-C comes
+};
+
+class ToolInALoop : public ::testing::TestWithParam<LoopCase> {};
+
+// Ctrl-C at a prompt of divide-job, combine-job or run-command-file stops
+// the loop around it: the tool cleans up, then dies of SIGINT, and bash,
+// seeing its child die of the signal, stops as well (an exit status would
+// be taken as the child's own answer, and the loop went on). The outer
+// shell keeps a trap of its own, to write down how bash ended.
+TEST_P(ToolInALoop, CtrlCStopsTheLoopAndLeavesNoWorkFiles) {
+  if (!e2e::tmux_available()) GTEST_SKIP() << "tmux is not installed";
+  const LoopCase& c = GetParam();
+  Scratch s;
+  s.write("BIG.DAT", std::string(5000, 'b'));
+  s.write("PAUSE.BAT", "PAUSE\r\n");
+  s.make_dir("A");
+  s.make_dir("tmp");
+  e2e::TmuxSession loop("interrupt-loop",
+                        "trap 'echo trapped' INT; cd " + e2e::shell_quote(s.dir()) +
+                            " && export PATH=" + e2e::shell_quote(e2e::bin_dir()) +
+                            ":$PATH DOS_DRIVE_A=A TMPDIR=$PWD/tmp && bash -c 'for i in 1 2; do echo \"run $i\"; " +
+                            c.command + "; done'; echo \"status $?\" > status.txt; sleep 600");
+  ASSERT_TRUE(loop.wait_for(c.prompt)) << loop.screen();
+  loop.key("C-c");
+  ASSERT_TRUE(eventually([&] { return s.read("status.txt").find('\n') != std::string::npos; })) << loop.screen();
+  EXPECT_EQ(s.read("status.txt"), "status " + std::to_string(128 + SIGINT) + "\n") << loop.screen();
+  EXPECT_EQ(loop.history().find("run 2"), std::string::npos) << loop.history();
+  EXPECT_EQ(e2e::output_of("ls -A " + e2e::shell_quote(s.path("tmp"))), "") << "the private folder is gone";
+  EXPECT_TRUE(s.exists("BIG.DAT"));
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Tools, ToolInALoop,
+    ::testing::Values(LoopCase{"divide_job", "divide-job BIG.DAT", "Insert diskette 1 of 1 in drive A:"},
+                      LoopCase{"combine_job", "combine-job --rebuild", "Insert diskette 1 in drive A:"},
+                      LoopCase{"run_command_file", "run-command-file PAUSE.BAT", "Press Enter to continue"}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
 }  // namespace

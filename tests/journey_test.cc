@@ -695,8 +695,11 @@ TEST(JourneyFaults, TheOperatorsOwnProcedureStartsWithTheUsualSignals) {
 // The shell command of a tmux session that runs a job in a folder of the
 // journey and then says how it ended.
 std::string job_in_terminal(const Journey& j, const std::string& job, const std::string& dir) {
-  return "cd " + e2e::shell_quote(j.s.path(dir)) + " && DOS_DRIVE_A=" + e2e::shell_quote(j.a()) + " " +
-         e2e::shell_quote(e2e::bin_dir() + "/" + job) + "; echo \"job ended: $?\"; sleep 60";
+  // The shell outlives a Ctrl-C (a trap of its own, which the job does not
+  // inherit), to write down how the job ended.
+  return "trap 'echo trapped' INT; cd " + e2e::shell_quote(j.s.path(dir)) +
+         " && DOS_DRIVE_A=" + e2e::shell_quote(j.a()) + " " + e2e::shell_quote(e2e::bin_dir() + "/" + job) +
+         "; echo \"job ended: $?\"; sleep 60";
 }
 
 // The divide request for BIG.DAT and drive type 1, typed as an operator does.
@@ -761,7 +764,8 @@ TEST(JourneyTerminal, DividesOntoFourDiskettesAndJoinsBackInTmux) {
 // Ctrl-C at a prompt reaches the job, the runner and the procedure alike.
 // It stops the job as S does: what is on its diskettes stays, the padded
 // copy goes, the operator reads what was left undone, and the shell gets
-// its prompt back only once the job has said so.
+// its prompt back only once the job has said so; the job then dies of the
+// signal (status 130 in the shell), so that a loop around it stops too.
 TEST(JourneyTerminal, CtrlCAtAPromptStopsTheJobAndSaysWhatIsDone) {
   if (!e2e::tmux_available()) GTEST_SKIP() << "tmux is not installed";
   Journey j;
@@ -775,11 +779,11 @@ TEST(JourneyTerminal, CtrlCAtAPromptStopsTheJobAndSaysWhatIsDone) {
     divide.key("Enter");
     ASSERT_TRUE(divide.wait_for("Insert diskette 2 of 2 in drive A: and press Enter")) << divide.screen();
     divide.key("C-c");
-    ASSERT_TRUE(divide.wait_for("job ended: 4")) << divide.screen();
+    ASSERT_TRUE(divide.wait_for("job ended: 130")) << divide.screen();
     std::string history = divide.history();
     size_t stopped = history.find("divide-job: stopped: FILSEC1.DAT is on its diskette; FILSEC2.DAT is not written");
     EXPECT_NE(stopped, std::string::npos) << history;
-    EXPECT_LT(stopped, history.find("job ended: 4")) << history;
+    EXPECT_LT(stopped, history.find("job ended: 130")) << history;
     EXPECT_FALSE(j.s.exists("work/SPLITPAD.DAT")) << "the padded copy is removed";
     EXPECT_TRUE(j.s.read("A/FILSEC1.DAT") == original.substr(0, kSection)) << "the written diskette stays";
   }
@@ -790,7 +794,7 @@ TEST(JourneyTerminal, CtrlCAtAPromptStopsTheJobAndSaysWhatIsDone) {
     type_combine_request(combine, 1);
     ASSERT_TRUE(combine.wait_for("Insert the diskette holding FILSEC1.DAT")) << combine.screen();
     combine.key("C-c");
-    ASSERT_TRUE(combine.wait_for("job ended: 4")) << combine.screen();
+    ASSERT_TRUE(combine.wait_for("job ended: 130")) << combine.screen();
     EXPECT_TRUE(contains(combine.history(), "combine-job: stopped: nothing was joined")) << combine.history();
     EXPECT_EQ(j.s.read("join/BIG.DAT"), "held before");
   }

@@ -233,26 +233,56 @@ TEST(LinuxJobs, ARebuildGoesOnWhereItStoppedAndRefusesAnyOtherFile) {
 }
 
 // A second rebuild into the same folder is refused while the first is at
-// work, before it changes anything.
+// work, before it changes anything: a to-file of its own there, or the
+// first one's to-file in another folder, the two started from two current
+// folders (each job works in a private folder of its own, so only the
+// to-file's folder can keep them apart).
+struct SecondRebuild {
+  const char* name;
+  const char* first_to;  // "" the divided file's own name, in the first one's current folder
+  const char* dir;       // the second one's current folder
+  const char* to;        // its --to, from there
+  const char* says;      // on standard error; nullptr: the exit status and the files tell
+};
+
 TEST(LinuxJobs, OneRebuildAtATimeInAFolder) {
-  TwoJobs d;
-  d.put_in("disk1");
-  Session first("combine-job", {"--rebuild"}, d.s.path("there"), d.env());
-  ASSERT_TRUE(first.wait_for("Insert diskette 1 in drive A:")) << first.output();
-  first.send("\n");
-  ASSERT_TRUE(first.wait_for("Insert diskette 2 of 3")) << first.output();
-  const std::string held = d.s.read("there/BIG.DAT");
-  e2e::Result second = d.run("combine-job", {"--rebuild", "--to=OTHER.DAT"}, "there", "\n");
-  EXPECT_EQ(second.status, 1) << second.out << second.err;
-  EXPECT_TRUE(contains(second.err, "another rebuild is at work in the folder of OTHER.DAT")) << second.err;
-  EXPECT_FALSE(d.s.exists("there/OTHER.DAT"));
-  first.send("S\n");
-  EXPECT_EQ(first.finish(), 4) << first.output();
-  EXPECT_TRUE(d.s.read("there/BIG.DAT") == held);
+  // clang-format off
+  const SecondRebuild cases[] = {
+      {"another to-file there", "", "there", "OTHER.DAT", "another rebuild is at work in the folder of OTHER.DAT"},
+      {"the same to-file, from another current folder", "../data/BIG.DAT", "here", "../data/BIG.DAT", nullptr},
+  };
+  // clang-format on
+  for (const SecondRebuild& c : cases) {
+    SCOPED_TRACE(c.name);
+    TwoJobs d;
+    d.s.make_dir("data");
+    d.put_in("disk1");
+    std::vector<std::string> first_args = {"--rebuild"};
+    if (*c.first_to) first_args.push_back(std::string("--to=") + c.first_to);
+    const std::string first_to = std::string("there/") + (*c.first_to ? c.first_to : "BIG.DAT");
+    Session first("combine-job", first_args, d.s.path("there"), d.env());
+    ASSERT_TRUE(first.wait_for("Insert diskette 1 in drive A:")) << first.output();
+    first.send("\n");
+    ASSERT_TRUE(first.wait_for("Insert diskette 2 of 3")) << first.output();
+    const std::string held = d.s.read(first_to);
+    ASSERT_EQ(held.size(), kSection);
+    const std::string second_to = std::string(c.dir) + "/" + c.to;
+    const bool second_to_there = d.s.exists(second_to);
+    e2e::Result second = d.run("combine-job", {"--rebuild", std::string("--to=") + c.to}, c.dir, "\n");
+    EXPECT_EQ(second.status, 1) << second.out << second.err;
+    if (c.says) {
+      EXPECT_TRUE(contains(second.err, c.says)) << second.err;
+    }
+    EXPECT_EQ(d.s.exists(second_to), second_to_there) << second.out << second.err;
+    first.send("S\n");
+    EXPECT_EQ(first.finish(), 4) << first.output();
+    EXPECT_TRUE(d.s.read(first_to) == held);
+  }
 }
 
 // A job ended by SIGTERM, SIGHUP or SIGINT at a prompt takes its private
-// folder with it, and what it had done stays.
+// folder with it, and what it had done stays; then it dies of the signal,
+// so that whatever started it sees the signal and not a status.
 TEST(LinuxJobs, ASignalAtAPromptEndsTheJobAndItsPrivateFolderGoes) {
   struct {
     const char* job;
@@ -300,7 +330,7 @@ TEST(LinuxJobs, ASignalAtAPromptEndsTheJobAndItsPrivateFolderGoes) {
       int status = 0;
       waitpid(child, &status, 0);
       close(input[1]);
-      EXPECT_EQ(e2e::exit_status(status), 4) << d.s.read("out.txt");
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << d.s.read("out.txt");
       EXPECT_TRUE(contains(d.s.read("out.txt"), r.says)) << d.s.read("out.txt");
       EXPECT_TRUE(d.no_private_folder_left());
     }
@@ -571,13 +601,17 @@ TEST(LinuxJobsTerminal, ComplaintsBreakAtTheTerminalsWidthWhileTheLogKeepsWholeL
       " TMPDIR=" + e2e::shell_quote(d.s.path("tmp")) + " " + e2e::shell_quote(e2e::bin_dir() + "/combine-job") +
       " --check > ../log.txt; echo \"job ended: $?\"; sleep 60";
   e2e::TmuxSession check("linux-jobs-wrap-errors", job, e2e::Window::k80x24);
-  check.key("Enter");  // for diskette 1 of 1, asked for in the log
+  // The prompt for diskette 1 is on the terminal (broken at its width), not in the log.
+  ASSERT_TRUE(check.wait_for("Insert diskette 1 in drive A: and press\nEnter")) << check.screen();
+  check.key("Enter");
   ASSERT_TRUE(check.wait_for("job ended: 1")) << check.screen();
   const std::string screen = check.screen();
   expect_lines_within(screen, 40);
   EXPECT_TRUE(contains(screen, "\nremake it on the machine that holds\nBIG.DAT with: divide-job --diskette=1\n"))
       << screen;
-  EXPECT_TRUE(contains(d.s.read("log.txt"), "Insert diskette 1 in drive A: and press Enter\n")) << d.s.read("log.txt");
+  // A check that finds damage has no result to log: its prompt and its
+  // complaint are the dialogue, on the terminal.
+  EXPECT_EQ(d.s.read("log.txt"), "");
 }
 
 // ---- The journey on real FAT12 diskette images (mkfs.fat -C IMG 1440),

@@ -1,32 +1,54 @@
 #!/usr/bin/env bash
 # The Debian package and the installed tree, used as a user would: the
-# package built from the build folder by CPack and unpacked into a scratch
-# root (dpkg -x), and `cmake --install --prefix` into another; from each,
-# with nothing of the build tree on PATH, the demo's round trip
-# (section-split, then section-join once per section), a front end in line
-# mode from a directory of its own, the operator's journey (divide-job onto
-# a folder standing for drive A, combine-job back), --version and the bash
-# completion. lintian judges the package by Debian's policy: no error and
-# no warning; a build with the flags of dpkg-buildflags (the package's
-# build, scripts/package.sh) gets no tag at all, any other build only the
-# hardening ones that those flags would take away.
-#   tests/package_test.sh BUILD_DIR
+# package (DEB, built by scripts/package.sh from the source package, or
+# else built from the build folder by CPack) unpacked into a scratch root
+# (dpkg -x), and `cmake --install --prefix` into another; from each, with
+# nothing of the build tree on PATH, the demo's round trip (section-split,
+# then section-join once per section), a front end in line mode from a
+# directory of its own, the operator's journey (divide-job onto a folder
+# standing for drive A, combine-job back), --version and the bash
+# completion. lintian judges the package by Debian's policy (and the
+# source package with it, from the .changes beside DEB): no error and no
+# warning; a build with the flags of dpkg-buildflags (the source package's,
+# or a build folder's with DPKG_BUILDFLAGS) gets no tag at all, any other
+# build only the hardening ones that those flags would take away. No file
+# of the package is newer than SOURCE_DATE_EPOCH, or than the last commit
+# where that is not set; CPack's package keeps its programs' symbols with
+# DEB_BUILD_OPTIONS=nostrip, and only then.
+#   tests/package_test.sh BUILD_DIR [DEB]
 set -euo pipefail
 build=$(cd "$1" && pwd)
+tests=$(cd "$(dirname "$0")" && pwd)
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/package-test-XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-(cd "$build" && cpack -G DEB -B "$scratch/deb" >"$scratch/cpack.log" 2>&1) || { cat "$scratch/cpack.log"; fail "cpack"; }
-deb=$(ls "$scratch"/deb/*.deb)
+# cpack_deb DIR: the package of the build folder, made in DIR.
+cpack_deb() {
+  (cd "$build" && cpack -G DEB -B "$1" >"$1.log" 2>&1) || { cat "$1.log" >&2; fail "cpack"; }
+  ls "$1"/*.deb
+}
+# has_symbols PROGRAM: succeeds when PROGRAM still has its symbol table.
+has_symbols() { readelf -S "$1" | grep -q '\.symtab'; }
+
+allowed='^(N: |running with root privileges)'
+if [ -n "${2:-}" ]; then
+  deb=$(realpath "$2")
+  checked=$(ls "${deb%/*}"/*.changes 2>/dev/null || echo "$deb")
+else
+  deb=$(cpack_deb "$scratch/deb")
+  checked=$deb
+  grep -q '^DPKG_BUILDFLAGS:BOOL=ON' "$build/CMakeCache.txt" ||
+    allowed='^(N: |running with root privileges|I: [^:]*: hardening-no-(fortify-functions|bindnow) )'
+  whole=$(DEB_BUILD_OPTIONS=nostrip cpack_deb "$scratch/nostrip")
+  dpkg -x "$whole" "$scratch/nostrip/root"
+  has_symbols "$scratch/nostrip/root/usr/bin/section-split" || fail "DEB_BUILD_OPTIONS=nostrip: the programs were stripped"
+fi
 version=$(dpkg-deb -f "$deb" Version)
 package=$(dpkg-deb -f "$deb" Package)
 dpkg-deb -f "$deb" Depends | grep -q libc6 || fail "Depends has no libc6: the shared-library dependencies were not computed"
 
-lintian -EvIL +pedantic "$deb" >"$scratch/lintian.log" 2>&1 || { cat "$scratch/lintian.log"; fail "lintian"; }
-allowed='^(N: |running with root privileges)'
-grep -q '^DPKG_BUILDFLAGS:BOOL=ON' "$build/CMakeCache.txt" ||
-  allowed='^(N: |running with root privileges|I: [^:]*: hardening-no-(fortify-functions|bindnow) )'
+lintian -EvIL +pedantic "$checked" >"$scratch/lintian.log" 2>&1 || { cat "$scratch/lintian.log"; fail "lintian"; }
 if grep -Ev "$allowed" "$scratch/lintian.log" | grep -q .; then
   cat "$scratch/lintian.log"
   fail "lintian has more to say than it may"
@@ -39,6 +61,12 @@ for command in $(dpkg-deb -c "$deb" | awk '$6 ~ /^\.\/usr\/bin\/./ {sub(".*/", "
 done
 
 dpkg -x "$deb" "$scratch/root"
+has_symbols "$scratch/root/usr/bin/section-split" && fail "the programs were not stripped"
+epoch=${SOURCE_DATE_EPOCH:-$(git -C "$tests" log -1 --format=%ct 2>/dev/null ||
+  dpkg-parsechangelog -l "$tests/../debian/changelog" -STimestamp)}
+latest=$(date -ud "@$epoch" '+%F %T')
+newer=$(dpkg-deb --fsys-tarfile "$deb" | TZ=UTC tar -tv --full-time | awk -v latest="$latest" '$4 " " $5 > latest')
+[ -z "$newer" ] || fail "files newer than $latest: the package's build is not reproducible: $newer"
 cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
 
 programs="divide-prompt combine-prompt section-split section-join listing-scan
@@ -59,7 +87,7 @@ check_tree() {
   for format in SYSDIV2.FMT SYSCMB2.FMT; do
     [ -f "$prefix/share/$package/$format" ] || fail "$format missing"
   done
-  for doc in README.md.gz changelog.Debian.gz copyright; do
+  for doc in README.md.gz changelog.gz copyright; do
     [ -f "$prefix/share/doc/$package/$doc" ] || fail "$doc missing"
   done
   gzip -t "$prefix/share/doc/$package/README.md.gz" || fail "README.md.gz is no gzip file"
@@ -73,7 +101,9 @@ check_tree() {
   run_in() { local dir=$1; shift; (cd "$dir" && env -i PATH="$prefix/bin:/usr/bin:/bin" HOME="$work" "$@"); }
   run() { run_in "$work" "$@"; }
 
-  [ "$(run section-join --version)" = "section-join ($package) ${version%-*}" ] || fail "--version"
+  # The version on the first line, the copyright and the licence after it.
+  [ "$(run section-join --version | head -n 1)" = "section-join ($package) ${version%-*}" ] || fail "--version"
+  run section-join --version | grep -q '^License MIT' || fail "--version licence"
 
   # Two full sections and a part of a third, divided and joined back.
   head -c $(((2 * 2162 + 10) * 512)) /dev/urandom >"$work/BIG.DAT"
@@ -109,36 +139,15 @@ check_tree() {
   check_completion "$prefix"
 }
 
-# check_completion PREFIX: every command completes from the installed file as
-# bash-completion loads it, by the command's name.
+# check_completion PREFIX: every command has its completion where
+# bash-completion loads it by the command's name, and the installed file
+# completes as the source does (tests/completion_test.sh).
 check_completion() {
   local completions=$1/share/bash-completion/completions
   for program in $programs; do
     [ -e "$completions/$program" ] || fail "no completion for $program"
   done
-  mkdir "$scratch/complete" && : >"$scratch/complete/BIG.DAT" && mkdir "$scratch/complete/DATA"
-  # complete COMMAND LINE: what the completion offers at the end of LINE.
-  complete() {
-    (cd "$scratch/complete" && bash --norc --noprofile -c '
-      source "$1/$2" && COMP_LINE=$3 && COMP_POINT=${#COMP_LINE} && read -ra COMP_WORDS <<<"$COMP_LINE" &&
-      _diskette_sections "$2" && printf "%s\n" "${COMPREPLY[@]}" | sort | paste -sd " "' _ "$completions" "$@")
-  }
-  local cases=(
-    "divide-job|divide-job --v|--verbose --version"
-    "combine-job|combine-job --r|--rebuild"
-    "section-join|section-join --|--help --version"
-    "section-join|section-join IN|INFILE1= INFILE2="
-    "combine-job|combine-job |CMB2="
-    "section-split|section-split INFILE1=B|BIG.DAT"
-    "run-command-file|run-command-file D|DATA/"
-    "listing-scan|listing-scan DIRIN=|BIG.DAT DATA/"
-  )
-  local entry command line expected
-  for entry in "${cases[@]}"; do
-    IFS='|' read -r command line expected <<<"$entry"
-    [ "$(complete "$command" "$line")" = "$expected" ] || fail "completion of '$line': '$(complete "$command" "$line")'"
-  done
-  rm -rf "$scratch/complete"
+  "$tests/completion_test.sh" "$completions/divide-job" || fail "the installed completion"
 }
 
 check_tree "$scratch/root/usr"

@@ -68,9 +68,14 @@ TEST(RecoveryJobs, RecoveryDiskettesFollowTheSectionsAndAreKeptOrWrittenAgainAlo
   ASSERT_EQ(divided.status, 0) << divided.out << divided.err;
   EXPECT_TRUE(contains(divided.out, "2 recovery diskettes: FILREC1.DAT and FILREC2.DAT of 1106944 bytes each"))
       << divided.out;
+  // The prompts go where the operator sees them, the lines of what was done to standard output.
+  EXPECT_TRUE(contains(divided.err,
+                       "Insert diskette 3 of 3 in drive A: and press Enter\nInsert recovery diskette 1 "
+                       "of 2 in drive A: and press Enter\nInsert recovery diskette 2 of 2"))
+      << divided.err;
   EXPECT_TRUE(contains(divided.out,
-                       "FILSEC3.DAT written to A: and verified, 1024 bytes\nInsert recovery diskette 1 of 2 in drive "
-                       "A: and press Enter\nFILREC1.DAT written to A: and verified, 1106944 bytes\n"))
+                       "FILSEC3.DAT written to A: and verified, 1024 bytes\nFILREC1.DAT written to A: "
+                       "and verified, 1106944 bytes\n"))
       << divided.out;
   EXPECT_TRUE(contains(divided.out, "BIG.DAT divided onto 3 diskettes and 2 recovery diskettes")) << divided.out;
   EXPECT_TRUE(contains(divided.out, "Next: take the 3 diskettes and the 2 recovery diskettes to the other machine"))

@@ -1,6 +1,7 @@
 // "--help" and "--version", alone on the command line, answered by every
-// built program and command before anything else; for the programs, any
-// other command line that starts with "-" stays the syntax error.
+// built program before anything else (for them any other command line that
+// starts with "-" stays the syntax error); the suite's own commands take
+// them as getopt_long options.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -53,18 +54,61 @@ e2e::Result run_with_output(const std::string& command, const std::string& optio
 class StandardOptions : public testing::TestWithParam<const char*> {};
 class CommandOptions : public testing::TestWithParam<const char*> {};
 
-TEST_P(CommandOptions, VersionAndHelpAloneAreAnsweredAndRunNothing) {
+std::string version_text(const std::string& command) {
+  return command + " (" + fw::kSuiteName + ") " + fw::kSuiteVersion + "\n" + fw::kCopyright + "\n" + fw::kLicence +
+         "\n";
+}
+
+// The suite's own commands parse their options as getopt_long does: the
+// short forms, abbreviations, and --help or --version among other words.
+TEST_P(CommandOptions, VersionAndHelpAreAnsweredAndRunNothing) {
   const std::string command = GetParam();
-  e2e::Scratch dir;
-  e2e::Result version = e2e::run(command, {"--version"}, dir.dir(), "", {"PATH=/usr/bin:/bin"});
-  EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, command + " (" + fw::kSuiteName + ") " + fw::kSuiteVersion + "\n");
-  e2e::Result help = e2e::run(command, {"--help"}, dir.dir(), "", {"PATH=/usr/bin:/bin"});
-  EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("Usage: " + command + " ", 0), 0u) << help.out;
-  EXPECT_NE(help.out.find("man 1 " + command), std::string::npos) << help.out;
-  EXPECT_EQ(version.err + help.err, "");
-  EXPECT_FALSE(dir.exists("DVPARM.DAT"));
+  const std::string job_word = command == "combine-job" ? "--rebuild" : "FILE";
+  const std::vector<std::vector<std::string>> versions = {{"--version"}, {"-V"}, {"--vers"}, {job_word, "-V"}};
+  const std::vector<std::vector<std::string>> helps = {{"--help"}, {"-h"}, {"--he"}, {job_word, "--help"}};
+  for (const auto& args : versions) {
+    e2e::Scratch dir;
+    e2e::Result version = e2e::run(command, args, dir.dir(), "", {"PATH=/usr/bin:/bin"});
+    EXPECT_EQ(version.status, 0) << args.back();
+    EXPECT_EQ(version.out, version_text(command)) << args.back();
+    EXPECT_EQ(version.err, "") << args.back();
+  }
+  for (const auto& args : helps) {
+    e2e::Scratch dir;
+    e2e::Result help = e2e::run(command, args, dir.dir(), "", {"PATH=/usr/bin:/bin"});
+    EXPECT_EQ(help.status, 0) << args.back();
+    EXPECT_EQ(help.out.rfind("Usage: " + command + " ", 0), 0u) << help.out;
+    EXPECT_NE(help.out.find("man 1 " + command), std::string::npos) << help.out;
+    EXPECT_EQ(help.err, "") << args.back();
+    EXPECT_FALSE(dir.exists("DVPARM.DAT"));
+  }
+}
+
+// A usage error is one line, then one pointer to --help, and status 1.
+TEST(CommandUsageError, SaysWhatAndPointsToHelp) {
+  const struct {
+    const char* command;
+    std::vector<std::string> args;
+    const char* line;
+  } cases[] = {
+      {"divide-job", {"--bogus", "f"}, "divide-job: unknown option --bogus"},
+      {"divide-job", {"--d=1", "f"}, "divide-job: option --d is ambiguous (--drive-type, --diskette)"},
+      {"divide-job", {"f", "--drive-type"}, "divide-job: option --drive-type needs a value"},
+      {"divide-job", {"--verbose=yes", "f"}, "divide-job: option --verbose takes no value"},
+      {"divide-job", {"-x", "f"}, "divide-job: unknown option -x"},
+      {"combine-job", {"--rebuild", "extra"}, "combine-job: unexpected argument extra"},
+      {"combine-job", {"--rebuild", "--check"}, "combine-job: --rebuild and --check do not go together"},
+      {"run-command-file", {}, "usage: run-command-file FILE"},
+      {"run-command-file", {"A.BAT", "B.BAT"}, "usage: run-command-file FILE"},
+      {"run-command-file", {"--echo", "A.BAT"}, "run-command-file: unknown option --echo"},
+  };
+  for (const auto& c : cases) {
+    e2e::Scratch dir;
+    e2e::Result result = e2e::run(c.command, c.args, dir.dir(), "", {"PATH=/usr/bin:/bin"});
+    EXPECT_EQ(result.status, 1) << c.line;
+    EXPECT_EQ(result.err, std::string(c.line) + "\nTry '" + c.command + " --help' for more information.\n");
+    EXPECT_EQ(result.out, "") << c.line;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, CommandOptions, testing::ValuesIn(kCommands), test_name);
@@ -95,7 +139,7 @@ TEST_P(StandardOptions, VersionAloneIsAnswered) {
   e2e::Scratch dir;
   e2e::Result result = e2e::run(program, {"--version"}, dir.dir(), "", {"PATH=/usr/bin:/bin"});
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out, program + " (" + fw::kSuiteName + ") " + fw::kSuiteVersion + "\n");
+  EXPECT_EQ(result.out, version_text(program));
   EXPECT_EQ(result.err, "");
 }
 

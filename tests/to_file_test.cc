@@ -162,7 +162,8 @@ TEST(ToFile, ARebuildJudgesAnExistingToFileByWhatItHolds) {
     e2e::Result ran = e2e::run("combine-job", args, d.s.path(own_name ? "A" : "join"), std::string(6, '\n'), d.env());
     expect_after(d, c, c.to, before, ran);
     if (on_a && !own_name) {
-      EXPECT_FALSE(contains(ran.out, "Insert diskette 1")) << "a named to-file is judged before diskette 1";
+      // The prompt would be on standard error.
+      EXPECT_FALSE(contains(ran.out + ran.err, "Insert diskette 1")) << "a named to-file is judged before diskette 1";
     }
     EXPECT_TRUE(d.diskette() == diskette) << "the diskette changed";
   }

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <utility>
@@ -9,9 +10,35 @@
 namespace fw {
 
 LineConsole::LineConsole(bool keys_from_terminal, std::string note)
-    : WatchedConsole(keys_from_terminal ? STDIN_FILENO : -1), note_(std::move(note)) {}
+    : WatchedConsole(keys_from_terminal ? STDIN_FILENO : -1), note_(std::move(note)) {
+  if (keys_from_terminal) echo_fd_ = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+}
 
-LineConsole::~LineConsole() { shut_down(); }
+LineConsole::~LineConsole() {
+  shut_down();
+  if (echo_fd_ >= 0) close(echo_fd_);
+}
+
+// The terminal's own echo is off (the keys are read one at a time), so the
+// operator would type blind: the console shows what the line will hold.
+bool LineConsole::takes_key(const Key& key) {
+  if (echo_fd_ < 0) return true;
+  if (key.code == KeyCode::kChar) {
+    terminal::write_all(echo_fd_, std::string_view(&key.ch, 1));
+    ++echoed_;
+  } else if (key.code == KeyCode::kBackspace && echoed_ > 0) {
+    terminal::write_all(echo_fd_, "\b \b");
+    --echoed_;
+  } else if (key.code == KeyCode::kEnter) {
+    terminal::write_all(echo_fd_, "\r\n");
+    echoed_ = 0;
+  } else if (key.code == KeyCode::kFieldAdvance || key.code == KeyCode::kFieldBack || key.code == KeyCode::kFieldExit) {
+    // Another field: a blank between what was typed into each.
+    terminal::write_all(echo_fd_, " ");
+    echoed_ = 0;
+  }
+  return true;
+}
 
 void LineConsole::show_prompt(std::string_view reason, std::string_view row24, std::string_view row25) {
   if (!reason.empty()) {

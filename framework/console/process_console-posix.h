@@ -95,7 +95,10 @@ class TerminalConsole : public WatchedConsole {
 };
 
 // Pipes, files, CI, a terminal that cannot be addressed: what is shown goes
-// to standard error as plain lines.
+// to standard error as plain lines. Keys typed at a terminal (which the
+// console reads one at a time, unechoed) are echoed by the console on the
+// terminal itself: the characters, Backspace over what was echoed, and a
+// line end at Enter.
 class LineConsole : public WatchedConsole {
  public:
   // keys_from_terminal: standard input is a terminal (its keys are taken
@@ -114,9 +117,12 @@ class LineConsole : public WatchedConsole {
 
  private:
   void before_wait() override;
+  bool takes_key(const Key& key) override;
 
   std::string to_show_;  // written to standard error before the next wait
   std::string note_;     // put before to_show_ once
+  int echo_fd_ = -1;     // the terminal the keys come from; -1: no echo
+  int echoed_ = 0;       // characters echoed since the last line end
 };
 
 }  // namespace fw

@@ -92,6 +92,18 @@ void install() {
 
 int pending() { return g_pending_signal.load(std::memory_order_relaxed); }
 
+void end_by_pending_signal() {
+  const int signal_number = pending();
+  if (signal_number == 0) return;
+  alarm(0);
+  signal(signal_number, SIG_DFL);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal_number);
+  pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+  raise(signal_number);
+}
+
 bool take_resize() { return g_resized.exchange(false); }
 
 int wake_fd() { return g_wake_pipe[0]; }

@@ -17,6 +17,12 @@ void install();
 // The first terminating signal that arrived, 0 if none. No system call.
 int pending();
 
+// Once the run has cleaned up after a terminating signal: ends the process
+// by that signal, its handler put back to the default, so that a shell
+// loop or make that started it stops as well. Returns only when no such
+// signal arrived (or, ignored all along, it does not end the process).
+void end_by_pending_signal();
+
 // True when the window size changed since the last call.
 bool take_resize();
 

@@ -1,6 +1,7 @@
 #include "framework/console/terminal-posix.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@ namespace {
 struct termios g_saved_settings;
 int g_raw_fd = -1;
 std::atomic<bool> g_raw{false};
+std::atomic<int> g_output_error{0};
 
 void restore_at_exit() { restore(); }
 
@@ -73,11 +75,34 @@ bool write_all(int fd, std::string_view text) {
       // A terminal or pipe that takes nothing more cannot hold up the end
       // of a run that a signal ends.
       if (errno == EINTR && process_signals::pending() == 0) continue;
+      // Cut short by the signal that ends the run: not a fault of the output.
+      if (errno != EINTR) note_write_failure(fd, errno);
       return false;
     }
     text.remove_prefix(static_cast<size_t>(written));
   }
   return true;
+}
+
+}  // namespace fw::terminal
+
+namespace fw::terminal {
+
+void note_write_failure(int fd, int error) {
+  if (fd != STDOUT_FILENO) return;
+  int none = 0;
+  g_output_error.compare_exchange_strong(none, error != 0 ? error : EIO);
+}
+
+int standard_output_error() { return g_output_error.load(); }
+
+int prompt_descriptor() {
+  static const int fd = [] {
+    if (is_terminal(STDOUT_FILENO) || is_terminal(STDERR_FILENO) || !is_terminal(STDIN_FILENO)) return STDERR_FILENO;
+    const int terminal_fd = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    return terminal_fd >= 0 ? terminal_fd : STDERR_FILENO;
+  }();
+  return fd;
 }
 
 }  // namespace fw::terminal

@@ -76,7 +76,9 @@ int run_program(Program& program, int argc, char** argv, KeypadLookup keypad) {
     }
   }
   if (failed) std::fprintf(stderr, "internal error: %s\n", failure.c_str());
-  return status;
+  // The start-up empty line and the command-line messages are the only
+  // output: one that did not get there makes a run that ended well fail.
+  return close_standard_output(command_name(argc, argv), status);
 }
 
 }  // namespace fw

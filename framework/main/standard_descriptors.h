@@ -5,6 +5,8 @@
 // wake-up forever.
 #pragma once
 
+#include <string_view>
+
 namespace fw {
 
 // Opens /dev/null on each of the three that is closed, so that a closed
@@ -13,5 +15,14 @@ namespace fw {
 // none and may come first: a closed output is then its write error). False when
 // /dev/null cannot be opened: the process cannot run safely and ends.
 bool open_closed_standard_descriptors();
+
+// At the end of the run, as the system's own tools close theirs: flushes and
+// closes standard output and says "COMMAND: write error: REASON" on standard
+// error when anything written to it did not get there (a full device, a
+// closed pipe, an error of the close), the first failure counted, whether
+// written through stdio or straight to the descriptor. Returns the exit
+// status to end with: `status`, or 1 for a write error where `status` is 0;
+// a run that already fails keeps its own status.
+int close_standard_output(std::string_view command, int status);
 
 }  // namespace fw

@@ -29,6 +29,14 @@ int print(std::string_view command, std::string_view text) {
 
 }  // namespace
 
+int answer_help(std::string_view command, std::string_view usage) { return print(command, usage); }
+
+int answer_version(std::string_view command) {
+  std::string text(command);
+  text += std::string(" (") + kSuiteName + ") " + kSuiteVersion + "\n" + kCopyright + "\n" + kLicence + "\n";
+  return print(command, text);
+}
+
 std::string command_name(int argc, char** argv) {
   if (argc < 1 || argv[0] == nullptr || argv[0][0] == '\0') return kSuiteName;
   const char* slash = std::strrchr(argv[0], '/');
@@ -48,8 +56,8 @@ std::optional<int> answer_standard_option(int argc, char** argv, const std::func
   if (argc != 2) return std::nullopt;
   const std::string_view option = argv[1];
   const std::string name = command_name(argc, argv);
-  if (option == "--help") return print(name, usage());
-  if (option == "--version") return print(name, name + " (" + kSuiteName + ") " + kSuiteVersion + "\n");
+  if (option == "--help") return answer_help(name, usage());
+  if (option == "--version") return answer_version(name);
   return std::nullopt;
 }
 

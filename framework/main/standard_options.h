@@ -22,10 +22,16 @@ std::string command_tail(int argc, char** argv);
 
 // When the command line is exactly "--help" or "--version": prints the
 // usage (asked of `usage` only then) or the version line to standard output
-// and gives the exit status: 0, or 1 when the text could not be written
+// (with its copyright and licence lines) and gives the exit status: 0, or 1 when the text could not be written
 // ("NAME: write error: REASON" on standard error). Otherwise none, and
 // nothing is printed.
 std::optional<int> answer_standard_option(int argc, char** argv, const std::function<std::string()>& usage);
+
+// The answers themselves, for a command that parses its own options: the
+// usage text, or the version with its copyright and licence lines, on
+// standard output; 0, or 1 after "NAME: write error: REASON".
+int answer_help(std::string_view command, std::string_view usage);
+int answer_version(std::string_view command);
 
 // The usage of a program of the suite: its files from the file table, the
 // assignment form, and where its manual page is.
