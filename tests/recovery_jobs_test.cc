@@ -296,31 +296,40 @@ bool images_available() {
              "/dev/fuse") == 0;
 }
 
-// The largest file for drive type 2, with a name of 255 bytes and three
+// The largest file of each drive type, with a name of 255 bytes and three
 // recovery diskettes: its last section, and so every recovery block, fills
-// a 1.44 MB diskette beside its checksum and the longest job record.
-TEST(RecoveryJobsFat12, TheFullestRecoveryDisketteFitsARealImage) {
+// the type's diskette beside its checksum and the longest job record.
+TEST(RecoveryJobsFat12, TheFullestRecoveryDisketteOfEachDriveTypeFitsARealImage) {
   if (!images_available()) GTEST_SKIP() << "fusefat, fusermount or mkfs.fat is missing";
-  Desk d;
-  const std::string name = std::string(251, 'n') + ".bin";
-  const size_t largest = 5 * kSection + 1456128;
-  d.s.write("here/" + name, e2e::pattern(largest, 3));
-  const std::string image = d.s.path("IMG");
-  ASSERT_EQ(std::system(("mkfs.fat -C " + e2e::shell_quote(image) + " 1440 >/dev/null").c_str()), 0);
-  const std::string mount = "fusefat -o rw+ " + e2e::shell_quote(image) + " " + e2e::shell_quote(d.s.path("A"));
-  const std::string unmount = "fusermount -u " + e2e::shell_quote(d.s.path("A"));
-  if (std::system((mount + " >/dev/null 2>&1").c_str()) != 0) GTEST_SKIP() << "FUSE cannot mount here";
+  const struct {
+    const char* drive_type;
+    const char* kilobytes;  // of the image, as mkfs.fat -C takes them
+    size_t last_section;    // the largest for the type
+  } types[] = {{"1", "1200", 1212416}, {"2", "1440", 1456128}, {"4", "2880", 2929664}};
+  for (const auto& t : types) {
+    SCOPED_TRACE(std::string("drive type ") + t.drive_type);
+    Desk d;
+    const std::string name = std::string(251, 'n') + ".bin";
+    d.s.write("here/" + name, e2e::pattern(5 * kSection + t.last_section, 3));
+    const std::string image = d.s.path("IMG");
+    ASSERT_EQ(std::system(("mkfs.fat -C " + e2e::shell_quote(image) + " " + t.kilobytes + " >/dev/null").c_str()), 0);
+    const std::string mount = "fusefat -o rw+ " + e2e::shell_quote(image) + " " + e2e::shell_quote(d.s.path("A"));
+    const std::string unmount = "fusermount -u " + e2e::shell_quote(d.s.path("A"));
+    if (std::system((mount + " >/dev/null 2>&1").c_str()) != 0) GTEST_SKIP() << "FUSE cannot mount here";
 
-  e2e::Result written = d.run("divide-job", {"--recovery=3", "--diskette=R3", name});
-  std::map<std::string, std::string> files = d.files_in("A");
-  (void)!std::system(unmount.c_str());
-  ASSERT_EQ(written.status, 0) << written.out << written.err;
-  EXPECT_TRUE(contains(written.out, "FILREC3.DAT written to A: and verified, 1456128 bytes")) << written.out;
-  ASSERT_EQ(files.count("FILREC3.JOB"), 1u);
-  EXPECT_LE(files["FILREC3.JOB"].size(), 1024u);
-  EXPECT_EQ(line_of(files["FILREC3.JOB"], "FILE"), "FILE " + name);
-  EXPECT_EQ(line_of(files["FILREC3.JOB"], "BLOCK").substr(0, 16), "BLOCK 3 1456128 ");
-  EXPECT_EQ(files["FILREC3.DAT"].size(), 1456128u);
+    e2e::Result written =
+        d.run("divide-job", {"--drive-type=" + std::string(t.drive_type), "--recovery=3", "--diskette=R3", name});
+    std::map<std::string, std::string> files = d.files_in("A");
+    (void)!std::system(unmount.c_str());
+    ASSERT_EQ(written.status, 0) << written.out << written.err;
+    const std::string size = std::to_string(t.last_section);
+    EXPECT_TRUE(contains(written.out, "FILREC3.DAT written to A: and verified, " + size + " bytes")) << written.out;
+    ASSERT_EQ(files.count("FILREC3.JOB"), 1u);
+    EXPECT_LE(files["FILREC3.JOB"].size(), 1024u);
+    EXPECT_EQ(line_of(files["FILREC3.JOB"], "FILE"), "FILE " + name);
+    EXPECT_EQ(line_of(files["FILREC3.JOB"], "BLOCK").substr(0, 9 + size.size()), "BLOCK 3 " + size + " ");
+    EXPECT_EQ(files["FILREC3.DAT"].size(), t.last_section);
+  }
 }
 
 }  // namespace
