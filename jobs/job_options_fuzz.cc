@@ -22,7 +22,8 @@ void require(bool holds) {
 
 bool same(const DivideOptions& a, const DivideOptions& b) {
   return a.form == b.form && a.file == b.file && a.drive_type == b.drive_type && a.only_section == b.only_section &&
-         a.verbose == b.verbose && a.help == b.help && a.version == b.version && a.assignments == b.assignments;
+         a.verbose == b.verbose && a.recovery == b.recovery && a.only_recovery == b.only_recovery && a.help == b.help &&
+         a.version == b.version && a.assignments == b.assignments;
 }
 
 bool same(const CombineOptions& a, const CombineOptions& b) {
@@ -76,6 +77,9 @@ void check_divide(const std::vector<std::string>& words) {
   if (options.help || options.version) return;
   require(options.drive_type >= 1 && options.drive_type <= 4);
   require(options.only_section >= 0 && options.only_section <= 6);
+  // Recovery diskette r alone is one of the job's, and no section then.
+  require(options.recovery >= 0 && options.recovery <= 3 && options.only_recovery >= 0 &&
+          options.only_recovery <= options.recovery && (options.only_recovery == 0 || options.only_section == 0));
   if (options.verbose) require(given_option(words, "--verbose"));
   if (options.form) return;
   require(!options.file.empty() && given(words, options.file));
@@ -83,9 +87,13 @@ void check_divide(const std::vector<std::string>& words) {
   if (options.file.size() > 1 && options.file[0] == '-') require(given(words, "--"));
   if (options.drive_type != 2) require(given_as_ending(words, std::to_string(options.drive_type)));
   if (options.only_section != 0) require(given_as_ending(words, std::to_string(options.only_section)));
+  if (options.recovery != 0) require(given_as_ending(words, std::to_string(options.recovery)));
+  if (options.only_recovery != 0) require(given_as_ending(words, std::to_string(options.only_recovery)));
 
   std::vector<std::string> plain = {"--drive-type=" + std::to_string(options.drive_type)};
   if (options.only_section != 0) plain.push_back("--diskette=" + std::to_string(options.only_section));
+  if (options.recovery != 0) plain.push_back("--recovery=" + std::to_string(options.recovery));
+  if (options.only_recovery != 0) plain.push_back("--diskette=R" + std::to_string(options.only_recovery));
   if (options.verbose) plain.push_back("--verbose");
   plain.insert(plain.end(), {"--", options.file});
   DivideOptions back;
