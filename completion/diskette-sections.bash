@@ -15,7 +15,7 @@ declare -gA _diskette_sections_options=(
   [section-join]="--help --version"
   [listing-scan]="--help --version"
   [run-command-file]="--help --version"
-  [divide-job]="--help --version --drive-type= --diskette= --verbose"
+  [divide-job]="--help --version --drive-type= --recovery= --diskette= --verbose"
   [combine-job]="--help --version --rebuild --check --to= --verbose"
 )
 # The options whose value is one of a few numbers; any other option that
@@ -24,7 +24,8 @@ declare -gA _diskette_sections_options=(
 # name with "=" in the command's line above.
 declare -gA _diskette_sections_values=(
   [--drive-type]="1 2 3 4"
-  [--diskette]="1 2 3 4 5 6"
+  [--diskette]="1 2 3 4 5 6 R1 R2 R3"
+  [--recovery]="1 2 3"
 )
 # The files a command binds on its command line (NAME=VALUE).
 declare -gA _diskette_sections_files=(

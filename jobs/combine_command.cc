@@ -8,6 +8,8 @@
 
 #include "framework/console/visible_text.h"
 #include "jobs/job_session.h"
+#include "jobs/recovery_check.h"
+#include "jobs/recovery_rebuild.h"
 #include "jobs/work_folder.h"
 #include "layouts/parameter_record.h"
 #include "procedures/arguments.h"
@@ -16,8 +18,10 @@
 #include "procedures/diskette.h"
 #include "procedures/diskette_contents.h"
 #include "procedures/files.h"
+#include "procedures/host_without_drive_a.h"
 #include "procedures/job_record.h"
 #include "procedures/procedures.h"
+#include "procedures/recovery_check.h"
 #include "procedures/section_check.h"
 
 namespace jobs {
@@ -33,6 +37,8 @@ using procedures::Status;
 // folder: a link to it, whatever its own name.
 constexpr char kStandIn[] = "REBUILD.DAT";
 constexpr char kStandInArgument[] = "REBUILD .DAT";
+// What a join returns when the diskette of its section is lost.
+constexpr int kLostDiskette = -1;
 
 std::string count_of(int count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
@@ -93,8 +99,8 @@ std::vector<std::string> lines_of(const std::string& text) {
 // words) left out, so that they never show, not even with its failure. Its
 // lines are kept in memory: nothing is opened that could fail, and the
 // input ends after the answers, so an unexpected prompt reads no further.
-Said run_quietly(procedures::Host& host, const std::string& answers,
-                 const std::function<int(procedures::Host&, procedures::Operator&)>& procedure) {
+Said run_quietly(procedures::DriveHost& host, const std::string& answers,
+                 const std::function<int(procedures::DriveHost&, procedures::Operator&)>& procedure) {
   Said said;
   std::string out, err;
   procedures::OperatorInput input(-1, answers);
@@ -132,7 +138,8 @@ class DisketteRound {
     }
   }
 
-  enum class Found { kThisOne, kWithoutJobRecord, kStopped };
+  // kLost: the operator has it no more (L, for a job with recovery diskettes).
+  enum class Found { kThisOne, kWithoutJobRecord, kStopped, kLost };
 
   // Asks for diskette n of the job until it is in drive A:; kStopped when
   // the operator stops. The diskette already in the drive is taken when it
@@ -140,10 +147,15 @@ class DisketteRound {
   // record of section n is taken too, as diskette n that lost its job record.
   Found diskette(int n, bool again = false, bool unrecorded = false) {
     for (;; again = true) {
-      if (in_drive_ != n &&
-          !procedures::wait_for_enter(session_.op(),
-                                      "Insert " + diskette_named(job_, n) + " in drive A: and press Enter", again))
-        return Found::kStopped;
+      if (in_drive_ != n) {
+        const std::string prompt = "Insert " + diskette_named(job_, n) + " in drive A: and press Enter";
+        if (job_.recovery_count == 0 && !procedures::wait_for_enter(session_.op(), prompt, again))
+          return Found::kStopped;
+        if (job_.recovery_count > 0) {
+          DisketteAnswer answer = ask_for_diskette(session_, prompt, again);
+          if (answer != DisketteAnswer::kEnter) return answer == DisketteAnswer::kLost ? Found::kLost : Found::kStopped;
+        }
+      }
       in_drive_ = 0;
       DisketteContent content = procedures::diskette_content(session_.host(), n);
       if (content.has_section && procedures::same_job(content.record, job_) && content.record.this_section == n)
@@ -152,11 +164,17 @@ class DisketteRound {
       bool record_of_n = content.has_section && content.record.this_section == n;
       if (unrecorded && !record_of_n && session_.host().facts("A:\\" + section_file(n), &facts).ok())
         return Found::kWithoutJobRecord;
-      session_.op().output.complain(procedures::what_diskette_holds(session_.host(), &job_));
+      if (int r = procedures::recovery_diskette_in_drive(session_.host(), job_); r > 0)
+        session_.op().output.complain("this is recovery diskette " + std::to_string(r) + " of " +
+                                      fw::visible_text(job_.file_name) +
+                                      ", not needed while no diskette is lost; insert diskette " + std::to_string(n));
+      else
+        session_.op().output.complain(procedures::what_diskette_holds(session_.host(), &job_));
     }
   }
 
   const JobRecord& job() const { return job_; }
+  int in_drive() const { return in_drive_; }
   int count() const { return static_cast<int>(job_.sections.size()); }
   // Diskette n, just taken, is still in the drive: the next ask for it takes it.
   void still_in(int n) { in_drive_ = n; }
@@ -175,6 +193,7 @@ int stopped(JobSession& session, const std::string& what) {
 int check(JobSession& session) {
   DisketteRound round(session);
   if (!round.first_diskette()) return stopped(session, "no diskette was checked");
+  if (round.job().recovery_count > 0) return check_with_recovery(session, round.job(), round.in_drive());
   std::vector<int> damaged;
   for (int n = 1; n <= round.count(); ++n) {
     DisketteRound::Found found = round.diskette(n, false, true);
@@ -227,12 +246,17 @@ class Rebuild {
   // to be the first of the next one, as its diskette holds it; refused,
   // untouched, when they are not.
   int cut_back_cut_off_join(int held, int64_t beyond);
-  int join(int n);
+  // Joins section n from its diskette, or with `from_here` FILSECn.DAT of
+  // the current directory, which a rebuild from recovery diskettes put
+  // there; kLostDiskette when diskette n is lost.
+  int join(int n, bool from_here = false);
+  // Goes on from section n, whose diskette is lost, with the recovery diskettes.
+  int recover_from(int n);
   // After the join of the last section, which ended with `status`: whether
   // the section was joined. The file is then cut to its size, no longer
   // whole sections.
   bool last_joined(int status);
-  int final_check();
+  int final_check(const std::string& note = "");
 
   JobSession& session_;
   DisketteRound& round_;
@@ -285,7 +309,7 @@ Status Rebuild::sections_held(int* held) {
   return examined;
 }
 
-int Rebuild::final_check() {
+int Rebuild::final_check(const std::string& note) {
   procedures::Files files(session_.host());
   const JobRecord& job = round_.job();
   int64_t size = 0;
@@ -306,7 +330,7 @@ int Rebuild::final_check() {
   }
   std::string line = shown_ + " rebuilt: " + std::to_string(size) + " bytes";
   if (size == job.size && hex == job.checksum) {
-    session_.say(line + ", checksum matches");
+    session_.say(line + ", checksum matches" + note);
     return procedures::kDone;
   }
   if (size != job.size) line += ", not the " + std::to_string(job.size) + " bytes of " + job.file_name;
@@ -315,18 +339,22 @@ int Rebuild::final_check() {
   return procedures::kRefused;
 }
 
-int Rebuild::join(int n) {
+int Rebuild::join(int n, bool from_here) {
   const procedures::FilesToJoin files{section_file(n), kStandIn};
   // As a command file would call it, for --verbose.
   const std::string argument = "INFILE1=" + section_file(n) + ",INFILE2=" + kStandInArgument;
+  procedures::HostWithoutDriveA here(session_.host());
   for (bool again = false;; again = true) {
-    if (round_.diskette(n, again) == DisketteRound::Found::kStopped)
+    const DisketteRound::Found found = from_here ? DisketteRound::Found::kThisOne : round_.diskette(n, again);
+    if (found == DisketteRound::Found::kLost) return kLostDiskette;
+    if (found == DisketteRound::Found::kStopped)
       return stopped(session_, shown_ + " holds " + first_sections(n - 1, round_.count()) +
                                    "; run the same command again to go on");
-    session_.note("SYSCB2 " + argument);
-    Said said = run_quietly(session_.host(), "\n", [&](procedures::Host& host, procedures::Operator& op) {
-      return procedures::join_files(host, op, files, &checked_);
-    });
+    session_.note("SYSCB2 " + argument + (from_here ? " (the section here)" : ""));
+    Said said = run_quietly(from_here ? static_cast<procedures::DriveHost&>(here) : session_.host(), "\n",
+                            [&](procedures::DriveHost& host, procedures::Operator& op) {
+                              return procedures::join_files(host, op, files, &checked_);
+                            });
     for (const std::string& line : said.lines) {
       std::string shown = replaced(line, kStandIn, shown_);
       if (!session_.verbose() && shown.rfind("SYSCB2: ", 0) == 0) shown.erase(0, 8);
@@ -342,9 +370,27 @@ int Rebuild::join(int n) {
       return procedures::kDone;
     }
     if (held != n - 1) return stopped(session_, shown_ + " no longer holds " + first_sections(n - 1, round_.count()));
+    if (from_here) return stopped(session_, section_file(n) + " was not joined");
+    // A job with recovery diskettes takes the diskette of a section that
+    // would not join as lost, once the join has said why.
+    if (round_.job().recovery_count > 0) {
+      session_.op().output.complain(section_file(n) + " was not joined: diskette " + std::to_string(n) +
+                                    " is taken as lost");
+      return kLostDiskette;
+    }
     session_.op().output.complain(section_file(n) + " was not joined; insert another copy of diskette " +
                                   std::to_string(n) + ", or stop with S and " + how_to_remake(round_.job(), {n}));
   }
+}
+
+int Rebuild::recover_from(int n) {
+  RebuildSteps steps;
+  steps.to_file = kStandIn;
+  steps.join_here = [this](int m) { return join(m, true); };
+  std::string note;
+  if (int status = rebuild_with_recovery(session_, round_.job(), n, steps, &note); status != procedures::kDone)
+    return status;
+  return final_check(note);
 }
 
 bool Rebuild::last_joined(int status) {
@@ -378,7 +424,8 @@ int Rebuild::cut_back_cut_off_join(int held, int64_t beyond) {
   for (int i = 0; i < held; ++i) whole += job.sections[static_cast<size_t>(i)].size;
   const std::string on_a = "A:\\" + section_file(n);
   for (bool again = false;; again = true) {
-    if (round_.diskette(n, again) == DisketteRound::Found::kStopped)
+    // Lost or not, its start must be seen before anything is cut.
+    if (round_.diskette(n, again) != DisketteRound::Found::kThisOne)
       return stopped(session_, shown_ + " is untouched; run the same command again to go on");
     // The section is read whole, to be checked against its job record; its
     // first bytes are summed in the same read.
@@ -479,8 +526,10 @@ int Rebuild::run() {
     session_.say(shown_ + " already holds " + first_sections(held, count) + " of this job; going on with section " +
                  std::to_string(held + 1));
   }
+  if (round_.job().recovery_count > 0) session_.say("L and Enter at a diskette's prompt says that it is lost.");
   for (int n = held + 1; n <= count; ++n) {
     int status = join(n);
+    if (status == kLostDiskette) return recover_from(n);
     if (status != procedures::kDone) {
       if (created_ && n == 1) (void)session_.host().remove_path(to_path_);  // made by this run and still empty
       return status;

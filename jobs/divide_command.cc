@@ -1,6 +1,8 @@
 #include "jobs/divide_command.h"
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "framework/console/visible_text.h"
 #include "procedures/arguments.h"
@@ -19,6 +21,12 @@ constexpr char kStandIn[] = "DIVIDED.DAT";
 
 std::string count_of(int count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// " and the 2 recovery diskettes", after the diskettes of the sections.
+std::string recovery_too(int recovery) {
+  if (recovery == 0) return "";
+  return recovery == 1 ? " and the recovery diskette" : " and the " + count_of(recovery, "", "recovery diskettes");
 }
 
 // Why the file cannot be divided, before anything is made; "" when it can.
@@ -56,8 +64,11 @@ int divide_host_file(JobSession& session, const HostFile& file) {
     return procedures::kRefused;
   }
   const std::string path = absolute(session.host(), file.path);
-  // The sections, and a padded copy beside them, take up to twice the file.
-  const int64_t room = 2 * (size + procedures::kRecordBytes) + (1 << 20);
+  // The sections, and a padded copy beside them, take up to twice the file;
+  // each recovery block as much as the longest section.
+  const std::vector<int64_t> sections = procedures::planned_sections(size);
+  const int64_t room = 2 * (size + procedures::kRecordBytes) + (1 << 20) +
+                       file.recovery * *std::max_element(sections.begin(), sections.end());
   std::unique_ptr<WorkFolder> folder;
   if (procedures::Status made =
           WorkFolder::make(session.host(), {session.host().temporary_folder(), folder_of(path)}, room, &folder);
@@ -78,9 +89,12 @@ int divide_host_file(JobSession& session, const HostFile& file) {
   divided.file_name = file.name;
   divided.drive_type = file.drive_type;
   divided.only_section = file.only_section;
+  divided.recovery = file.recovery;
+  divided.only_recovery = file.only_recovery;
   divided.private_work = true;
   session.note(std::string("divide ") + kStandIn + " (" + path + ") as " + file.name + ", drive type " +
-               std::to_string(file.drive_type));
+               std::to_string(file.drive_type) +
+               (file.recovery > 0 ? ", " + count_of(file.recovery, "recovery diskette", "recovery diskettes") : ""));
   session.name_file(kStandIn, file.name);
   int status = procedures::divide_file(session.host(), session.op(), session.job(), divided);
   if (status != procedures::kDone) {
@@ -89,13 +103,16 @@ int divide_host_file(JobSession& session, const HostFile& file) {
           "Run the same command again to go on: a diskette that already holds its section is checked and kept.");
     return status;
   }
-  const int count = static_cast<int>(procedures::planned_sections(size).size());
-  if (file.only_section != 0)
+  const int count = static_cast<int>(sections.size());
+  if (file.only_recovery != 0)
+    session.say("Next: take recovery diskette " + std::to_string(file.only_recovery) +
+                " to the other machine, with the others, and run: combine-job --rebuild");
+  else if (file.only_section != 0)
     session.say("Next: take diskette " + std::to_string(file.only_section) +
                 " to the other machine, with the others, and run: combine-job --rebuild");
   else
     session.say("Next: take the " + (count == 1 ? std::string("diskette") : count_of(count, "diskette", "diskettes")) +
-                " to the other machine and run: combine-job --rebuild");
+                recovery_too(file.recovery) + " to the other machine and run: combine-job --rebuild");
   return procedures::kDone;
 }
 
@@ -106,6 +123,8 @@ int run_divide_command(const DivideOptions& options) {
   file.name = name_of(options.file);
   file.drive_type = options.drive_type;
   file.only_section = options.only_section;
+  file.recovery = options.recovery;
+  file.only_recovery = options.only_recovery;
   return session.end(divide_host_file(session, file));
 }
 

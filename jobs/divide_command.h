@@ -14,6 +14,8 @@ struct HostFile {
   std::string name;  // the name that its job record keeps: small.dat stays small.dat
   int drive_type = 2;
   int only_section = 0;
+  int recovery = 0;       // recovery diskettes after the sections
+  int only_recovery = 0;  // recovery diskette r alone
 };
 
 // Checks the file, makes the private folder, gives the procedures a DOS

@@ -34,13 +34,16 @@ const Job kCombine{"combine-job", "combine-prompt", {"DVPARM", "CMB2"}};
 constexpr int64_t kLargestRequest = 4096;
 
 std::string divide_usage() {
-  return "Usage: divide-job [--drive-type=N] [--diskette=N] [--verbose] [--] FILE\n"
+  return "Usage: divide-job [--drive-type=N] [--recovery=M] [--diskette=N] [--verbose]\n"
+         "                  [--] FILE\n"
          "       divide-job [NAME=VALUE]...\n"
          "       divide-job -h|--help | -V|--version\n\n"
          "Divides FILE (any path) onto diskettes in drive A: (DOS_DRIVE_A), one section\n"
          "on each, every one read back; --drive-type 1 to 4 as on the divide screen\n"
-         "(default 2, 3.5-inch 1.44 MB), --diskette=N writes section N alone. Without\n"
-         "FILE, divide-prompt shows its form and the job carries out its request.\n\n"
+         "(default 2, 3.5-inch 1.44 MB), --recovery=M adds M recovery diskettes (1 to 3),\n"
+         "any M of which stand for as many lost ones, --diskette=N writes section N alone\n"
+         "(Rr: recovery diskette r). Without FILE, divide-prompt shows its form and the\n"
+         "job carries out its request.\n\n"
          "The prompts and progress go to standard error (or the terminal when both\n"
          "outputs go to files), what was done to standard output.\n\n"
          "See man 1 divide-job.\n";

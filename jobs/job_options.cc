@@ -24,11 +24,13 @@ enum Code : int {
   kRebuild,
   kCheck,
   kTo,
+  kRecovery,
 };
 
 const option kDivideOptions[] = {
     {"drive-type", required_argument, nullptr, kDriveType},
     {"diskette", required_argument, nullptr, kDiskette},
+    {"recovery", required_argument, nullptr, kRecovery},
     {"verbose", no_argument, nullptr, kVerbose},
     {"help", no_argument, nullptr, kHelp},
     {"version", no_argument, nullptr, kVersion},
@@ -108,8 +110,20 @@ std::string parse_divide_options(const std::vector<std::string>& arguments, Divi
           return "INVALID FLOPPY DRIVE TYPE SELECTED: --drive-type is 1, 2, 3 or 4, not \"" + item.value + "\"";
         break;
       case kDiskette:
+        // --diskette=Rr: recovery diskette r; the last --diskette counts.
+        if (!item.value.empty() && (item.value[0] == 'R' || item.value[0] == 'r')) {
+          options->only_section = 0;
+          if (!small_number(item.value.substr(1), 1, 3, &options->only_recovery))
+            return "--diskette=Rr names recovery diskette r, R1 to R3, not \"" + item.value + "\"";
+          break;
+        }
+        options->only_recovery = 0;
         if (!small_number(item.value, 1, 6, &options->only_section))
           return "--diskette is the number of a section, 1 to 6, not \"" + item.value + "\"";
+        break;
+      case kRecovery:
+        if (!small_number(item.value, 1, 3, &options->recovery))
+          return "--recovery is the number of recovery diskettes, 1 to 3, not \"" + item.value + "\"";
         break;
       default:
         if (has_file) return "one FILE to divide, not two (" + options->file + " and " + item.value + ")";
@@ -119,6 +133,12 @@ std::string parse_divide_options(const std::vector<std::string>& arguments, Divi
     }
   }
   if (!has_file) return "FROM FILENAME CANNOT BE BLANK: name the FILE to divide";
+  // A recovery diskette's record names the job's count of them: it is
+  // written again only with the count it was divided with.
+  if (options->only_recovery > options->recovery)
+    return "--diskette=R" + std::to_string(options->only_recovery) +
+           (options->recovery == 0 ? " is a recovery diskette: give the --recovery=M that the file was divided with"
+                                   : " is beyond --recovery=" + std::to_string(options->recovery));
   return "";
 }
 

@@ -20,6 +20,9 @@ struct DivideOptions {
   bool help = false;                     // -h or --help: the usage, nothing else
   bool version = false;                  // -V or --version
   std::vector<std::string> assignments;  // with `form`: the front end's arguments, in order
+
+  int recovery = 0;       // --recovery=M: M recovery diskettes after the sections
+  int only_recovery = 0;  // --diskette=Rr: recovery diskette r alone (only_section 0 then)
 };
 
 struct CombineOptions {

@@ -22,11 +22,13 @@ void require(bool holds) {
 
 bool same(const DivideOptions& a, const DivideOptions& b) {
   return a.form == b.form && a.file == b.file && a.drive_type == b.drive_type && a.only_section == b.only_section &&
-         a.verbose == b.verbose;
+         a.verbose == b.verbose && a.recovery == b.recovery && a.only_recovery == b.only_recovery && a.help == b.help &&
+         a.version == b.version && a.assignments == b.assignments;
 }
 
 bool same(const CombineOptions& a, const CombineOptions& b) {
-  return a.mode == b.mode && a.to == b.to && a.verbose == b.verbose;
+  return a.mode == b.mode && a.to == b.to && a.verbose == b.verbose && a.help == b.help && a.version == b.version &&
+         a.assignments == b.assignments;
 }
 
 bool ends_with(const std::string& word, const std::string& end) {
@@ -48,6 +50,17 @@ bool given_option(const std::vector<std::string>& words, const std::string& name
   return false;
 }
 
+// -h or -V, alone or among other short options, or --help or --version
+// spelt out or abbreviated: what ends the parsing with the usage or the
+// version, whatever the other words are.
+bool asked_for(const std::vector<std::string>& words, char letter, const std::string& name) {
+  for (const std::string& word : words) {
+    if (word.size() > 1 && word[0] == '-' && word[1] != '-' && word.find(letter) != std::string::npos) return true;
+    if (word.size() > 2 && name.compare(0, word.size(), word) == 0) return true;
+  }
+  return false;
+}
+
 bool given(const std::vector<std::string>& words, const std::string& word) {
   for (const std::string& w : words)
     if (w == word) return true;
@@ -59,8 +72,14 @@ void check_divide(const std::vector<std::string>& words) {
   const std::string refused = jobs::parse_divide_options(words, &options);
   require(jobs::parse_divide_options(words, &again) == refused && (!refused.empty() || same(options, again)));
   if (!refused.empty()) return;
+  if (options.help) require(asked_for(words, 'h', "--help"));
+  if (options.version) require(asked_for(words, 'V', "--version"));
+  if (options.help || options.version) return;
   require(options.drive_type >= 1 && options.drive_type <= 4);
   require(options.only_section >= 0 && options.only_section <= 6);
+  // Recovery diskette r alone is one of the job's, and no section then.
+  require(options.recovery >= 0 && options.recovery <= 3 && options.only_recovery >= 0 &&
+          options.only_recovery <= options.recovery && (options.only_recovery == 0 || options.only_section == 0));
   if (options.verbose) require(given_option(words, "--verbose"));
   if (options.form) return;
   require(!options.file.empty() && given(words, options.file));
@@ -68,9 +87,13 @@ void check_divide(const std::vector<std::string>& words) {
   if (options.file.size() > 1 && options.file[0] == '-') require(given(words, "--"));
   if (options.drive_type != 2) require(given_as_ending(words, std::to_string(options.drive_type)));
   if (options.only_section != 0) require(given_as_ending(words, std::to_string(options.only_section)));
+  if (options.recovery != 0) require(given_as_ending(words, std::to_string(options.recovery)));
+  if (options.only_recovery != 0) require(given_as_ending(words, std::to_string(options.only_recovery)));
 
   std::vector<std::string> plain = {"--drive-type=" + std::to_string(options.drive_type)};
   if (options.only_section != 0) plain.push_back("--diskette=" + std::to_string(options.only_section));
+  if (options.recovery != 0) plain.push_back("--recovery=" + std::to_string(options.recovery));
+  if (options.only_recovery != 0) plain.push_back("--diskette=R" + std::to_string(options.only_recovery));
   if (options.verbose) plain.push_back("--verbose");
   plain.insert(plain.end(), {"--", options.file});
   DivideOptions back;
@@ -82,12 +105,17 @@ void check_combine(const std::vector<std::string>& words) {
   const std::string refused = jobs::parse_combine_options(words, &options);
   require(jobs::parse_combine_options(words, &again) == refused && (!refused.empty() || same(options, again)));
   if (!refused.empty()) return;
+  if (options.help) require(asked_for(words, 'h', "--help"));
+  if (options.version) require(asked_for(words, 'V', "--version"));
+  if (options.help || options.version) return;
   if (options.verbose) require(given_option(words, "--verbose"));
   if (options.mode == CombineOptions::Mode::kRebuild) require(given_option(words, "--rebuild"));
   if (options.mode == CombineOptions::Mode::kCheck) require(given_option(words, "--check"));
   // Only a rebuild joins onto a file of the operator's.
   if (!options.to.empty())
     require(options.mode == CombineOptions::Mode::kRebuild && given_as_ending(words, options.to));
+  // The form's assignments go to the front end as they are.
+  if (options.mode == CombineOptions::Mode::kForm) return;
 
   std::vector<std::string> plain;
   if (options.mode == CombineOptions::Mode::kRebuild) plain.push_back("--rebuild");

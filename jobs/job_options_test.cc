@@ -57,6 +57,39 @@ TEST(DivideOptions, FileOptionsOrTheForm) {
   }
 }
 
+TEST(DivideOptions, RecoveryDiskettes) {
+  struct {
+    std::vector<std::string> arguments;
+    const char* problem;  // the start of the message; "" accepted
+    int recovery;
+    int only_section;
+    int only_recovery;
+  } cases[] = {
+      {{"f"}, "", 0, 0, 0},
+      {{"--recovery=3", "f"}, "", 3, 0, 0},
+      {{"--recovery=2", "--diskette=R2", "f"}, "", 2, 0, 2},
+      {{"--diskette=r1", "--recovery=1", "f"}, "", 1, 0, 1},
+      {{"--recovery=2", "--diskette=R1", "--diskette=4", "f"}, "", 2, 4, 0},  // the last one given counts
+      {{"--recovery=2", "--diskette=4", "f"}, "", 2, 4, 0},
+      {{"--recovery=0", "f"}, "--recovery is the number of recovery diskettes, 1 to 3", 0, 0, 0},
+      {{"--recovery=4", "f"}, "--recovery is the number", 0, 0, 0},
+      {{"--recovery=", "f"}, "--recovery is the number", 0, 0, 0},
+      {{"--diskette=R0", "--recovery=3", "f"}, "--diskette=Rr names recovery diskette r, R1 to R3", 0, 0, 0},
+      {{"--diskette=R", "--recovery=3", "f"}, "--diskette=Rr names", 0, 0, 0},
+      {{"--diskette=R1", "f"}, "--diskette=R1 is a recovery diskette: give the --recovery=M", 0, 0, 0},
+      {{"--diskette=R3", "--recovery=2", "f"}, "--diskette=R3 is beyond --recovery=2", 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    DivideOptions options;
+    std::string problem = parse_divide_options(c.arguments, &options);
+    EXPECT_EQ(problem.rfind(c.problem, 0), 0u) << c.arguments.front() << ": " << problem;
+    if (!problem.empty() || *c.problem != '\0') continue;
+    EXPECT_EQ(options.recovery, c.recovery) << c.arguments.front();
+    EXPECT_EQ(options.only_section, c.only_section) << c.arguments.front();
+    EXPECT_EQ(options.only_recovery, c.only_recovery) << c.arguments.front();
+  }
+}
+
 TEST(CombineOptions, RebuildCheckOrTheForm) {
   using Mode = CombineOptions::Mode;
   struct {

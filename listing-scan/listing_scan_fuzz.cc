@@ -3,8 +3,8 @@
 // line of a listing, the rest following as further lines, or whether the
 // input is the whole listing. Every run, its halts answered with CONTINUE,
 // appends to INFILE2 nothing but FF bytes and ends with status 0 or 4. A
-// size column of digits and blanks, however placed, appends 1 to 3548 of
-// them; one of blanks then digits (right-aligned, as the listing has it)
+// size column of digits and at least one blank, however placed, appends 1
+// to 3548 of them; one of blanks then digits (right-aligned, as the listing has it)
 // gives no halt and exactly the pad bytes that take the size to the next
 // multiple of 3548 above it. (A column of other characters is no size, and
 // what it gives is not bounded: a zoned sign in its last position, "1234J",
@@ -57,7 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bool a_number = false;
   if (column_only) {
     const std::string_view column = input.substr(0, kColumn);
-    a_number = digits_and_blanks(column);
+    // Nine digits and no blank run the digit index past the column: the
+    // statement halt for an index out of range, whatever CONTINUE gives.
+    a_number = digits_and_blanks(column) && column.find(' ') != std::string_view::npos;
     if (a_number) listed = right_aligned_size(column);
     dirin = "\r\n Volume in drive A has no label\r\n Directory of  A:\\\r\n\r\nBIG      DAT" + std::string(column) +
             "  1-01-90  12:00a\r\n" + std::string(input.substr(kColumn));

@@ -17,6 +17,8 @@ struct FileToDivide {
   std::string file_name;      // the name alone as the operator knows it: "BIG.DAT", "BIG"
   int drive_type = 0;         // 1 to 4, as the procedure and its argument tell it
   int only_section = 0;       // 0: every section; n: section n alone, for a diskette lost or damaged
+  int recovery = 0;           // the recovery diskettes of the job, 0 to 3 (divide-job --recovery=M)
+  int only_recovery = 0;      // r: recovery diskette r alone (then only_section is 0)
   bool private_work = false;  // the current directory is a tool's private folder, which goes with it
 };
 

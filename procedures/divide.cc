@@ -13,6 +13,8 @@
 #include "procedures/files.h"
 #include "procedures/job_record.h"
 #include "procedures/procedures.h"
+#include "procedures/recovery_blocks.h"
+#include "procedures/recovery_code.h"
 
 namespace procedures {
 
@@ -36,11 +38,24 @@ constexpr DisketteFile kDisketteFiles[] = {{"DAT", "TMD"}, {"SUM", "TMS"}, {"JOB
 // record of six sections takes under 1,024 bytes).
 constexpr int64_t kLargestJobRecord = 4096;
 
-std::string on_a(int n, const char* extension) { return "A:\\" + section_file(n, extension); }
-
-std::string sections_named(int first, int last) {
-  if (first == last) return section_file(first);
-  return section_file(first) + (last == first + 1 ? " and " : " to ") + section_file(last);
+// The files of diskettes first to last, where the diskettes after the
+// job's `sections` are its recovery diskettes: "FILSEC5.DAT, FILSEC6.DAT
+// and FILREC1.DAT".
+std::string files_named(int first, int last, int sections) {
+  std::vector<std::string> items;
+  auto add = [&items](int from, int to, std::string (*name)(int, const char*)) {
+    if (from > to) return;
+    if (to - from >= 2) {
+      items.push_back(name(from, "DAT") + " to " + name(to, "DAT"));
+      return;
+    }
+    for (int n = from; n <= to; ++n) items.push_back(name(n, "DAT"));
+  };
+  add(first, std::min(last, sections), section_file);
+  add(std::max(first, sections + 1) - sections, last - sections, recovery_file);
+  std::string text;
+  for (size_t i = 0; i < items.size(); ++i) text += (i == 0 ? "" : i + 1 == items.size() ? " and " : ", ") + items[i];
+  return text;
 }
 
 std::string bytes(int64_t count) { return std::to_string(count) + (count == 1 ? " byte" : " bytes"); }
@@ -104,12 +119,33 @@ class Divide {
   // Asks whether an existing section file is overwritten; false at the end
   // of the input.
   bool ask_overwrite(const std::string& dos_path, int64_t size, bool* overwrite);
+  // Diskettes 1 to sections() hold the sections, those after them the
+  // recovery blocks: diskette sections() + r is recovery diskette r.
+  int sections() const { return static_cast<int>(job_.sections.size()); }
+  int diskettes() const { return sections() + job_.recovery_count; }
+  bool of_recovery(int n) const { return n > sections(); }
+  std::string file_of(int n, const char* extension = "DAT") const {
+    return of_recovery(n) ? recovery_file(n - sections(), extension) : section_file(n, extension);
+  }
+  std::string on_a(int n, const char* extension) const { return "A:\\" + file_of(n, extension); }
+  const SectionEntry& entry_of(int n) const {
+    return of_recovery(n) ? blocks_[n - sections() - 1] : job_.sections[n - 1];
+  }
+  // "diskette 2", "recovery diskette 1"
+  std::string diskette_named(int n) const {
+    return of_recovery(n) ? "recovery diskette " + std::to_string(n - sections()) : "diskette " + std::to_string(n);
+  }
   std::string record_text(int n) const {
     JobRecord record = job_;
-    record.this_section = n;
+    record.this_section = of_recovery(n) ? 0 : n;
+    if (of_recovery(n)) {
+      record.this_recovery = n - sections();
+      record.recovery_block = entry_of(n);
+    }
     return format_job_record(record);
   }
-  std::string sum_text(int n) const { return checksum_line(job_.sections[n - 1].checksum, section_file(n)); }
+  std::string sum_text(int n) const { return checksum_line(entry_of(n).checksum, file_of(n)); }
+  Status make_blocks();
   Progress progress(const std::string& what, int64_t total) {
     return [this, what, total](int64_t done) { op_.output.progress(what, done, total); };
   }
@@ -121,6 +157,7 @@ class Divide {
   const DriveType& type_;
   Files files_;
   JobRecord job_;
+  std::vector<SectionEntry> blocks_;  // the recovery blocks, FILREC1.DAT...
   std::unique_ptr<FolderHold> work_hold_;
   std::string input_;              // what section-split divides: the file or its padded copy
   std::string step_;               // the step at work on a diskette, for an interruption: "writing FILSEC2.DAT to A:"
@@ -147,24 +184,28 @@ Status Divide::check_file_to_divide(int64_t* size) {
   if (!there) return Status::failure(file_.dos_path + " is not there (no such file)");
   // section-split empties its section files before it reads a record; the
   // file to divide must not be one of them, nor the padded copy.
-  for (int n = 0; n <= kMostSections; ++n) {
-    std::string work = n == 0 ? kPaddedCopy : section_file(n);
+  for (int n = -kMostRecoveryBlocks; n <= kMostSections; ++n) {
+    std::string work = n == 0 ? kPaddedCopy : n < 0 ? recovery_file(-n) : section_file(n);
     if (files_.same_file(file_.dos_path, work))
       return Status::failure(file_.dos_path + " is the work file " + work +
                              " of the current directory; move it elsewhere first");
   }
   // Nor a file that a diskette gets in its place.
-  for (int n = 1; n <= kMostSections; ++n)
+  for (int n = -kMostRecoveryBlocks; n <= kMostSections; ++n)
     for (const DisketteFile& file : kDisketteFiles)
       for (const char* extension : {file.extension, file.temporary})
-        if (files_.same_file(file_.dos_path, on_a(n, extension)))
+        if (std::string on_a = "A:\\" + (n < 0 ? recovery_file(-n, extension) : section_file(n, extension));
+            n != 0 && files_.same_file(file_.dos_path, on_a))
           return Status::failure(
-              file_.dos_path + " is " + on_a(n, extension) +
+              file_.dos_path + " is " + on_a +
               ", a file that the divide writes on its diskettes; copy it elsewhere first; nothing was divided");
   if (*size > kLargestDivided) return Status::failure(too_large_to_divide(file_.file_name, *size));
   return {};
 }
 
+// A recovery block is as long as the longest section and its job record
+// keeps within the same room as a section's: a file whose sections fit
+// fits with its recovery diskettes.
 Status Divide::check_sections_fit(int64_t size) {
   if (std::string why = sections_too_large(host_, type_, size); !why.empty()) return Status::failure(why);
   return {};
@@ -236,7 +277,7 @@ bool Divide::ask_overwrite(const std::string& dos_path, int64_t size, bool* over
 }
 
 Status Divide::examine_diskette(int n, Found* found, int* other) {
-  const int count = static_cast<int>(job_.sections.size());
+  const int count = diskettes();
   const bool side_by_side = section_room(host_, type_).side_by_side;
   *found = Found::kNothing;
   // A file whose presence the host cannot tell fails the diskette: never
@@ -256,7 +297,7 @@ Status Divide::examine_diskette(int n, Found* found, int* other) {
     }
     // This job's record for this section: kept when the section and its
     // checksum file are whole as it records them.
-    const SectionEntry& section = job_.sections[n - 1];
+    const SectionEntry& section = entry_of(n);
     std::string hex, sum;
     if (Status examined = files_.find(on_a(n, "DAT"), &there, &size); !examined.ok()) return examined;
     if (!there || size != section.size) return {};
@@ -265,7 +306,7 @@ Status Divide::examine_diskette(int n, Found* found, int* other) {
     if (!files_.text_from_medium(on_a(n, "SUM"), &sum).ok() || sum != sum_text(n)) return {};
     if (!files_
              .checksum_from_medium(on_a(n, "DAT"), &hex, &size,
-                                   progress("Checking " + section_file(n) + " on A:", section.size))
+                                   progress("Checking " + file_of(n) + " on A:", section.size))
              .ok() ||
         hex != section.checksum || size != section.size)
       return {};
@@ -278,7 +319,7 @@ Status Divide::examine_diskette(int n, Found* found, int* other) {
 void Divide::remove_temporaries() {
   std::string kept;
   fw::FsStatus why;
-  for (int m = 1; m <= static_cast<int>(job_.sections.size()); ++m)
+  for (int m = 1; m <= diskettes(); ++m)
     for (const DisketteFile& file : kDisketteFiles)
       if (fw::FsStatus removed = host_.remove(on_a(m, file.temporary));
           !removed.ok() && removed.error != fw::dos::kFileNotFound) {
@@ -290,10 +331,10 @@ void Divide::remove_temporaries() {
 
 Status Divide::write_checked(int n, const DisketteFile& file, const std::string& text) {
   const std::string temporary = on_a(n, file.temporary);
-  step_ = "writing " + section_file(n, file.extension) + " to A:";
+  step_ = "writing " + file_of(n, file.extension) + " to A:";
   if (Status written = files_.write_text(temporary, text, Sync::kLater); !written.ok())
     return full_when_refused(written);
-  step_ = "reading back " + section_file(n, file.extension) + " from A:";
+  step_ = "reading back " + file_of(n, file.extension) + " from A:";
   std::string back;
   if (Status read = files_.text_from_medium(temporary, &back); !read.ok()) return read;
   if (back != text) return Status::failure(temporary + " read back differs from what was written");
@@ -301,7 +342,7 @@ Status Divide::write_checked(int n, const DisketteFile& file, const std::string&
 }
 
 Status Divide::put_in_place(int n) {
-  step_ = "putting " + section_file(n) + " in place on A:";
+  step_ = "putting " + file_of(n) + " in place on A:";
   for (const DisketteFile& file : kDisketteFiles)
     if (fw::FsStatus renamed = host_.rename(on_a(n, file.temporary), on_a(n, file.extension)); !renamed.ok())
       return Status::host_failure("cannot rename " + on_a(n, file.temporary) + " to " + on_a(n, file.extension),
@@ -312,8 +353,8 @@ Status Divide::put_in_place(int n) {
 }
 
 Status Divide::write_and_verify(int n) {
-  const SectionEntry& section = job_.sections[n - 1];
-  const std::string name = section_file(n);
+  const SectionEntry& section = entry_of(n);
+  const std::string name = file_of(n);
   const std::string job_text = record_text(n);
   const std::string checksum_text = sum_text(n);
 
@@ -363,7 +404,8 @@ Status Divide::write_and_verify(int n) {
       !read.ok())
     return read;
   if (hex != section.checksum || size != section.size)
-    return Status::failure("A:\\" + name + " read back differs from the section divided (" + name +
+    return Status::failure("A:\\" + name + " read back differs from " +
+                           (of_recovery(n) ? "the recovery block made" : "the section divided") + " (" + name +
                            " in the current directory changed since, or the medium failed)");
   if (Status written = write_checked(n, kDisketteFiles[1], checksum_text); !written.ok()) return written;
   if (Status written = write_checked(n, kDisketteFiles[2], job_text); !written.ok()) return written;
@@ -371,10 +413,11 @@ Status Divide::write_and_verify(int n) {
 }
 
 Divide::Outcome Divide::put_on_diskette(int n) {
-  const int count = static_cast<int>(job_.sections.size());
-  const std::string name = section_file(n);
-  const std::string prompt =
-      "Insert diskette " + std::to_string(n) + " of " + std::to_string(count) + " in drive A: and press Enter";
+  const std::string name = file_of(n);
+  const std::string prompt = of_recovery(n) ? "Insert recovery diskette " + std::to_string(n - sections()) + " of " +
+                                                  std::to_string(job_.recovery_count) + " in drive A: and press Enter"
+                                            : "Insert diskette " + std::to_string(n) + " of " +
+                                                  std::to_string(sections()) + " in drive A: and press Enter";
   for (bool again = false;; again = true) {
     if (!wait_for_enter(op_, prompt, again)) return Outcome::kStopped;
     if (std::string empty = no_diskette(host_); !empty.empty()) {
@@ -399,12 +442,11 @@ Divide::Outcome Divide::put_on_diskette(int n) {
       continue;
     }
     if (found == Found::kThisSection) {
-      op_.output.say("diskette " + std::to_string(n) + " already holds " + name + " of this job, checked; kept");
+      op_.output.say(diskette_named(n) + " already holds " + name + " of this job, checked; kept");
       return Outcome::kWritten;
     }
     if (found == Found::kOtherSection) {
-      op_.output.complain("this is diskette " + std::to_string(other) + " of this job; insert diskette " +
-                          std::to_string(n));
+      op_.output.complain("this is " + diskette_named(other) + " of this job; insert " + diskette_named(n));
       continue;
     }
 
@@ -434,7 +476,7 @@ Divide::Outcome Divide::put_on_diskette(int n) {
       remove_temporaries();
       continue;
     }
-    op_.output.say(name + " written to A: and verified, " + std::to_string(job_.sections[n - 1].size) + " bytes");
+    op_.output.say(name + " written to A: and verified, " + std::to_string(entry_of(n).size) + " bytes");
     return Outcome::kWritten;
   }
 }
@@ -456,6 +498,10 @@ int Divide::run() {
   int64_t size = 0;
   if (Status fits = check_file_to_divide(&size); !fits.ok()) return refuse(fits.why());
   if (Status fits = check_sections_fit(size); !fits.ok()) return refuse(fits.why());
+  if (file_.only_recovery > file_.recovery)
+    return refuse(file_.file_name + " is divided with " + std::to_string(file_.recovery) +
+                  (file_.recovery == 1 ? " recovery diskette" : " recovery diskettes") + ", no recovery diskette " +
+                  std::to_string(file_.only_recovery) + "; nothing was written");
   job_.file_name = file_.file_name;
   job_.size = size;
   input_ = file_.dos_path;
@@ -487,45 +533,63 @@ int Divide::run() {
       op_.output.complain("note: " + std::string(kPaddedCopy) + " could not be removed: " + removed.text());
   }
   if (divided.ok()) divided = read_sections();
+  if (divided.ok()) divided = make_blocks();
   if (!divided.ok()) return stop(divided.why());
 
-  const int count = static_cast<int>(job_.sections.size());
+  const int count = sections();
   std::vector<int64_t> sizes;
   for (const SectionEntry& section : job_.sections) sizes.push_back(section.size);
   op_.output.say(file_.file_name + ": " + std::to_string(size) + " bytes in " + std::to_string(count) +
                  (count == 1 ? " section" : " sections") + ", for drive type " + std::to_string(type_.number) + " (" +
                  type_.wording + ")");
   op_.output.say(std::to_string(count) + (count == 1 ? " diskette: " : " diskettes: ") + section_sizes(sizes));
+  if (const int r = job_.recovery_count; r > 0)
+    op_.output.say(std::to_string(r) + (r == 1 ? " recovery diskette: " : " recovery diskettes: ") +
+                   files_named(count + 1, count + r, count) + " of " + bytes(blocks_[0].size) + (r > 1 ? " each" : ""));
   if (file_.only_section > count)
     return refuse(file_.file_name + " has " + std::to_string(count) + (count == 1 ? " section" : " sections") +
                   ", no section " + std::to_string(file_.only_section) + "; nothing was written");
-  for (int n = 1; n <= count; ++n) {
-    if (file_.only_section != 0 && n != file_.only_section) continue;
+  const int only = file_.only_recovery != 0 ? count + file_.only_recovery : file_.only_section;
+  const int last = diskettes();
+  for (int n = 1; n <= last; ++n) {
+    if (only != 0 && n != only) continue;
     Outcome outcome = put_on_diskette(n);
     if (outcome == Outcome::kWritten) continue;
-    // A run of one section tells of that one alone: the others' diskettes
+    // A run of one diskette tells of that one alone: the others' diskettes
     // were never in its drive.
-    const bool alone = file_.only_section != 0;
+    const bool alone = only != 0;
     std::string done = alone    ? ""
                        : n == 1 ? "no section is on a diskette; "
-                       : n == 2 ? sections_named(1, 1) + " is on its diskette; "
-                                : sections_named(1, n - 1) + " are on their diskettes; ";
-    std::string left = alone ? section_file(n) + " is" : sections_named(n, count) + (n == count ? " is" : " are");
+                       : n == 2 ? files_named(1, 1, count) + " is on its diskette; "
+                                : files_named(1, n - 1, count) + " are on their diskettes; ";
+    std::string left = alone ? file_of(n) + " is" : files_named(n, last, count) + (n == last ? " is" : " are");
     std::string why = outcome == Outcome::kInterrupted
                           ? "interrupted while " + step_ +
-                                (diskette_changed_ ? " (nothing of " + section_file(n) + " is kept on the diskette)"
+                                (diskette_changed_ ? " (nothing of " + file_of(n) + " is kept on the diskette)"
                                                    : " (the diskette was not changed)")
                           : "stopped";
     return stop(why + ": " + done + left + " not written" +
                 (file_.private_work ? "" : " (the sections stay in the current directory)"));
   }
-  if (file_.only_section != 0)
-    op_.output.say(section_file(file_.only_section) + " of " + file_.file_name + " written to diskette " +
-                   std::to_string(file_.only_section) + " of " + std::to_string(count));
+  if (only != 0)
+    op_.output.say(file_of(only) + " of " + file_.file_name + " written to " + diskette_named(only) + " of " +
+                   std::to_string(of_recovery(only) ? job_.recovery_count : count));
   else
-    op_.output.say(file_.file_name + " divided onto " + std::to_string(count) +
-                   (count == 1 ? " diskette" : " diskettes"));
+    op_.output.say(
+        file_.file_name + " divided onto " + std::to_string(count) + (count == 1 ? " diskette" : " diskettes") +
+        (job_.recovery_count == 0   ? ""
+         : job_.recovery_count == 1 ? " and 1 recovery diskette"
+                                    : " and " + std::to_string(job_.recovery_count) + " recovery diskettes"));
   return kDone;
+}
+
+Status Divide::make_blocks() {
+  job_.recovery_count = file_.recovery;
+  if (file_.recovery == 0) return {};
+  int64_t longest = 0;
+  for (const SectionEntry& section : job_.sections) longest = std::max(longest, section.size);
+  return make_recovery_blocks(host_, job_.sections, file_.recovery, &blocks_,
+                              progress("Making the recovery blocks of " + file_.file_name, longest));
 }
 
 int divide_with(DriveHost& host, Operator& op, const char* procedure, const Status& parsed, const FileToDivide& file,

@@ -12,7 +12,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   procedures::JobRecord job;
   if (!procedures::parse_job_record(text, &job)) return 0;
   if (job.sections.empty() || job.sections.size() > procedures::kMostSections) std::abort();
-  if (job.this_section < 1 || job.this_section > static_cast<int>(job.sections.size())) std::abort();
+  // A recovery diskette's record is of no section (recovery_record_fuzz.cc).
+  if (job.this_recovery == 0 && (job.this_section < 1 || job.this_section > static_cast<int>(job.sections.size())))
+    std::abort();
   int64_t total = 0;
   for (const procedures::SectionEntry& section : job.sections) {
     if (section.size < 0 || section.size > procedures::kLargestSection) std::abort();

@@ -27,6 +27,8 @@ command -v scdoc >/dev/null || need+=(scdoc)
 [ -f /usr/include/gmock/gmock.h ] || need+=(libgmock-dev)
 # SHA-256 of the divide procedures' checksum files.
 [ -f /usr/include/nettle/sha2.h ] || need+=(nettle-dev)
+# The erasure code of the recovery diskettes (ISA-L).
+[ -f /usr/include/isa-l/erasure_code.h ] || need+=(libisal-dev)
 # terminfo (libtinfo), for the terminal's keypad controls.
 [ -f /usr/include/term.h ] || need+=(libncurses-dev)
 command -v pkg-config >/dev/null || need+=(pkg-config)

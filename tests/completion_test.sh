@@ -41,12 +41,13 @@ replies() {
 # command | words after it | the replies, parted by ";" | options set
 cases=(
   "divide-job|Gr|$name|filenames"
-  "divide-job|--|--diskette=;--drive-type=;--help;--verbose;--version|"
+  "divide-job|--|--diskette=;--drive-type=;--help;--recovery=;--verbose;--version|"
   "divide-job|--dr|--drive-type=|nospace"
   "divide-job|--drive-type =|1;2;3;4|"
   "divide-job|--drive-type = 3|3|"
   "divide-job|--drive-type |1;2;3;4|"
-  "divide-job|--diskette =|1;2;3;4;5;6|"
+  "divide-job|--diskette =|1;2;3;4;5;6;R1;R2;R3|"
+  "divide-job|--recovery =|1;2;3|"
   "divide-job|--diskette 5|5|"
   "divide-job|--v|--verbose;--version|"
   "divide-job|-- --d||"

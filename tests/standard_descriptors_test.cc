@@ -243,7 +243,9 @@ TEST(StandardOutput, AWriteErrorIsSaidAndFailsTheRunButKeepsItsWork) {
       EXPECT_EQ(result.status, c.status) << c.program << ": " << result.err;
       EXPECT_NE(result.err.find(std::string(c.program) + ": write error: " + reason + "\n"), std::string::npos)
           << c.program << ": " << result.err;
-      if (*c.kept) EXPECT_TRUE(s.exists(c.kept)) << c.program << " " << c.kept;
+      if (*c.kept) {
+        EXPECT_TRUE(s.exists(c.kept)) << c.program << " " << c.kept;
+      }
     }
     EXPECT_EQ(s.read("there/BIG.DAT"), s.read("BIG.DAT")) << "the rebuild is whole";
   }
