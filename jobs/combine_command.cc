@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -233,6 +234,11 @@ class Rebuild {
   int run();
 
  private:
+  // The steps of run(), in order; those of std::optional end the rebuild
+  // with their exit status or let it go on (nothing).
+  std::optional<int> prepare_to_file(bool* exists);
+  std::optional<int> judge_to_file(bool exists, int* held);
+  int join_the_rest(int held);
   // How many of the job's first sections the to-file holds exactly, -1
   // when it holds anything else; fails when the host cannot tell its size.
   Status sections_held(int* held);
@@ -463,16 +469,19 @@ int Rebuild::cut_back_cut_off_join(int held, int64_t beyond) {
   }
 }
 
-int Rebuild::run() {
+// The to-file examined, made where there is none, and linked into the
+// work folder as the stand-in that the joins write; *exists tells whether
+// it was there before.
+std::optional<int> Rebuild::prepare_to_file(bool* exists) {
   procedures::Host& host = session_.host();
   procedures::FileFacts facts;
   fw::FsStatus examined = host.path_entry(to_path_, &facts);
-  const bool exists = examined.ok();
-  if (!exists && examined.error != fw::dos::kFileNotFound && examined.error != fw::dos::kPathNotFound) {
+  *exists = examined.ok();
+  if (!*exists && examined.error != fw::dos::kFileNotFound && examined.error != fw::dos::kPathNotFound) {
     session_.complain("cannot examine " + shown_ + ": " + examined.text() + "; nothing was joined");
     return procedures::kRefused;
   }
-  if (exists && !facts.regular) {
+  if (*exists && !facts.regular) {
     session_.complain(shown_ + " is not a file; nothing was joined");
     return procedures::kRefused;
   }
@@ -483,7 +492,7 @@ int Rebuild::run() {
     session_.note("a write in place leaves the times of files in " + folder_of(to_path_) +
                   " as they were: every join checks the sections before it from their bytes");
   }
-  if (!exists) {
+  if (!*exists) {
     if (fw::FsStatus made = host.create_new(to_path_); !made.ok()) {
       session_.complain("cannot create " + shown_ + ": " + made.text());
       return procedures::kRefused;
@@ -495,39 +504,49 @@ int Rebuild::run() {
     if (created_) (void)host.remove_path(to_path_);  // made by this run a moment ago, empty
     return procedures::kStopped;
   }
+  return std::nullopt;
+}
+
+// The to-file judged by what it holds, before anything of it changes: the
+// divided file whole first, so that nothing of it is taken for part of a
+// section; then the job's first sections, *held of them, with a join cut
+// off after them cut back.
+std::optional<int> Rebuild::judge_to_file(bool exists, int* held) {
   const int count = round_.count();
-  // The to-file is judged by what it holds, before anything of it changes:
-  // the divided file whole first, so that nothing of it is taken for part
-  // of a section.
   if (exists && holds_divided_file()) {
     session_.say(shown_ + " already holds the rebuilt file: " + std::to_string(round_.job().size) +
                  " bytes, checksum matches");
     return procedures::kDone;
   }
   int64_t beyond = 0;
-  int held = -1;
-  if (Status examined = sections_held(&held, &beyond); !examined.ok()) {
+  if (Status examined = sections_held(held, &beyond); !examined.ok()) {
     session_.complain(examined.why() + "; nothing was joined");
     if (created_) (void)session_.host().remove_path(to_path_);
     return procedures::kRefused;
   }
-  if (held < 0) {
+  if (*held < 0) {
     session_.complain(shown_ + " exists and does not hold the first sections of this job (" +
                       fw::visible_text(round_.job().file_name) +
                       "); it is left untouched; name another file with --to=FILE");
     return procedures::kRefused;
   }
-  if (held == count) return final_check();  // every section and the padding: the cut back was missed
+  if (*held == count) return final_check();  // every section and the padding: the cut back was missed
   // Whole sections and then part of the next one, or part of the first: a
   // join cut off before it could be undone (the machine stopped).
   if (beyond > 0) {
-    if (int status = cut_back_cut_off_join(held, beyond); status != procedures::kDone) return status;
-  } else if (held > 0) {
-    session_.say(shown_ + " already holds " + first_sections(held, count) + " of this job; going on with section " +
-                 std::to_string(held + 1));
+    if (int status = cut_back_cut_off_join(*held, beyond); status != procedures::kDone) return status;
+  } else if (*held > 0) {
+    session_.say(shown_ + " already holds " + first_sections(*held, count) + " of this job; going on with section " +
+                 std::to_string(*held + 1));
   }
+  return std::nullopt;
+}
+
+// Joins the sections after the first `held`, each from its diskette, and
+// checks the rebuilt file.
+int Rebuild::join_the_rest(int held) {
   if (round_.job().recovery_count > 0) session_.say("L and Enter at a diskette's prompt says that it is lost.");
-  for (int n = held + 1; n <= count; ++n) {
+  for (int n = held + 1; n <= round_.count(); ++n) {
     int status = join(n);
     if (status == kLostDiskette) return recover_from(n);
     if (status != procedures::kDone) {
@@ -536,6 +555,14 @@ int Rebuild::run() {
     }
   }
   return final_check();
+}
+
+int Rebuild::run() {
+  bool exists = false;
+  if (std::optional<int> ended = prepare_to_file(&exists)) return *ended;
+  int held = -1;
+  if (std::optional<int> ended = judge_to_file(exists, &held)) return *ended;
+  return join_the_rest(held);
 }
 
 // The request of every join: the whole section (from byte 1 to the largest
