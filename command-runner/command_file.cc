@@ -169,7 +169,7 @@ std::optional<int> Runner::run_line(const CommandLine& line, const std::string& 
 
 int Runner::run_file(const std::string& dos_path) {
   const std::string file = fw::file_path(dos_path);
-  procedures::Files files(host_);
+  procedures::DosFiles files(host_);
   std::string bytes;
   if (procedures::Status read = files.read_text(file, &bytes); !read.ok()) {
     op_.output.complain(std::string(kProgram) + ": " + read.why());

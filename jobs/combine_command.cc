@@ -100,8 +100,8 @@ std::vector<std::string> lines_of(const std::string& text) {
 // words) left out, so that they never show, not even with its failure. Its
 // lines are kept in memory: nothing is opened that could fail, and the
 // input ends after the answers, so an unexpected prompt reads no further.
-Said run_quietly(procedures::DriveHost& host, const std::string& answers,
-                 const std::function<int(procedures::DriveHost&, procedures::Operator&)>& procedure) {
+Said run_keeping_lines(procedures::DriveHost& host, const std::string& answers,
+                       const std::function<int(procedures::DriveHost&, procedures::Operator&)>& procedure) {
   Said said;
   std::string out, err;
   procedures::OperatorInput input(-1, answers);
@@ -276,7 +276,7 @@ class Rebuild {
 };
 
 Status Rebuild::sections_held(int* held, int64_t* beyond) {
-  procedures::Files files(session_.host());
+  procedures::DosFiles files(session_.host());
   int64_t size = 0;
   bool there = false;
   *held = -1;
@@ -316,7 +316,7 @@ Status Rebuild::sections_held(int* held) {
 }
 
 int Rebuild::final_check(const std::string& note) {
-  procedures::Files files(session_.host());
+  procedures::DosFiles files(session_.host());
   const JobRecord& job = round_.job();
   int64_t size = 0;
   std::string hex;
@@ -357,10 +357,10 @@ int Rebuild::join(int n, bool from_here) {
       return stopped(session_, shown_ + " holds " + first_sections(n - 1, round_.count()) +
                                    "; run the same command again to go on");
     session_.note("SYSCB2 " + argument + (from_here ? " (the section here)" : ""));
-    Said said = run_quietly(from_here ? static_cast<procedures::DriveHost&>(here) : session_.host(), "\n",
-                            [&](procedures::DriveHost& host, procedures::Operator& op) {
-                              return procedures::join_files(host, op, files, &checked_);
-                            });
+    Said said = run_keeping_lines(from_here ? static_cast<procedures::DriveHost&>(here) : session_.host(), "\n",
+                                  [&](procedures::DriveHost& host, procedures::Operator& op) {
+                                    return procedures::join_files(host, op, files, &checked_);
+                                  });
     for (const std::string& line : said.lines) {
       std::string shown = replaced(line, kStandIn, shown_);
       if (!session_.verbose() && shown.rfind("SYSCB2: ", 0) == 0) shown.erase(0, 8);
@@ -405,14 +405,14 @@ bool Rebuild::last_joined(int status) {
   // it: the final check says what differs.
   int64_t before = 0;
   for (int i = 0; i + 1 < round_.count(); ++i) before += round_.job().sections[static_cast<size_t>(i)].size;
-  procedures::Files files(session_.host());
+  procedures::DosFiles files(session_.host());
   int64_t size = 0;
   bool there = false;
   return files.find(kStandIn, &there, &size).ok() && there && size != before;
 }
 
 bool Rebuild::holds_divided_file() {
-  procedures::Files files(session_.host());
+  procedures::DosFiles files(session_.host());
   const JobRecord& job = round_.job();
   int64_t size = 0;
   bool there = false;
@@ -422,7 +422,7 @@ bool Rebuild::holds_divided_file() {
 }
 
 int Rebuild::cut_back_cut_off_join(int held, int64_t beyond) {
-  procedures::Files files(session_.host());
+  procedures::DosFiles files(session_.host());
   const JobRecord& job = round_.job();
   const int n = held + 1;
   const procedures::SectionEntry& section = job.sections[static_cast<size_t>(n - 1)];
@@ -475,7 +475,7 @@ int Rebuild::cut_back_cut_off_join(int held, int64_t beyond) {
 std::optional<int> Rebuild::prepare_to_file(bool* exists) {
   procedures::Host& host = session_.host();
   procedures::FileFacts facts;
-  fw::FsStatus examined = host.path_entry(to_path_, &facts);
+  fw::FsStatus examined = host.path_name_facts(to_path_, &facts);
   *exists = examined.ok();
   if (!*exists && examined.error != fw::dos::kFileNotFound && examined.error != fw::dos::kPathNotFound) {
     session_.complain("cannot examine " + shown_ + ": " + examined.text() + "; nothing was joined");

@@ -92,7 +92,7 @@ class FormJob {
  private:
   const Job& job_;
   std::vector<std::string> arguments_;
-  JobInput input_;
+  ProgramSteps input_;
 };
 
 int FormJob::ask(Request* request, std::unique_ptr<WorkFolder>* folder) {
@@ -174,7 +174,7 @@ procedures::Status copy_section_here(procedures::Host& host, const std::string& 
   for (const std::string& dos_name : {from, stem + ".SUM", stem + ".JOB"}) {
     std::string path;
     procedures::FileFacts facts;
-    if (!host.host_path(dos_name, &path).ok() || !host.path_entry(path, &facts).ok()) continue;
+    if (!host.host_path(dos_name, &path).ok() || !host.path_name_facts(path, &facts).ok()) continue;
     const std::string copy = folder.file(procedures::in_capitals(fw::file_path(dos_name)));
     std::string why;
     if (facts.regular) {

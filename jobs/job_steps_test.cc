@@ -94,7 +94,7 @@ TEST(JobSteps, SayWhatTheHostRefusedAndLeaveNothingOfTheirOwn) {
        procedures::kStopped},
       {"the to-file cannot be examined",
        false,
-       {"path_entry /op/OUT.DAT"},
+       {"path_name_facts /op/OUT.DAT"},
        eio,
        "combine-job: cannot examine /op/OUT.DAT: Input/output error; nothing was joined",
        procedures::kRefused},

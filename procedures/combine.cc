@@ -65,14 +65,14 @@ std::string folder_to_hold(const std::string& dos_path) {
 // Removes the private copy of the section on every way out.
 class PrivateCopy {
  public:
-  explicit PrivateCopy(Files& files) : files_(files) {}
+  explicit PrivateCopy(DosFiles& files) : files_(files) {}
   ~PrivateCopy() {
     if (!path_.empty()) files_.remove(path_);
   }
   void made(const std::string& path) { path_ = path; }
 
  private:
-  Files& files_;
+  DosFiles& files_;
   std::string path_;
 };
 
@@ -154,7 +154,7 @@ class Join {
   DriveHost& host_;
   Operator& op_;
   FilesToJoin names_;
-  Files files_;
+  DosFiles files_;
   CheckedToFile own_record_;
   CheckedToFile& record_;
   // How far the to-file's first bytes are known to be the job's sections,
@@ -275,7 +275,7 @@ Status Join::make_way_for_copy() {
   // as it is, never opened: a hard link's other file, a link, a FIFO.
   copy_ = folder_of(names_.to) + kPrivateCopy;
   FileFacts there;
-  if (fw::FsStatus told = host_.entry(copy_, &there); !told.ok()) {
+  if (fw::FsStatus told = host_.name_facts(copy_, &there); !told.ok()) {
     if (told.error == fw::dos::kFileNotFound || told.error == fw::dos::kPathNotFound) return {};
     return Status::failure("cannot examine " + copy_ + ": " + describe(told) + "; nothing was joined");
   }
@@ -299,7 +299,7 @@ Status Join::copy_and_check_section() {
   // that is hashed in the same read.
   const bool all_bytes = first_record_ == 1 && records_ * kRecordBytes == section_size_;
   Sha256 joined;
-  std::vector<Files::Tap> taps;
+  std::vector<DosFiles::Tap> taps;
   if (!all_bytes) taps.push_back({&joined, (first_record_ - 1) * kRecordBytes, records_ * kRecordBytes});
   int64_t size = 0;
   bool made = false;

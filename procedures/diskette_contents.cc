@@ -10,7 +10,7 @@ namespace {
 std::string on_a(int n, const char* extension) { return "A:\\" + section_file(n, extension); }
 
 bool read_record(DriveHost& host, int n, JobRecord* record) {
-  Files files(host);
+  DosFiles files(host);
   bool present = false;
   return read_job_record(host, files, on_a(n, "JOB"), &present, record).ok() && present && record->this_section == n;
 }
@@ -41,7 +41,7 @@ Status check_section_on_a(DriveHost& host, const JobRecord& job, int n) {
   if (size != section.size)
     return Status::failure(section_file(n) + " is " + std::to_string(size) + " bytes, its job record says " +
                            std::to_string(section.size));
-  Files files(host);
+  DosFiles files(host);
   std::string hex;
   if (Status read = files.checksum_from_medium(on_a(n, "DAT"), &hex, &size); !read.ok()) return read;
   if (hex != section.checksum || size != section.size)

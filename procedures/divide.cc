@@ -166,7 +166,7 @@ class Divide {
   const char* procedure_;
   FileToDivide file_;
   const DriveType& type_;
-  Files files_;
+  DosFiles files_;
   JobRecord job_;
   std::vector<SectionEntry> blocks_;  // the recovery blocks, FILREC1.DAT...
   std::unique_ptr<FolderHold> work_hold_;

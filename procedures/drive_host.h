@@ -32,7 +32,7 @@ struct FileFacts {
   int64_t modified = 0;  // seconds since 1970
   uint64_t device = 0;   // device and inode: the file's identity on the host
   uint64_t inode = 0;
-  bool link = false;  // from entry(): the name is a symbolic link (regular and folder then false)
+  bool link = false;  // from name_facts(): the name is a symbolic link (regular and folder then false)
   // The last change of the bytes and of the file itself (its status change,
   // which no write, truncation or rename can leave as it was), in
   // nanoseconds since 1970: with the size and the identity they tell
@@ -89,13 +89,13 @@ class DriveHost {
   // The facts of the name itself, a link not followed (FileFacts::link):
   // what a diskette holds under a name, before anything of it is opened.
   // Fails as facts().
-  virtual fw::FsStatus entry(std::string_view dos_path, FileFacts* facts) = 0;
+  virtual fw::FsStatus name_facts(std::string_view dos_path, FileFacts* facts) = 0;
 
   // Opens a file of a diskette (a medium of foreign input) for reading
   // through the file services, judged on the file opened, not its name: a
   // symbolic link fails with the host's ELOOP and anything but a regular
   // file with 5 (access denied), unread and without waiting on a FIFO, so
-  // that a name swapped after entry() told what it was is never followed.
+  // that a name swapped after name_facts() told what it was is never followed.
   // Otherwise fails as FileSystem::open_input.
   virtual fw::FsStatus open_foreign(std::string_view dos_path, int* handle) = 0;
 

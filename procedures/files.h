@@ -28,9 +28,9 @@ using Progress = std::function<void(int64_t done)>;
 // goes unread once its reader is done).
 enum class Sync { kOnClose, kLater };
 
-class Files {
+class DosFiles {
  public:
-  explicit Files(DriveHost& host) : host_(host) {}
+  explicit DosFiles(DriveHost& host) : host_(host) {}
 
   // The host path of a DOS path; fails for a drive without its DOS_DRIVE_X.
   Status host_path(const std::string& dos_path, std::string* path);

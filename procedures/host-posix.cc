@@ -211,10 +211,10 @@ class PosixHost : public Host {
     return path_facts(path, facts);
   }
 
-  fw::FsStatus entry(std::string_view dos_path, FileFacts* facts) override {
+  fw::FsStatus name_facts(std::string_view dos_path, FileFacts* facts) override {
     std::string path;
     if (fw::FsStatus status = host_path(dos_path, &path); !status.ok()) return status;
-    return path_entry(path, facts);
+    return path_name_facts(path, facts);
   }
 
   fw::FsStatus open_foreign(std::string_view dos_path, int* handle) override {
@@ -310,7 +310,7 @@ class PosixHost : public Host {
     return fw::FsStatus::success();
   }
 
-  fw::FsStatus path_entry(const std::string& path, FileFacts* facts) override {
+  fw::FsStatus path_name_facts(const std::string& path, FileFacts* facts) override {
     struct stat info;
     if (lstat(path.c_str(), &info) != 0) return from_errno();
     *facts = facts_of(info);

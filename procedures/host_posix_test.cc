@@ -74,13 +74,13 @@ TEST(PosixHost, TellsWhatANameIsWithoutFollowingALink) {
   };
   for (const auto& c : cases) {
     FileFacts facts;
-    ASSERT_TRUE(host->entry(c.dos_path, &facts).ok()) << c.dos_path;
+    ASSERT_TRUE(host->name_facts(c.dos_path, &facts).ok()) << c.dos_path;
     EXPECT_EQ(facts.link, c.link) << c.dos_path;
     EXPECT_EQ(facts.regular, c.regular) << c.dos_path;
     EXPECT_EQ(facts.folder, c.folder) << c.dos_path;
   }
   FileFacts facts;
-  EXPECT_EQ(host->entry("A:\\NONE.DAT", &facts).error, fw::dos::kFileNotFound);
+  EXPECT_EQ(host->name_facts("A:\\NONE.DAT", &facts).error, fw::dos::kFileNotFound);
 }
 
 TEST(PosixHost, RemovesRenamesAndTellsTheMediumWithTheHostsErrors) {
@@ -125,7 +125,7 @@ TEST(PosixHost, WorksOnTheOperatorsFilesByHostPathAndNeverEmptiesOne) {
 
   ASSERT_TRUE(host->make_link(dir.path("MINE.DAT"), dir.path("LINK")).ok());
   FileFacts facts;
-  ASSERT_TRUE(host->path_entry(dir.path("LINK"), &facts).ok());
+  ASSERT_TRUE(host->path_name_facts(dir.path("LINK"), &facts).ok());
   EXPECT_TRUE(facts.link);
   EXPECT_FALSE(facts.regular);
   ASSERT_TRUE(host->path_facts(dir.path("LINK"), &facts).ok());
@@ -235,7 +235,7 @@ TEST(PosixHost, OpensAFileOfTheDisketteOnlyAsTheRegularFileOpened) {
   dir.write("ELSEWHERE", "not of the diskette");
   auto host = host_on(dir);
   FileFacts facts;
-  ASSERT_TRUE(host->entry("A:\\FILSEC2.DAT", &facts).error == fw::dos::kFileNotFound);
+  ASSERT_TRUE(host->name_facts("A:\\FILSEC2.DAT", &facts).error == fw::dos::kFileNotFound);
   ASSERT_EQ(symlink(dir.path("ELSEWHERE").c_str(), dir.path("FILSEC2.DAT").c_str()), 0);
   ASSERT_EQ(mkfifo(dir.path("FILSEC3.DAT").c_str(), 0600), 0);
   int handle = -1;

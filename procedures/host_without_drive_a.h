@@ -23,8 +23,8 @@ class HostWithoutDriveA : public DriveHost {
   fw::FsStatus facts(std::string_view dos_path, FileFacts* facts) override {
     return on_a(dos_path) ? unmapped() : host_.facts(dos_path, facts);
   }
-  fw::FsStatus entry(std::string_view dos_path, FileFacts* facts) override {
-    return on_a(dos_path) ? unmapped() : host_.entry(dos_path, facts);
+  fw::FsStatus name_facts(std::string_view dos_path, FileFacts* facts) override {
+    return on_a(dos_path) ? unmapped() : host_.name_facts(dos_path, facts);
   }
   fw::FsStatus open_foreign(std::string_view dos_path, int* handle) override {
     return on_a(dos_path) ? unmapped() : host_.open_foreign(dos_path, handle);

@@ -41,7 +41,7 @@ class JobHost {
   // The facts of the file at a host path, links followed.
   virtual fw::FsStatus path_facts(const std::string& path, FileFacts* facts) = 0;
   // The facts of the name itself, a link not followed (FileFacts::link).
-  virtual fw::FsStatus path_entry(const std::string& path, FileFacts* facts) = 0;
+  virtual fw::FsStatus path_name_facts(const std::string& path, FileFacts* facts) = 0;
   // Succeeds when this process may open the file for reading (it is opened
   // and closed again, nothing read).
   virtual fw::FsStatus readable(const std::string& path) = 0;

@@ -26,7 +26,7 @@ std::string how_many(size_t count) {
 }  // namespace
 
 Status check_recovery_on_a(DriveHost& host, const JobRecord& job, int r, bool* found, SectionEntry* block_recorded) {
-  Files files(host);
+  DosFiles files(host);
   bool present = false;
   int64_t size = 0;
   JobRecord record;
@@ -61,7 +61,7 @@ Status check_recovery_on_a(DriveHost& host, const JobRecord& job, int r, bool* f
 }
 
 int recovery_diskette_in_drive(DriveHost& host, const JobRecord& job) {
-  Files files(host);
+  DosFiles files(host);
   for (int r = 1; r <= job.recovery_count; ++r) {
     bool present = false;
     JobRecord record;

@@ -9,7 +9,7 @@ namespace procedures {
 Status examine_foreign(DriveHost& host, const std::string& dos_path, int64_t most, bool* present, int64_t* size) {
   *present = false;
   FileFacts facts;
-  if (fw::FsStatus status = host.entry(dos_path, &facts); !status.ok()) {
+  if (fw::FsStatus status = host.name_facts(dos_path, &facts); !status.ok()) {
     if (status.error == fw::dos::kFileNotFound || status.error == fw::dos::kPathNotFound) return {};
     return Status::failure("cannot examine " + dos_path + ": " + describe(status));
   }
@@ -25,7 +25,7 @@ Status examine_foreign(DriveHost& host, const std::string& dos_path, int64_t mos
   return {};
 }
 
-Status read_job_record(DriveHost& host, Files& files, const std::string& dos_path, bool* present, JobRecord* job) {
+Status read_job_record(DriveHost& host, DosFiles& files, const std::string& dos_path, bool* present, JobRecord* job) {
   int64_t size = 0;
   if (Status examined = examine_foreign(host, dos_path, kLargestJobRecord, present, &size); !examined.ok() || !*present)
     return examined;
@@ -35,8 +35,8 @@ Status read_job_record(DriveHost& host, Files& files, const std::string& dos_pat
   return {};
 }
 
-Status read_checksum_file(DriveHost& host, Files& files, const std::string& dos_path, bool* present, std::string* hex,
-                          std::string* listed_name) {
+Status read_checksum_file(DriveHost& host, DosFiles& files, const std::string& dos_path, bool* present,
+                          std::string* hex, std::string* listed_name) {
   int64_t size = 0;
   if (Status examined = examine_foreign(host, dos_path, kLargestChecksumFile, present, &size);
       !examined.ok() || !*present)
@@ -52,7 +52,7 @@ bool same_job(const JobRecord& a, const JobRecord& b) {
 }
 
 std::string what_diskette_holds(DriveHost& host, const JobRecord* expected) {
-  Files files(host);
+  DosFiles files(host);
   const std::string drive = std::string(kDriveA) + "\\";
   const JobRecord* other = nullptr;
   JobRecord found, first_other;

@@ -25,12 +25,12 @@ constexpr int64_t kLargestChecksumFile = 4 << 10;
 Status examine_foreign(DriveHost& host, const std::string& dos_path, int64_t most, bool* present, int64_t* size);
 
 // The job record at the path; *present false when there is none.
-Status read_job_record(DriveHost& host, Files& files, const std::string& dos_path, bool* present, JobRecord* job);
+Status read_job_record(DriveHost& host, DosFiles& files, const std::string& dos_path, bool* present, JobRecord* job);
 
 // The checksum and listed name of the checksum file at the path; *present
 // false when there is none.
-Status read_checksum_file(DriveHost& host, Files& files, const std::string& dos_path, bool* present, std::string* hex,
-                          std::string* listed_name);
+Status read_checksum_file(DriveHost& host, DosFiles& files, const std::string& dos_path, bool* present,
+                          std::string* hex, std::string* listed_name);
 
 // True when both records describe one divide job: the same file, size,
 // checksum and sections (each record names its own section).

@@ -63,7 +63,7 @@ class TestHost : public Host {
   // arguments: its exit status.
   std::function<int(const std::string& program, const std::vector<std::string>& arguments)> programs;
   std::vector<std::string> started;  // each program as "name arg arg"
-  // Names of drive A: that facts() and entry() still tell as files, swapped
+  // Names of drive A: that facts() and name_facts() still tell as files, swapped
   // for a link before they are opened: open_foreign() meets the link.
   std::set<std::string> swapped_for_links;
   // The links made (link -> target) and the host folders there are.
@@ -119,7 +119,7 @@ class TestHost : public Host {
   }
 
   // Names of drive A: are told as what they are; no link is made there.
-  fw::FsStatus entry(std::string_view dos_path, FileFacts* facts) override { return this->facts(dos_path, facts); }
+  fw::FsStatus name_facts(std::string_view dos_path, FileFacts* facts) override { return this->facts(dos_path, facts); }
 
   // No run of another test holds a folder: every hold is granted, holding
   // nothing; the tests that race another run override these.
@@ -172,8 +172,8 @@ class TestHost : public Host {
     auto link = links.find(path);
     return entry_of(link == links.end() ? path : link->second, facts, "path_facts");
   }
-  fw::FsStatus path_entry(const std::string& path, FileFacts* facts) override {
-    return entry_of(path, facts, "path_entry");
+  fw::FsStatus path_name_facts(const std::string& path, FileFacts* facts) override {
+    return entry_of(path, facts, "path_name_facts");
   }
 
   fw::FsStatus readable(const std::string& path) override {

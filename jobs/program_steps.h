@@ -44,9 +44,10 @@ class Steps {
 };
 
 // The steps as child processes of the job (procedures::ChildProcesses).
-class JobInput : public Steps {
+class ProgramSteps : public Steps {
  public:
-  explicit JobInput(std::unique_ptr<procedures::ChildProcesses> children = procedures::make_posix_child_processes());
+  explicit ProgramSteps(
+      std::unique_ptr<procedures::ChildProcesses> children = procedures::make_posix_child_processes());
 
   StepEnd run(const std::string& program, const std::vector<std::string>& arguments) override;
   bool interrupted() const override;

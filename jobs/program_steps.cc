@@ -1,4 +1,4 @@
-#include "jobs/job_input.h"
+#include "jobs/program_steps.h"
 
 #include <cstdio>
 
@@ -14,7 +14,7 @@ void job_says(const char* job, const std::string& text) {
   std::fprintf(stderr, "%s\n", line.c_str());
 }
 
-JobInput::JobInput(std::unique_ptr<procedures::ChildProcesses> children)
+ProgramSteps::ProgramSteps(std::unique_ptr<procedures::ChildProcesses> children)
     : children_(std::move(children)), from_terminal_(children_->input_is_terminal()) {
   // A step that ends without reading all it was handed must not end the job
   // (SIGPIPE ignored), nor does Ctrl-C end it before its step: the job
@@ -24,12 +24,12 @@ JobInput::JobInput(std::unique_ptr<procedures::ChildProcesses> children)
   fw::process_signals::install();
 }
 
-bool JobInput::interrupted() const { return fw::process_signals::pending() != 0; }
+bool ProgramSteps::interrupted() const { return fw::process_signals::pending() != 0; }
 
 // From a terminal each step simply reads it; from a pipe or a file the job
 // hands its input on. A step's output goes with the job's prompts, on
 // standard error, and the job's own standard output holds its results alone.
-StepEnd JobInput::run(const std::string& program, const std::vector<std::string>& arguments) {
+StepEnd ProgramSteps::run(const std::string& program, const std::vector<std::string>& arguments) {
   procedures::ChildEnd end;
   const fw::FsStatus started =
       from_terminal_
