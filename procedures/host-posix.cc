@@ -186,15 +186,29 @@ std::string absolute(const std::string& path) {
   return (std::filesystem::current_path(error) / path).string();
 }
 
+// The file services that file_system() hands out: one object for the
+// host's life, led to the file services of the drive map that holds now.
+class DriveFiles : public fw::ForwardingFileSystem {
+ public:
+  explicit DriveFiles(fw::DriveMap drives) : ForwardingFileSystem(nullptr) { lead_to(std::move(drives)); }
+  void lead_to(fw::DriveMap drives) {
+    current_ = fw::make_posix_file_system(std::move(drives));
+    retarget(current_.get());
+  }
+
+ private:
+  std::unique_ptr<fw::FileSystem> current_;
+};
+
 class PosixHost : public Host {
  public:
   PosixHost(fw::DriveMap drives, std::string own_procedures, std::string temporary_folder)
       : drives_(drives),
-        file_system_(fw::make_posix_file_system(std::move(drives))),
+        file_system_(std::move(drives)),
         own_procedures_(std::move(own_procedures)),
         temporary_folder_(std::move(temporary_folder)) {}
 
-  fw::FileSystem& file_system() override { return *file_system_; }
+  fw::FileSystem& file_system() override { return file_system_; }
 
   fw::FsStatus host_path(std::string_view dos_path, std::string* path) override {
     fw::HostRoute route;
@@ -229,7 +243,7 @@ class PosixHost : public Host {
     else if (!S_ISREG(info.st_mode))
       status = fw::FsStatus::failure(fw::dos::kAccessDenied);
     else  // the very file checked, opened again by the file services
-      status = file_system_->open_host_input("/proc/self/fd/" + std::to_string(fd), handle);
+      status = file_system_.open_host_input("/proc/self/fd/" + std::to_string(fd), handle);
     close(fd);
     return status;
   }
@@ -471,7 +485,7 @@ class PosixHost : public Host {
     std::string own = absolute(own_procedures_);
     if (chdir(host_folder.c_str()) != 0) return from_errno();
     drives_ = drives;
-    file_system_ = fw::make_posix_file_system(std::move(drives));
+    file_system_.lead_to(std::move(drives));
     own_procedures_ = std::move(own);
     return fw::FsStatus::success();
   }
@@ -502,7 +516,7 @@ class PosixHost : public Host {
 
  private:
   fw::DriveMap drives_;
-  std::unique_ptr<fw::FileSystem> file_system_;
+  DriveFiles file_system_;
   std::string own_procedures_;
   const std::string temporary_folder_;
   const std::unique_ptr<ChildProcesses> children_ = make_posix_child_processes();

@@ -212,9 +212,14 @@ TEST(PosixHost, MakesAPrivateFolderAndGoesIntoAFolderWithItsDrivesKept) {
   EXPECT_TRUE(host->folder_medium(folder->path(), &medium).ok());
   EXPECT_EQ(host->folder_medium(dir.path("MINE.DAT"), &medium).error, fw::dos::kPathNotFound);
 
+  fw::FileSystem& handed_out = host->file_system();
   ASSERT_TRUE(host->go_into(folder->path()).ok());
   FileFacts facts;
   EXPECT_TRUE(host->facts("A:\\ON-A.DAT", &facts).ok()) << "drive A: still leads to " << dir.path("drive");
+  int handle = -1;
+  ASSERT_TRUE(handed_out.open_input("A:\\ON-A.DAT", fw::Share::kDenyNone, &handle).ok())
+      << "the file services handed out before lead where the host's do now";
+  EXPECT_TRUE(handed_out.close(handle).ok());
   EXPECT_EQ(host->own_procedures(), dir.path("procs"));
   EXPECT_EQ(host->go_into(dir.path("NONE")).host_error, ENOENT);
   ASSERT_TRUE(host->make_link(dir.path("MINE.DAT"), folder->path() + "/LINK").ok());

@@ -91,8 +91,9 @@ class JobHost {
   virtual fw::FsStatus make_private_folder(const std::string& parent, std::unique_ptr<PrivateFolder>* folder) = 0;
   // Makes a host folder the current directory. The drives and the folder
   // of own procedures keep leading where they led: those given relative to
-  // the old current directory are made absolute first. Fails with the
-  // folder's error, the current directory unchanged.
+  // the old current directory are made absolute first, and the file
+  // services that file_system() handed out before lead there too. Fails
+  // with the folder's error, the current directory unchanged.
   virtual fw::FsStatus go_into(const std::string& host_folder) = 0;
 
   // Holds a folder named by a host path for this run alone, as

@@ -171,6 +171,8 @@ class ForwardingFileSystem : public FileSystem {
 
  protected:
   FileSystem* target() const { return target_; }
+  // From now on every call goes to `target`.
+  void retarget(FileSystem* target) { target_ = target; }
 
  private:
   FileSystem* target_;
