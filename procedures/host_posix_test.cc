@@ -231,6 +231,33 @@ TEST(PosixHost, MakesAPrivateFolderAndGoesIntoAFolderWithItsDrivesKept) {
   EXPECT_EQ(dir.read("MINE.DAT"), "mine");
 }
 
+// What a job asks of its host beyond the files: a copy made only where
+// its name is free, the current folder, and the environment its front end
+// inherits, each failing with the host's error.
+TEST(PosixHost, CopiesAFileNewTellsTheCurrentFolderAndSetsTheEnvironment) {
+  fw::testing::TempDir dir;
+  dir.write("MINE.DAT", "mine");
+  dir.write("TAKEN.DAT", "taken");
+  auto host = host_on(dir);
+  EXPECT_TRUE(host->copy_file(dir.path("MINE.DAT"), dir.path("COPY.DAT")).ok());
+  EXPECT_EQ(dir.read("COPY.DAT"), "mine");
+  EXPECT_EQ(host->copy_file(dir.path("MINE.DAT"), dir.path("TAKEN.DAT")).host_error, EEXIST);
+  EXPECT_EQ(dir.read("TAKEN.DAT"), "taken");
+  EXPECT_EQ(host->copy_file(dir.path("NONE.DAT"), dir.path("OTHER.DAT")).host_error, ENOENT);
+
+  std::string here;
+  ASSERT_TRUE(host->current_folder(&here).ok());
+  EXPECT_EQ(here, std::filesystem::current_path().string());
+
+  const std::string variable = "DISKETTE_SECTIONS_HOST_TEST";
+  const std::string value = "a value";
+  ASSERT_TRUE(host->set_environment(variable, &value).ok());
+  EXPECT_EQ(host->environment(variable), value);
+  ASSERT_TRUE(host->set_environment(variable, nullptr).ok());
+  EXPECT_EQ(host->environment(variable), std::nullopt);
+  EXPECT_EQ(host->set_environment("A=B", &value).host_error, EINVAL);
+}
+
 // A diskette's file is opened only as the regular file it is: a link or a
 // FIFO put in its place after its name was examined is refused unread
 // (and without waiting), never followed; a file is read through the handle.
