@@ -302,8 +302,9 @@ int finish(const char* job, int status) {
 
 int run_divide_job(int argc, char** argv) {
   DivideOptions options;
-  std::string problem = parse_divide_options(std::vector<std::string>(argv + 1, argv + argc), &options);
-  if (!problem.empty()) return usage_error(kDivide.name, problem);
+  if (procedures::Status parsed = parse_divide_options(std::vector<std::string>(argv + 1, argv + argc), &options);
+      !parsed.ok())
+    return usage_error(kDivide.name, parsed.why());
   if (options.help) return fw::answer_help(kDivide.name, divide_usage());
   if (options.version) return fw::answer_version(kDivide.name);
   if (!standard_descriptors_open(kDivide.name)) return 1;
@@ -313,8 +314,9 @@ int run_divide_job(int argc, char** argv) {
 
 int run_combine_job(int argc, char** argv) {
   CombineOptions options;
-  std::string problem = parse_combine_options(std::vector<std::string>(argv + 1, argv + argc), &options);
-  if (!problem.empty()) return usage_error(kCombine.name, problem);
+  if (procedures::Status parsed = parse_combine_options(std::vector<std::string>(argv + 1, argv + argc), &options);
+      !parsed.ok())
+    return usage_error(kCombine.name, parsed.why());
   if (options.help) return fw::answer_help(kCombine.name, combine_usage());
   if (options.version) return fw::answer_version(kCombine.name);
   if (!standard_descriptors_open(kCombine.name)) return 1;
