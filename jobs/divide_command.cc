@@ -42,9 +42,9 @@ procedures::Status check_file(procedures::Host& host, const HostFile& file, int6
     return procedures::Status::failure(procedures::too_large_to_divide(file.name, *size));
   // Before any work folder is made: the drive type's diskettes, or a
   // larger medium mounted in drive A:, must take every section.
-  if (std::string why = procedures::sections_too_large(host, procedures::drive_type(file.drive_type), *size);
-      !why.empty())
-    return procedures::Status::failure(why);
+  if (procedures::Status fits = procedures::sections_fit(host, procedures::drive_type(file.drive_type), *size);
+      !fits.ok())
+    return fits;
   // The job record keeps the name on a line of its own.
   if (has_control_bytes(file.name))
     return procedures::Status::failure(

@@ -76,11 +76,11 @@ Status check_drive_for_writing(DriveHost& host, const SpaceNeeded& space, std::s
   return {};
 }
 
-std::string no_diskette(DriveHost& host) {
+Status diskette_present(DriveHost& host) {
   MediumFacts medium;
-  if (!host.medium(kDriveA, &medium).ok() || !medium.nothing_mounted) return "";
-  return "no diskette in drive A: nothing is mounted on " + drive_a_folder(host) +
-         ", where /etc/fstab mounts the drive's diskettes";
+  if (!host.medium(kDriveA, &medium).ok() || !medium.nothing_mounted) return {};
+  return Status::failure("no diskette in drive A: nothing is mounted on " + drive_a_folder(host) +
+                         ", where /etc/fstab mounts the drive's diskettes");
 }
 
 SectionRoom section_room(DriveHost& host, const DriveType& type) {
@@ -106,7 +106,7 @@ SectionRoom section_room(DriveHost& host, const DriveType& type) {
   return room;
 }
 
-std::string sections_too_large(DriveHost& host, const DriveType& type, int64_t size) {
+Status sections_fit(DriveHost& host, const DriveType& type, int64_t size) {
   const std::vector<int64_t> sizes = planned_sections(size);
   const SectionRoom room = section_room(host, type);
   const std::string kind = "drive type " + std::to_string(type.number) + " (" + type.wording + ")";
@@ -114,12 +114,13 @@ std::string sections_too_large(DriveHost& host, const DriveType& type, int64_t s
     if (sizes[i] <= room.largest_section) continue;
     const int64_t largest = std::min(kLargestDivided, (kMostSections - 1) * kSectionBytes + room.largest_section);
     const std::string holder = room.medium ? "the medium in drive A:" : "a diskette of " + kind;
-    return section_file(static_cast<int>(i + 1)) + " would be " + bytes(sizes[i]) + ", more than " + holder +
-           " holds (" + bytes(room.holds) + " for files, a section of at most " + bytes(room.largest_section) +
-           " beside its checksum file and job record); the largest file for " + (room.medium ? "that medium" : kind) +
-           " is " + bytes(largest) + "; nothing was divided";
+    return Status::failure(section_file(static_cast<int>(i + 1)) + " would be " + bytes(sizes[i]) + ", more than " +
+                           holder + " holds (" + bytes(room.holds) + " for files, a section of at most " +
+                           bytes(room.largest_section) +
+                           " beside its checksum file and job record); the largest file for " +
+                           (room.medium ? "that medium" : kind) + " is " + bytes(largest) + "; nothing was divided");
   }
-  return "";
+  return {};
 }
 
 std::string capacity_note(DriveHost& host, const DriveType& type) {

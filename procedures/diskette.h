@@ -36,10 +36,10 @@ struct SpaceNeeded {
 };
 Status check_drive_for_writing(DriveHost& host, const SpaceNeeded& space, std::string* note);
 
-// Why drive A: holds no diskette at all: its folder is where /etc/fstab
+// Fails with why drive A: holds no diskette at all: its folder is where /etc/fstab
 // mounts a medium and nothing is mounted there (what is under it is the
-// host's own disk); "" when a diskette, or a plain folder, is there.
-std::string no_diskette(DriveHost& host);
+// host's own disk); succeeds when a diskette, or a plain folder, is there.
+Status diskette_present(DriveHost& host);
 
 // What drive A: holds for one section and its two companions: a diskette
 // of the drive type, or the medium mounted on drive A:'s folder when it is
@@ -55,11 +55,11 @@ struct SectionRoom {
 };
 SectionRoom section_room(DriveHost& host, const DriveType& type);
 
-// Why the sections of a file of `size` bytes cannot go onto drive A:, one
+// Fails with why the sections of a file of `size` bytes cannot go onto drive A:, one
 // of them larger than section_room() takes ("FILSEC6.DAT would be 4465152
 // bytes, more than a diskette of drive type 2 ... holds ...; nothing was
-// divided"); "" when every one fits.
-std::string sections_too_large(DriveHost& host, const DriveType& type, int64_t size);
+// divided"); succeeds when every one fits.
+Status sections_fit(DriveHost& host, const DriveType& type, int64_t size);
 
 // A note when drive A: is the root of a diskette-sized medium whose size
 // does not match the drive type; "" when it matches or the host cannot tell

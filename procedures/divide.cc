@@ -218,7 +218,7 @@ Status Divide::check_file_to_divide(int64_t* size) {
 // keeps within the same room as a section's: a file whose sections fit
 // fits with its recovery diskettes.
 Status Divide::check_sections_fit(int64_t size) {
-  if (std::string why = sections_too_large(host_, type_, size); !why.empty()) return Status::failure(why);
+  if (Status fits = sections_fit(host_, type_, size); !fits.ok()) return fits;
   return {};
 }
 
@@ -431,8 +431,8 @@ Divide::Outcome Divide::put_on_diskette(int n) {
                                                   std::to_string(sections()) + " in drive A: and press Enter";
   for (bool again = false;; again = true) {
     if (!wait_for_enter(op_, prompt, again)) return Outcome::kStopped;
-    if (std::string empty = no_diskette(host_); !empty.empty()) {
-      op_.output.complain(empty);
+    if (Status present = diskette_present(host_); !present.ok()) {
+      op_.output.complain(present.why());
       continue;
     }
     // Held while this diskette is examined and written, and free while the
