@@ -30,7 +30,7 @@ bool ProgramSteps::interrupted() const { return fw::process_signals::pending() !
 // hands its input on. A step's output goes with the job's prompts, on
 // standard error, and the job's own standard output holds its results alone.
 StepEnd ProgramSteps::run(const std::string& program, const std::vector<std::string>& arguments) {
-  procedures::ChildEnd end;
+  StepEnd end;
   const fw::FsStatus started =
       from_terminal_
           ? children_->run(program, arguments, procedures::ChildStreams::kOutputOnError, {}, true, &end.status)
@@ -39,7 +39,7 @@ StepEnd ProgramSteps::run(const std::string& program, const std::vector<std::str
     std::fprintf(stderr, "%s\n", procedures::not_started(program, started).c_str());
     return {4, false};
   }
-  return {end.status, end.keys_ran_out};
+  return end;
 }
 
 }  // namespace jobs

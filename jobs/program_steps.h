@@ -25,10 +25,9 @@
 
 namespace jobs {
 
-struct StepEnd {
-  int status = 0;
-  bool keys_ran_out = false;  // the step took the end of the job's input as its last key
-};
+// How a step ended: its exit status, and whether it took the end of the
+// job's input as its last key.
+using StepEnd = procedures::ChildEnd;
 
 // The steps of a job, one after the other on its input.
 class Steps {
