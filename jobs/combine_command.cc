@@ -359,11 +359,12 @@ int Rebuild::join(int n, bool from_here) {
     session_.note("SYSCB2 " + argument + (from_here ? " (the section here)" : ""));
     Said said = run_keeping_lines(from_here ? static_cast<procedures::DriveHost&>(here) : session_.host(), "\n",
                                   [&](procedures::DriveHost& host, procedures::Operator& op) {
-                                    return procedures::join_files(host, op, files, &checked_);
+                                    // The reasons said as the job's own, unless --verbose shows the join at work.
+                                    return procedures::join_files(host, op, files, &checked_,
+                                                                  session_.verbose() ? "SYSCB2" : nullptr);
                                   });
     for (const std::string& line : said.lines) {
       std::string shown = replaced(line, kStandIn, shown_);
-      if (!session_.verbose() && shown.rfind("SYSCB2: ", 0) == 0) shown.erase(0, 8);
       if (session_.verbose() || said.status != procedures::kDone) session_.op().output.complain(shown);
     }
     if (session_.host().interrupted()) return stopped(session_, "diskette " + std::to_string(n) + " was not joined");

@@ -88,9 +88,10 @@ class Join {
   // The files are the ones section-join opens, whose command line is in
   // capitals. Without a record of the joins before it, the join keeps one
   // of its own.
-  Join(DriveHost& host, Operator& op, const FilesToJoin& names, CheckedToFile* checked)
+  Join(DriveHost& host, Operator& op, const FilesToJoin& names, CheckedToFile* checked, const char* speaker)
       : host_(host),
         op_(op),
+        speaker_(speaker),
         names_{in_capitals(names.from), in_capitals(names.to)},
         files_(host),
         record_(checked ? *checked : own_record_),
@@ -113,8 +114,8 @@ class Join {
   std::string range() const {
     return "the range " + std::to_string(bounds_.lower) + " to " + std::to_string(bounds_.upper);
   }
-  int refuse(const std::string& why) { return end_saying(op_, kProcedure, why, kRefused); }
-  int stop(const std::string& why) { return end_saying(op_, kProcedure, why, kStopped); }
+  int refuse(const std::string& why) { return end_saying(op_, speaker_, why, kRefused); }
+  int stop(const std::string& why) { return end_saying(op_, speaker_, why, kStopped); }
   // A check given up at Ctrl-C tells nothing about the section.
   int refuse_unless_interrupted(const Status& check) {
     return host_.interrupted() ? stop("interrupted: nothing was joined") : refuse(check.why());
@@ -153,6 +154,7 @@ class Join {
 
   DriveHost& host_;
   Operator& op_;
+  const char* speaker_;  // what the reasons for ending begin with
   FilesToJoin names_;
   DosFiles files_;
   CheckedToFile own_record_;
@@ -687,8 +689,8 @@ int join_section_file(DriveHost& host, Operator& op, std::string_view argument, 
   return join_files(host, op, names, checked);
 }
 
-int join_files(DriveHost& host, Operator& op, const FilesToJoin& files, CheckedToFile* checked) {
-  return Join(host, op, files, checked).run();
+int join_files(DriveHost& host, Operator& op, const FilesToJoin& files, CheckedToFile* checked, const char* speaker) {
+  return Join(host, op, files, checked, speaker).run();
 }
 
 }  // namespace procedures

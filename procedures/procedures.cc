@@ -25,7 +25,7 @@ constexpr BuiltIn kBuiltIns[] = {
 }  // namespace
 
 int end_saying(Operator& op, const char* procedure, const std::string& why, int status) {
-  op.output.complain(std::string(procedure) + ": " + why);
+  op.output.complain(procedure ? std::string(procedure) + ": " + why : why);
   return status;
 }
 

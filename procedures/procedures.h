@@ -19,8 +19,8 @@ constexpr int kStopped = 4;
 
 using Procedure = int (*)(DriveHost& host, Operator& op, std::string_view argument);
 
-// Says on standard error why the procedure ends ("SYSCB2: ..."); returns
-// `status`.
+// Says on standard error why the procedure ends ("SYSCB2: ...", or the
+// reason alone for a null `procedure`); returns `status`.
 int end_saying(Operator& op, const char* procedure, const std::string& why, int status);
 
 // Says on standard error that the argument is refused and why
@@ -45,9 +45,12 @@ int join_section_file(DriveHost& host, Operator& op, std::string_view argument);
 class CheckedToFile;
 int join_section_file(DriveHost& host, Operator& op, std::string_view argument, CheckedToFile* checked);
 // The same join for files that a tool names itself (DOS names, as the
-// argument's assignments give them once parsed), without an argument.
+// argument's assignments give them once parsed), without an argument. Its
+// reasons for ending begin with `speaker` ("SYSCB2: ..."), or stand alone
+// for a null one.
 struct FilesToJoin;
-int join_files(DriveHost& host, Operator& op, const FilesToJoin& files, CheckedToFile* checked);
+int join_files(DriveHost& host, Operator& op, const FilesToJoin& files, CheckedToFile* checked,
+               const char* speaker = "SYSCB2");
 
 // The divide of SYSDV2, SYSDV3 and SYSDV5 for a file that a tool names
 // itself: its DOS path, the name its job record keeps (any name of the
