@@ -359,9 +359,10 @@ int Rebuild::join(int n, bool from_here) {
     session_.note("SYSCB2 " + argument + (from_here ? " (the section here)" : ""));
     Said said = run_keeping_lines(from_here ? static_cast<procedures::DriveHost&>(here) : session_.host(), "\n",
                                   [&](procedures::DriveHost& host, procedures::Operator& op) {
-                                    // The reasons said as the job's own, unless --verbose shows the join at work.
+                                    // The reasons said as the job's, with its name only
+                                    // where --verbose shows the joins at work.
                                     return procedures::join_files(host, op, files, &checked_,
-                                                                  session_.verbose() ? "SYSCB2" : nullptr);
+                                                                  session_.verbose() ? session_.job() : nullptr);
                                   });
     for (const std::string& line : said.lines) {
       std::string shown = replaced(line, kStandIn, shown_);

@@ -214,7 +214,9 @@ int form_combine(const std::vector<std::string>& assignments, bool verbose) {
   }
   session.name_file(procedures::shown_name(procedures::in_capitals(to)), name_of(to_path));
   session.note("SYSCB2 INFILE1=" + from + ",INFILE2=" + to);
-  int status = procedures::join_section_file(session.host(), session.op(), "INFILE1=" + from + ",INFILE2=" + to);
+  // The join speaks as the job.
+  int status = procedures::join_section_file(session.host(), session.op(), "INFILE1=" + from + ",INFILE2=" + to,
+                                             nullptr, kCombine.name);
   procedures::FileFacts facts;
   if (made && status != procedures::kDone && session.host().path_facts(to_path, &facts).ok() && facts.size == 0)
     (void)session.host().remove_path(to_path);

@@ -8,11 +8,7 @@
 namespace jobs {
 
 JobSession::JobSession(const char* job, bool verbose, std::string ahead)
-    : job_(job),
-      verbose_(verbose),
-      words_(job),
-      input_(procedures::kStandardInput, std::move(ahead)),
-      op_{input_, output_} {
+    : job_(job), verbose_(verbose), input_(procedures::kStandardInput, std::move(ahead)), op_{input_, output_} {
   // Ctrl-C, SIGTERM and SIGHUP are noted, not obeyed at once: the step at
   // work gives up at its next block or prompt, and the job ends through its
   // normal path, its private folder going with it.
@@ -32,7 +28,6 @@ JobSession::JobSession(const char* job, bool verbose, std::unique_ptr<procedures
                        std::string* said, std::string* complained)
     : job_(job),
       verbose_(verbose),
-      words_(job),
       input_(-1, std::move(answers)),
       output_(said, complained),
       op_{input_, output_},

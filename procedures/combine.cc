@@ -682,11 +682,12 @@ int join_section_file(DriveHost& host, Operator& op, std::string_view argument) 
   return join_section_file(host, op, argument, nullptr);
 }
 
-int join_section_file(DriveHost& host, Operator& op, std::string_view argument, CheckedToFile* checked) {
+int join_section_file(DriveHost& host, Operator& op, std::string_view argument, CheckedToFile* checked,
+                      const char* speaker) {
   FilesToJoin names;
   if (Status parsed = parse_combine_argument(argument, &names); !parsed.ok())
-    return refuse_argument(op, kProcedure, argument, parsed.why());
-  return join_files(host, op, names, checked);
+    return refuse_argument(op, speaker, argument, parsed.why());
+  return join_files(host, op, names, checked, speaker);
 }
 
 int join_files(DriveHost& host, Operator& op, const FilesToJoin& files, CheckedToFile* checked, const char* speaker) {

@@ -256,6 +256,26 @@ TEST(Join, PutsBackTheEndMarkThatAFailedJoinWroteOver) {
   EXPECT_EQ(host.memory.files["BIG.DAT"], "TEXT\x1A");
 }
 
+// A join run by a tool speaks as the tool, or gives its reasons alone:
+// the argument refused and the join stopped alike.
+TEST(Join, SpeaksAsTheToolThatRunsIt) {
+  struct {
+    const char* speaker;
+    const char* argument;
+    const char* said;
+  } cases[] = {
+      {"combine-job", "INFILE1=FILSEC1.DAT", "combine-job: the argument \"INFILE1=FILSEC1.DAT\" is refused"},
+      {"combine-job", "INFILE1=FILSEC1.DAT,INFILE2=BIG.DAT", "combine-job: stopped: nothing was joined"},
+      {nullptr, "INFILE1=FILSEC1.DAT,INFILE2=BIG.DAT", "stopped: nothing was joined"},
+  };
+  for (const auto& c : cases) {
+    JoinHost host;
+    ScriptedOperator op("");  // the input ends at the prompt for the diskette
+    EXPECT_NE(join_section_file(host, op.op(), c.argument, nullptr, c.speaker), kDone);
+    EXPECT_EQ(op.err().rfind(c.said, 0), 0u) << op.err();
+  }
+}
+
 // Only part of a section: joined, said so, without the checks that need
 // the whole of it.
 TEST(Join, SaysThatAPartialRangeHasNoOrderCheck) {

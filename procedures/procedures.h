@@ -42,12 +42,14 @@ int join_section_file(DriveHost& host, Operator& op, std::string_view argument);
 // The join as a rebuild runs it, join after join onto one file in one
 // process: `checked` is what the joins before it read back of the file,
 // and this join adds what it reads back (procedures/checked_to_file.h).
+// Its reasons for ending begin with `speaker` ("SYSCB2: ..."), or stand
+// alone for a null one: a job says them as its own.
 class CheckedToFile;
-int join_section_file(DriveHost& host, Operator& op, std::string_view argument, CheckedToFile* checked);
+int join_section_file(DriveHost& host, Operator& op, std::string_view argument, CheckedToFile* checked,
+                      const char* speaker = "SYSCB2");
 // The same join for files that a tool names itself (DOS names, as the
-// argument's assignments give them once parsed), without an argument. Its
-// reasons for ending begin with `speaker` ("SYSCB2: ..."), or stand alone
-// for a null one.
+// argument's assignments give them once parsed), without an argument,
+// speaking as the join of an argument does.
 struct FilesToJoin;
 int join_files(DriveHost& host, Operator& op, const FilesToJoin& files, CheckedToFile* checked,
                const char* speaker = "SYSCB2");
