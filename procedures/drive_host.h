@@ -118,11 +118,13 @@ class DriveHost {
   // the folder itself, never on a file in it, so that the batch programs'
   // own locks on the files they write are never in its way. Fails with the
   // sharing violation (32) when another run holds it, with the folder's
-  // error when it cannot be opened.
+  // error when it cannot be opened; on a file system without such locks it
+  // holds nothing (a null *hold) and succeeds.
   virtual fw::FsStatus hold_folder(std::string_view dos_folder, std::unique_ptr<FolderHold>* hold) = 0;
 
   // Makes the names in a folder (a rename into place) reach its medium;
-  // fails with the folder's error.
+  // fails with the folder's error. A file system that cannot sync a folder
+  // at all makes its names as durable as it can, and this succeeds.
   virtual fw::FsStatus sync_folder(std::string_view dos_folder) = 0;
 
   // Whether the file or folder at a host path, or the file that would be
