@@ -80,7 +80,7 @@ class RecoveryRebuild {
   std::vector<int> lost_;
   std::map<int, SectionEntry> blocks_;           // the recovery blocks read, by number
   std::set<int> damaged_;                        // recovery diskettes passed over
-  std::map<int, procedures::CheckedCopy> kept_;  // the sections copied here and checked, by number
+  std::map<int, procedures::CheckedCopy> kept_;  // the sections copied or rebuilt here and checked, by number
   int times_tell_ = -1;                          // whether writes here move a file's times: -1 untold
 };
 
@@ -252,6 +252,14 @@ int RecoveryRebuild::run(int first_lost, std::string* note) {
                               " rebuilt from " + (used.size() == 1 ? "recovery diskette " : "recovery diskettes ") +
                               numbers(used);
   session_.say(rebuilt + ", each checked against its checksum record");
+  // The rebuilt sections were summed as they were written, and found the
+  // job record's: kept as checked copies too.
+  for (int n : lost_) {
+    const SectionEntry& section = job_.sections[static_cast<size_t>(n - 1)];
+    procedures::FileFacts facts;
+    if (session_.host().facts(procedures::section_file(n), &facts).ok() && facts.size == section.size)
+      kept_[n] = {procedures::section_file(n), facts, section.checksum};
+  }
   for (int n = first_lost; n <= sections_; ++n) {
     if (Status written = write_companions(n); !written.ok()) {
       session_.complain(written.why());
