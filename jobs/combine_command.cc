@@ -11,6 +11,7 @@
 #include "jobs/recovery_check.h"
 #include "jobs/recovery_rebuild.h"
 #include "jobs/work_folder.h"
+#include "procedures/checked_copy.h"
 #include "procedures/checked_to_file.h"
 #include "procedures/checksum.h"
 #include "procedures/diskette.h"
@@ -246,8 +247,9 @@ class Rebuild {
   int cut_back_cut_off_join(int held, int64_t beyond);
   // Joins section n from its diskette, or with `from_here` FILSECn.DAT of
   // the current directory, which a rebuild from recovery diskettes put
-  // there; kLostDiskette when diskette n is lost.
-  int join(int n, bool from_here = false);
+  // there (`copy`, when given, as it was copied and checked); kLostDiskette
+  // when diskette n is lost.
+  int join(int n, bool from_here = false, const procedures::CheckedCopy* copy = nullptr);
   // Goes on from section n, whose diskette is lost, with the recovery diskettes.
   int recover_from(int n);
   // After the join of the last section, which ended with `status`: whether
@@ -337,7 +339,7 @@ int Rebuild::final_check(const std::string& note) {
   return procedures::kRefused;
 }
 
-int Rebuild::join(int n, bool from_here) {
+int Rebuild::join(int n, bool from_here, const procedures::CheckedCopy* copy) {
   const std::string argument = "INFILE1=" + section_file(n) + ",INFILE2=" + kStandInArgument;
   procedures::HostWithoutDriveA here(session_.host());
   for (bool again = false;; again = true) {
@@ -349,7 +351,7 @@ int Rebuild::join(int n, bool from_here) {
     session_.note("SYSCB2 " + argument + (from_here ? " (the section here)" : ""));
     Said said =
         run_quietly(from_here ? here : session_.host(), "\n", [&](procedures::Host& host, procedures::Operator& op) {
-          return procedures::syscb2(host, op, argument, &checked_);
+          return procedures::syscb2(host, op, argument, &checked_, copy);
         });
     for (const std::string& line : said.lines) {
       std::string shown = replaced(line, kStandIn, shown_);
@@ -382,7 +384,7 @@ int Rebuild::join(int n, bool from_here) {
 int Rebuild::recover_from(int n) {
   RebuildSteps steps;
   steps.to_file = kStandIn;
-  steps.join_here = [this](int m) { return join(m, true); };
+  steps.join_here = [this](int m, const procedures::CheckedCopy* copy) { return join(m, true, copy); };
   std::string note;
   if (int status = rebuild_with_recovery(session_, round_.job(), n, steps, &note); status != procedures::kDone)
     return status;

@@ -41,6 +41,10 @@ int syscb2(Host& host, Operator& op, std::string_view argument);
 // and this join adds what it reads back (procedures/checked_to_file.h).
 class CheckedToFile;
 int syscb2(Host& host, Operator& op, std::string_view argument, CheckedToFile* checked);
+// The same with the section already copied and checked by the rebuild
+// (procedures/checked_copy.h): the join takes that copy as its private copy.
+struct CheckedCopy;
+int syscb2(Host& host, Operator& op, std::string_view argument, CheckedToFile* checked, const CheckedCopy* copy);
 
 // The divide of SYSDV2, SYSDV3 and SYSDV5 for a file that a tool names
 // itself: its DOS path, the name its job record keeps (any name of the
