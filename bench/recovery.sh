@@ -17,7 +17,8 @@
 #
 # Then the rebuild: combine-job --rebuild with none, one and two diskettes
 # lost against itself with none lost, and against par2 repair of one and
-# two lost sections.
+# two lost sections; and what the losses add to the rebuild (with losses
+# less without, round by round) against the same par2 repair.
 #
 #   bench/recovery.sh
 #   BIN_DIR=build/bin BENCH_DIR=/some/disk ROUNDS=15 bench/recovery.sh
@@ -40,8 +41,9 @@ longest=1805312
 # divide NAME [OPTION]: one divide-job of BIG.DAT (drive type 4, whose
 # diskettes take the longest section) onto empty folders standing for
 # diskettes, timed from the shell's clock less the operator's swaps: at
-# each prompt the diskette written is taken out (moved to a folder of its
-# own) and Enter answered, through two FIFOs.
+# each prompt (on standard error, with the job's complaints, which are kept
+# for a failure) the diskette written is taken out (moved to a folder of
+# its own) and Enter answered, through two FIFOs.
 divide() {
   local name=$1 line taken=0 swapped=0 start end to from pid
   shift
@@ -52,10 +54,12 @@ divide() {
   sync
   start=$EPOCHREALTIME
   (cd "$work/here" && DOS_DRIVE_A="$work/A" TMPDIR="$work/tmp" exec "$bin/divide-job" --drive-type=4 "$@" BIG.DAT \
-    <"$work/keys" >"$work/lines" 2>"$work/errors") &
+    <"$work/keys" >/dev/null 2>"$work/lines") &
   pid=$!
   exec {to}>"$work/keys" {from}<"$work/lines"
+  : >"$work/errors"
   while IFS= read -r -t 60 line <&$from; do
+    printf '%s\n' "$line" >>"$work/errors"
     if [[ $line == Insert* ]]; then
       local swap_start=${EPOCHREALTIME/./}
       if [ -n "$(ls -A "$work/A")" ]; then taken=$((taken + 1)) && mv "$work/A" "$work/A.$taken" && mkdir "$work/A"; fi
@@ -148,6 +152,16 @@ versus "combine-job --rebuild, diskettes 2, 3 lost" two_lost "combine-job --rebu
 versus "combine-job --rebuild, diskette 2 lost" one_lost "par2 repair -c1, one section gone" par2_one "at most 0.1"
 versus "combine-job --rebuild, diskettes 2, 3 lost" two_lost "par2 repair -c2, two sections gone" par2_two \
   "at most 0.1"
+# par2 repair verifies and repairs a file that is there; the rebuild also
+# joins the whole file from its diskettes. What a loss adds to the rebuild
+# (the same round's rebuild with none lost taken off) is the repair's own
+# cost, set against par2 repair as well.
+for lost in one two; do
+  paste -d' ' "$bench_times/${lost}_lost" "$bench_times/whole" | awk '{ printf "%.6f\n", $1 - $2 }' \
+    >"$bench_times/${lost}_added"
+done
+versus "what losing diskette 2 adds" one_added "par2 repair -c1, one section gone" par2_one "at most 0.1"
+versus "what losing diskettes 2, 3 adds" two_added "par2 repair -c2, two sections gone" par2_two "at most 0.1"
 
 # The bytes of a recovery diskette beyond its block: the .SUM line and the
 # job record; of a par2 volume beyond its recovery data: its packets.

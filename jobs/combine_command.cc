@@ -14,6 +14,7 @@
 #include "jobs/work_folder.h"
 #include "layouts/parameter_record.h"
 #include "procedures/arguments.h"
+#include "procedures/checked_copy.h"
 #include "procedures/checked_to_file.h"
 #include "procedures/checksum.h"
 #include "procedures/diskette.h"
@@ -254,8 +255,9 @@ class Rebuild {
   int cut_back_cut_off_join(int held, int64_t beyond);
   // Joins section n from its diskette, or with `from_here` FILSECn.DAT of
   // the current directory, which a rebuild from recovery diskettes put
-  // there; kLostDiskette when diskette n is lost.
-  int join(int n, bool from_here = false);
+  // there (`copy`, when given, as it was copied and checked); kLostDiskette
+  // when diskette n is lost.
+  int join(int n, bool from_here = false, const procedures::CheckedCopy* copy = nullptr);
   // Goes on from section n, whose diskette is lost, with the recovery diskettes.
   int recover_from(int n);
   // After the join of the last section, which ended with `status`: whether
@@ -345,7 +347,7 @@ int Rebuild::final_check(const std::string& note) {
   return procedures::kRefused;
 }
 
-int Rebuild::join(int n, bool from_here) {
+int Rebuild::join(int n, bool from_here, const procedures::CheckedCopy* copy) {
   const procedures::FilesToJoin files{section_file(n), kStandIn};
   // As a command file would call it, for --verbose.
   const std::string argument = "INFILE1=" + section_file(n) + ",INFILE2=" + kStandInArgument;
@@ -362,7 +364,7 @@ int Rebuild::join(int n, bool from_here) {
                                     // The reasons said as the job's, with its name only
                                     // where --verbose shows the joins at work.
                                     return procedures::join_files(host, op, files, &checked_,
-                                                                  session_.verbose() ? session_.job() : nullptr);
+                                                                  session_.verbose() ? session_.job() : nullptr, copy);
                                   });
     for (const std::string& line : said.lines) {
       std::string shown = replaced(line, kStandIn, shown_);
@@ -394,7 +396,7 @@ int Rebuild::join(int n, bool from_here) {
 int Rebuild::recover_from(int n) {
   RebuildSteps steps;
   steps.to_file = kStandIn;
-  steps.join_here = [this](int m) { return join(m, true); };
+  steps.join_here = [this](int m, const procedures::CheckedCopy* copy) { return join(m, true, copy); };
   std::string note;
   if (int status = rebuild_with_recovery(session_, round_.job(), n, steps, &note); status != procedures::kDone)
     return status;

@@ -60,8 +60,13 @@ class RecoveryRebuild {
   }
   // kDone, or kRefused once more are lost than the recovery diskettes rebuild.
   int lose(int n);
-  // A copy of `from` on A: here under `to`, checked against `expected`.
-  Status copy_checked(const std::string& from, const std::string& to, const SectionEntry& expected);
+  // A copy of `from` on A: here under `to`, checked against `expected`;
+  // *made tells the copy as it was then.
+  Status copy_checked(const std::string& from, const std::string& to, const SectionEntry& expected,
+                      procedures::CheckedCopy* made = nullptr);
+  // The kept copy of section n, for its join to take, where the times of a
+  // file here tell a change of it; nullptr where they do not.
+  const procedures::CheckedCopy* kept_copy(int n);
   int keep(int n, int first_lost);
   int take_recovery_diskette(int first_lost);
   Status write_companions(int n);
@@ -73,8 +78,10 @@ class RecoveryRebuild {
   const std::string file_;
   const int sections_;
   std::vector<int> lost_;
-  std::map<int, SectionEntry> blocks_;  // the recovery blocks read, by number
-  std::set<int> damaged_;               // recovery diskettes passed over
+  std::map<int, SectionEntry> blocks_;           // the recovery blocks read, by number
+  std::set<int> damaged_;                        // recovery diskettes passed over
+  std::map<int, procedures::CheckedCopy> kept_;  // the sections copied or rebuilt here and checked, by number
+  int times_tell_ = -1;                          // whether writes here move a file's times: -1 untold
 };
 
 int RecoveryRebuild::lose(int n) {
@@ -90,7 +97,8 @@ int RecoveryRebuild::lose(int n) {
   return procedures::kRefused;
 }
 
-Status RecoveryRebuild::copy_checked(const std::string& from, const std::string& to, const SectionEntry& expected) {
+Status RecoveryRebuild::copy_checked(const std::string& from, const std::string& to, const SectionEntry& expected,
+                                     procedures::CheckedCopy* made) {
   bool present = false;
   int64_t size = 0;
   if (Status examined =
@@ -100,12 +108,24 @@ Status RecoveryRebuild::copy_checked(const std::string& from, const std::string&
   if (!present) return Status::failure(from.substr(3) + " is missing");
   procedures::Sha256 sum;
   if (Status copied = files_.copy(from, to, 0, {}, procedures::Sync::kLater, &sum); !copied.ok()) return copied;
-  if (procedures::FileFacts facts;
-      !session_.host().facts(to, &facts).ok() || facts.size != expected.size || sum.hex() != expected.checksum) {
+  const std::string hex = sum.hex();
+  procedures::FileFacts facts;
+  if (!session_.host().facts(to, &facts).ok() || facts.size != expected.size || hex != expected.checksum) {
     files_.remove(to);
     return Status::failure(from.substr(3) + " is damaged: its checksum differs from its job record's");
   }
+  if (made) *made = {to, facts, hex};
   return {};
+}
+
+const procedures::CheckedCopy* RecoveryRebuild::kept_copy(int n) {
+  auto kept = kept_.find(n);
+  if (kept == kept_.end()) return nullptr;
+  if (times_tell_ < 0) {
+    bool moved = false;
+    times_tell_ = session_.host().writes_move_times(session_.folder().path(), &moved).ok() && moved;
+  }
+  return times_tell_ ? &kept->second : nullptr;
 }
 
 int RecoveryRebuild::keep(int n, int first_lost) {
@@ -123,11 +143,14 @@ int RecoveryRebuild::keep(int n, int first_lost) {
       continue;
     }
     const std::string name = procedures::section_file(n);
-    if (Status copied = copy_checked("A:\\" + name, name, job_.sections[static_cast<size_t>(n - 1)]); !copied.ok()) {
+    procedures::CheckedCopy made;
+    if (Status copied = copy_checked("A:\\" + name, name, job_.sections[static_cast<size_t>(n - 1)], &made);
+        !copied.ok()) {
       if (session_.host().interrupted()) return stopped(first_lost);
       session_.op().output.complain(named(n) + ": " + copied.why() + "; taken as lost");
       return lose(n);
     }
+    kept_[n] = made;
     session_.say(name + " checked and kept for the rebuild");
     return procedures::kDone;
   }
@@ -229,12 +252,20 @@ int RecoveryRebuild::run(int first_lost, std::string* note) {
                               " rebuilt from " + (used.size() == 1 ? "recovery diskette " : "recovery diskettes ") +
                               numbers(used);
   session_.say(rebuilt + ", each checked against its checksum record");
+  // The rebuilt sections were summed as they were written, and found the
+  // job record's: kept as checked copies too.
+  for (int n : lost_) {
+    const SectionEntry& section = job_.sections[static_cast<size_t>(n - 1)];
+    procedures::FileFacts facts;
+    if (session_.host().facts(procedures::section_file(n), &facts).ok() && facts.size == section.size)
+      kept_[n] = {procedures::section_file(n), facts, section.checksum};
+  }
   for (int n = first_lost; n <= sections_; ++n) {
     if (Status written = write_companions(n); !written.ok()) {
       session_.complain(written.why());
       return procedures::kStopped;
     }
-    if (int status = steps_.join_here(n); status != procedures::kDone) return status;
+    if (int status = steps_.join_here(n, kept_copy(n)); status != procedures::kDone) return status;
   }
   *note = " (" + rebuilt + ")";
   return procedures::kDone;

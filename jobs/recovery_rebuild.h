@@ -11,6 +11,7 @@
 #include <string>
 
 #include "jobs/job_session.h"
+#include "procedures/checked_copy.h"
 #include "procedures/job_record.h"
 
 namespace jobs {
@@ -21,8 +22,10 @@ struct RebuildSteps {
   std::string to_file;
   // Joins FILSECn.DAT of the current directory, its checksum file and job
   // record beside it, onto the file being rebuilt: kDone, or the exit
-  // status the rebuild ends with (what went wrong said).
-  std::function<int(int n)> join_here;
+  // status the rebuild ends with (what went wrong said). `copy` is the
+  // section as it was copied here and checked, for the join to take as its
+  // private copy; nullptr for a section the join must copy and check itself.
+  std::function<int(int n, const procedures::CheckedCopy* copy)> join_here;
 };
 
 // Goes on from section `first_lost` (its diskette lost); *note is what the

@@ -5,7 +5,9 @@
 // one. The section is read from its diskette once: copied into a private
 // file made new beside the to-file while its checksum is taken, and
 // section-join joins that copy, so that the bytes joined are the bytes
-// checked. The to-file is judged by its bytes before anything changes it,
+// checked. A section that a rebuild has already copied into its private
+// folder and checked while it copied (procedures/checked_copy.h) is that
+// private copy, while it is as it was then. The to-file is judged by its bytes before anything changes it,
 // and is never on the diskette. A join that does not give exactly the
 // expected to-file is undone to the bytes the to-file had.
 //
@@ -24,6 +26,7 @@
 #include "framework/files/record_reader.h"
 #include "layouts/join_range.h"
 #include "procedures/arguments.h"
+#include "procedures/checked_copy.h"
 #include "procedures/checked_to_file.h"
 #include "procedures/checksum.h"
 #include "procedures/diskette.h"
@@ -88,13 +91,16 @@ class Join {
   // The files are the ones section-join opens, whose command line is in
   // capitals. Without a record of the joins before it, the join keeps one
   // of its own.
-  Join(DriveHost& host, Operator& op, const FilesToJoin& names, CheckedToFile* checked, const char* speaker)
+  // A section handed already copied and checked is taken as the private copy.
+  Join(DriveHost& host, Operator& op, const FilesToJoin& names, CheckedToFile* checked, const char* speaker,
+       const CheckedCopy* handed)
       : host_(host),
         op_(op),
         speaker_(speaker),
         names_{in_capitals(names.from), in_capitals(names.to)},
         files_(host),
         record_(checked ? *checked : own_record_),
+        handed_(handed),
         private_copy_(files_) {}
   int run();
 
@@ -133,6 +139,9 @@ class Join {
   // Clears the way for the private copy: fails, changing nothing, when its
   // name is taken by anything but a copy that a join left.
   Status make_way_for_copy();
+  // True when the handed copy is the section to join, every byte of it,
+  // as it was when it was checked: it is then the private copy.
+  bool take_handed_copy();
   Status copy_and_check_section();
   // How many of the job's first sections the to-file starts with, and
   // where they end; in held_ when they were read back or vouched for.
@@ -159,6 +168,7 @@ class Join {
   DosFiles files_;
   CheckedToFile own_record_;
   CheckedToFile& record_;
+  const CheckedCopy* handed_;
   // How far the to-file's first bytes are known to be the job's sections,
   // read back by this join or vouched for by the record, and the to-file's
   // facts told before they were read: the held sections before the join,
@@ -295,24 +305,42 @@ Status Join::make_way_for_copy() {
   return {};
 }
 
+bool Join::take_handed_copy() {
+  // Only a copy in the current directory, never one on a diskette, and
+  // only for the whole section: its one checksum covers every byte joined.
+  if (handed_ == nullptr || handed_->name != from_ || folder_of(from_) != "" || first_record_ != 1 ||
+      records_ * kRecordBytes != section_size_)
+    return false;
+  FileFacts now;
+  if (!host_.facts(from_, &now).ok() || !now.regular || !now.unchanged_since(handed_->facts) ||
+      now.size != section_size_)
+    return false;
+  copy_ = from_;
+  section_hex_ = handed_->checksum;
+  joined_hex_ = section_hex_;
+  return true;
+}
+
 Status Join::copy_and_check_section() {
-  if (Status cleared = make_way_for_copy(); !cleared.ok()) return cleared;
   // The records joined are all the section's bytes, or a part of them
   // that is hashed in the same read.
   const bool all_bytes = first_record_ == 1 && records_ * kRecordBytes == section_size_;
-  Sha256 joined;
-  std::vector<DosFiles::Tap> taps;
-  if (!all_bytes) taps.push_back({&joined, (first_record_ - 1) * kRecordBytes, records_ * kRecordBytes});
-  int64_t size = 0;
-  bool made = false;
-  Status copied = files_.copy_tapped(from_, copy_, taps, &section_hex_, &size, &made, [this](int64_t done) {
-    op_.output.progress("Checking " + shown_name(names_.from), done, section_size_);
-  });
-  op_.output.end_progress();
-  // Only a copy this join made is removed: a name taken meanwhile stays.
-  if (made) private_copy_.made(copy_);
-  if (!copied.ok()) return copied;
-  joined_hex_ = all_bytes ? section_hex_ : joined.hex();
+  int64_t size = section_size_;
+  if (!take_handed_copy()) {
+    if (Status cleared = make_way_for_copy(); !cleared.ok()) return cleared;
+    Sha256 joined;
+    std::vector<DosFiles::Tap> taps;
+    if (!all_bytes) taps.push_back({&joined, (first_record_ - 1) * kRecordBytes, records_ * kRecordBytes});
+    bool made = false;
+    Status copied = files_.copy_tapped(from_, copy_, taps, &section_hex_, &size, &made, [this](int64_t done) {
+      op_.output.progress("Checking " + shown_name(names_.from), done, section_size_);
+    });
+    op_.output.end_progress();
+    // Only a copy this join made is removed: a name taken meanwhile stays.
+    if (made) private_copy_.made(copy_);
+    if (!copied.ok()) return copied;
+    joined_hex_ = all_bytes ? section_hex_ : joined.hex();
+  }
   const std::string untouched = "; " + shown_name(names_.to) + " is untouched";
   if (size != section_size_)
     return Status::failure(from_ + " changed while it was read (" + std::to_string(size) + " bytes, not " +
@@ -690,8 +718,9 @@ int join_section_file(DriveHost& host, Operator& op, std::string_view argument, 
   return join_files(host, op, names, checked, speaker);
 }
 
-int join_files(DriveHost& host, Operator& op, const FilesToJoin& files, CheckedToFile* checked, const char* speaker) {
-  return Join(host, op, files, checked, speaker).run();
+int join_files(DriveHost& host, Operator& op, const FilesToJoin& files, CheckedToFile* checked, const char* speaker,
+               const CheckedCopy* handed) {
+  return Join(host, op, files, checked, speaker, handed).run();
 }
 
 }  // namespace procedures

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "layouts/join_range.h"
+#include "procedures/arguments.h"
+#include "procedures/checked_copy.h"
 #include "procedures/checked_to_file.h"
 #include "procedures/checksum.h"
 #include "procedures/job_record.h"
@@ -754,6 +756,63 @@ TEST(JoinRecord, ACrashBetweenJoinsLeavesNothingWrongForTheRerun) {
       EXPECT_NE(said.find(c.says), std::string::npos) << said;
       EXPECT_NE(said.find("checksum matches"), std::string::npos) << said;
       EXPECT_TRUE(host.memory.files["BIG.DAT"] == big());
+    }
+  }
+}
+
+// A section that the rebuild copied into its private folder and checked
+// (here in the current directory, drive A: not mapped) is joined as the
+// join's private copy only while the host tells it unchanged, and only
+// after its checksum is the job record's; a copy changed behind the host's
+// back is caught by the read-back of the joined records and undone.
+TEST(JoinHandedCopy, IsJoinedOnlyAsItWasChecked) {
+  const std::string section = big().substr(0, kSectionBytes);
+  struct Case {
+    const char* name;
+    std::function<void(JoinHost&, CheckedCopy&)> after_check;
+    int status;
+    const char* says;
+    const char* joined_from;  // section-join's INFILE1; "" when it never starts
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"as it was checked: joined without a copy of its own", [](JoinHost&, CheckedCopy&) {}, kDone,
+       "FILSEC1.DAT joined onto BIG.DAT, 1106944 bytes (section 1 of 2)", "FILSEC1.DAT"},
+      {"changed since, as the host tells: copied and checked again, and refused",
+       [](JoinHost& h, CheckedCopy&) { flip_byte(h.memory.files["FILSEC1.DAT"]); h.change_times["FILSEC1.DAT"] = 1; },
+       kRefused, "FILSEC1.DAT is damaged or of another job: its checksum differs from the one in FILSEC1.JOB", ""},
+      {"changed where the times do not move: the joined records read back differ, undone",
+       [](JoinHost& h, CheckedCopy&) { flip_byte(h.memory.files["FILSEC1.DAT"]); }, kStopped,
+       "the joined records read back differ from the section's", "FILSEC1.DAT"},
+      {"handed with a checksum that is not the job record's",
+       [](JoinHost&, CheckedCopy& copy) { copy.checksum = hex_of("other bytes"); }, kRefused,
+       "FILSEC1.DAT is damaged or of another job: its checksum differs from the one in FILSEC1.JOB", ""},
+      {"handed for another section: the join makes its own copy",
+       [](JoinHost&, CheckedCopy& copy) { copy.name = "FILSEC2.DAT"; }, kDone,
+       "FILSEC1.DAT joined onto BIG.DAT, 1106944 bytes (section 1 of 2)", "SYSCB2.$$$"},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    JoinHost host;
+    host.drive_a_mapped = false;
+    for (const char* extension : {"DAT", "SUM", "JOB"})
+      host.memory.files[section_file(1, extension)] = big_diskettes().at("A:\\" + section_file(1, extension));
+    CheckedCopy copy{"FILSEC1.DAT", {}, hex_of(section)};
+    ASSERT_TRUE(host.facts(copy.name, &copy.facts).ok());
+    c.after_check(host, copy);
+    CheckedToFile record;
+    ScriptedOperator op("\n");
+    const FilesToJoin files{"FILSEC1.DAT", "BIG.DAT"};
+    EXPECT_EQ(join_files(host, op.op(), files, &record, "SYSCB2", &copy), c.status) << op.err();
+    EXPECT_NE((op.out() + op.err()).find(c.says), std::string::npos) << op.out() << op.err();
+    const std::string started = host.started.empty() ? "" : host.started.front();
+    EXPECT_EQ(started, std::string(*c.joined_from ? "section-join INFILE1=" : "") + c.joined_from +
+                           (*c.joined_from ? " INFILE2=BIG.DAT" : ""));
+    if (c.status == kDone) {
+      EXPECT_TRUE(host.memory.files["BIG.DAT"] == section);
+    } else {
+      EXPECT_EQ(host.memory.files.count("BIG.DAT"), 0u) << "the to-file was left";
     }
   }
 }

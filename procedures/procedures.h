@@ -49,10 +49,13 @@ int join_section_file(DriveHost& host, Operator& op, std::string_view argument, 
                       const char* speaker = "SYSCB2");
 // The same join for files that a tool names itself (DOS names, as the
 // argument's assignments give them once parsed), without an argument,
-// speaking as the join of an argument does.
+// speaking as the join of an argument does; `handed`, when given, is the
+// section already copied and checked by the rebuild
+// (procedures/checked_copy.h), which the join takes as its private copy.
 struct FilesToJoin;
+struct CheckedCopy;
 int join_files(DriveHost& host, Operator& op, const FilesToJoin& files, CheckedToFile* checked,
-               const char* speaker = "SYSCB2");
+               const char* speaker = "SYSCB2", const CheckedCopy* handed = nullptr);
 
 // The divide of SYSDV2, SYSDV3 and SYSDV5 for a file that a tool names
 // itself: its DOS path, the name its job record keeps (any name of the
