@@ -41,6 +41,8 @@ constexpr Span kUpperBound{21, 9};
 constexpr Span kToName{30, 8};
 constexpr Span kToExtension{38, 3};
 constexpr Span kThirdNumber{41, 9};
+// Every field, in the order of the record.
+constexpr Span kFields[] = {kFromName, kFromExtension, kLowerBound, kUpperBound, kToName, kToExtension, kThirdNumber};
 }  // namespace combine
 
 // The readers' fixed-length views of record 1. Their positions follow the

@@ -20,6 +20,7 @@ class ListingScan : public fw::Program {
  private:
   // Not found (DVPARM) and end of file (DIRIN): neither stops the run.
   static constexpr int kNoRecord = 50;
+  void take_in_parameters(fw::Run& run, const char* record);
 
   void read_listing_once(fw::Run& run);
   void take_listed_size(fw::Run& run);
