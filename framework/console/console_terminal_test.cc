@@ -70,7 +70,13 @@ class Pane {
   }
   ~Pane() {
     run(tmux_ + " kill-server");
-    std::filesystem::remove_all(dir_);
+    // The pane's shell, hung up by the server's end, may still be writing
+    // its last file into the folder for a moment.
+    std::error_code failed;
+    for (int tries = 0; tries < 100; ++tries) {
+      if (std::filesystem::remove_all(dir_, failed) != static_cast<std::uintmax_t>(-1) && !failed) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
   }
 
   std::string log() const { return read_file(dir_ / "log"); }
