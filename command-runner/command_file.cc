@@ -100,7 +100,9 @@ int Runner::call_own_procedure(const std::string& path, const Command& command) 
   std::vector<std::string> arguments;
   if (!command.argument.empty()) arguments.push_back(command.argument);
   int status = 0;
-  if (fw::FsStatus started = host_.run_program(path, arguments, {}, {}, &status); !started.ok()) {
+  if (fw::FsStatus started =
+          host_.children().run(path, arguments, procedures::ChildStreams::kInherited, {}, false, &status);
+      !started.ok()) {
     op_.output.complain(std::string(kProgram) + ": " + path + " could not be started: " + started.text());
     return procedures::kStopped;
   }
@@ -167,7 +169,7 @@ std::optional<int> Runner::run_line(const CommandLine& line, const std::string& 
 
 int Runner::run_file(const std::string& dos_path) {
   const std::string file = fw::file_path(dos_path);
-  procedures::Files files(host_);
+  procedures::DosFiles files(host_);
   std::string bytes;
   if (procedures::Status read = files.read_text(file, &bytes); !read.ok()) {
     op_.output.complain(std::string(kProgram) + ": " + read.why());

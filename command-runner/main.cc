@@ -1,7 +1,6 @@
 // run-command-file FILE: runs a command file of the front ends (DIV2,
 // DIV3, CMB2) as the DOS command interpreter would, with the suite's own
 // procedures.
-#include <unistd.h>
 
 #include <cstdio>
 #include <memory>
@@ -76,7 +75,7 @@ int main(int argc, char** argv) {
   fw::process_signals::install();
   int status = 0;
   {
-    procedures::OperatorInput input(STDIN_FILENO);
+    procedures::OperatorInput input(procedures::kStandardInput);
     procedures::OperatorOutput output;
     procedures::Operator op{input, output};
     std::unique_ptr<procedures::Host> host = procedures::make_process_host();

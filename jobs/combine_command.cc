@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include "jobs/recovery_check.h"
 #include "jobs/recovery_rebuild.h"
 #include "jobs/work_folder.h"
+#include "layouts/parameter_record.h"
+#include "procedures/arguments.h"
 #include "procedures/checked_copy.h"
 #include "procedures/checked_to_file.h"
 #include "procedures/checksum.h"
@@ -98,8 +101,8 @@ std::vector<std::string> lines_of(const std::string& text) {
 // words) left out, so that they never show, not even with its failure. Its
 // lines are kept in memory: nothing is opened that could fail, and the
 // input ends after the answers, so an unexpected prompt reads no further.
-Said run_quietly(procedures::Host& host, const std::string& answers,
-                 const std::function<int(procedures::Host&, procedures::Operator&)>& procedure) {
+Said run_keeping_lines(procedures::DriveHost& host, const std::string& answers,
+                       const std::function<int(procedures::DriveHost&, procedures::Operator&)>& procedure) {
   Said said;
   std::string out, err;
   procedures::OperatorInput input(-1, answers);
@@ -232,6 +235,11 @@ class Rebuild {
   int run();
 
  private:
+  // The steps of run(), in order; those of std::optional end the rebuild
+  // with their exit status or let it go on (nothing).
+  std::optional<int> prepare_to_file(bool* exists);
+  std::optional<int> judge_to_file(bool exists, int* held);
+  int join_the_rest(int held);
   // How many of the job's first sections the to-file holds exactly, -1
   // when it holds anything else; fails when the host cannot tell its size.
   Status sections_held(int* held);
@@ -270,7 +278,7 @@ class Rebuild {
 };
 
 Status Rebuild::sections_held(int* held, int64_t* beyond) {
-  procedures::Files files(session_.host());
+  procedures::DosFiles files(session_.host());
   int64_t size = 0;
   bool there = false;
   *held = -1;
@@ -310,7 +318,7 @@ Status Rebuild::sections_held(int* held) {
 }
 
 int Rebuild::final_check(const std::string& note) {
-  procedures::Files files(session_.host());
+  procedures::DosFiles files(session_.host());
   const JobRecord& job = round_.job();
   int64_t size = 0;
   std::string hex;
@@ -340,6 +348,8 @@ int Rebuild::final_check(const std::string& note) {
 }
 
 int Rebuild::join(int n, bool from_here, const procedures::CheckedCopy* copy) {
+  const procedures::FilesToJoin files{section_file(n), kStandIn};
+  // As a command file would call it, for --verbose.
   const std::string argument = "INFILE1=" + section_file(n) + ",INFILE2=" + kStandInArgument;
   procedures::HostWithoutDriveA here(session_.host());
   for (bool again = false;; again = true) {
@@ -349,13 +359,15 @@ int Rebuild::join(int n, bool from_here, const procedures::CheckedCopy* copy) {
       return stopped(session_, shown_ + " holds " + first_sections(n - 1, round_.count()) +
                                    "; run the same command again to go on");
     session_.note("SYSCB2 " + argument + (from_here ? " (the section here)" : ""));
-    Said said =
-        run_quietly(from_here ? here : session_.host(), "\n", [&](procedures::Host& host, procedures::Operator& op) {
-          return procedures::syscb2(host, op, argument, &checked_, copy);
-        });
+    Said said = run_keeping_lines(from_here ? static_cast<procedures::DriveHost&>(here) : session_.host(), "\n",
+                                  [&](procedures::DriveHost& host, procedures::Operator& op) {
+                                    // The reasons said as the job's, with its name only
+                                    // where --verbose shows the joins at work.
+                                    return procedures::join_files(host, op, files, &checked_,
+                                                                  session_.verbose() ? session_.job() : nullptr, copy);
+                                  });
     for (const std::string& line : said.lines) {
       std::string shown = replaced(line, kStandIn, shown_);
-      if (!session_.verbose() && shown.rfind("SYSCB2: ", 0) == 0) shown.erase(0, 8);
       if (session_.verbose() || said.status != procedures::kDone) session_.op().output.complain(shown);
     }
     if (session_.host().interrupted()) return stopped(session_, "diskette " + std::to_string(n) + " was not joined");
@@ -397,14 +409,14 @@ bool Rebuild::last_joined(int status) {
   // it: the final check says what differs.
   int64_t before = 0;
   for (int i = 0; i + 1 < round_.count(); ++i) before += round_.job().sections[static_cast<size_t>(i)].size;
-  procedures::Files files(session_.host());
+  procedures::DosFiles files(session_.host());
   int64_t size = 0;
   bool there = false;
   return files.find(kStandIn, &there, &size).ok() && there && size != before;
 }
 
 bool Rebuild::holds_divided_file() {
-  procedures::Files files(session_.host());
+  procedures::DosFiles files(session_.host());
   const JobRecord& job = round_.job();
   int64_t size = 0;
   bool there = false;
@@ -414,7 +426,7 @@ bool Rebuild::holds_divided_file() {
 }
 
 int Rebuild::cut_back_cut_off_join(int held, int64_t beyond) {
-  procedures::Files files(session_.host());
+  procedures::DosFiles files(session_.host());
   const JobRecord& job = round_.job();
   const int n = held + 1;
   const procedures::SectionEntry& section = job.sections[static_cast<size_t>(n - 1)];
@@ -461,16 +473,19 @@ int Rebuild::cut_back_cut_off_join(int held, int64_t beyond) {
   }
 }
 
-int Rebuild::run() {
+// The to-file examined, made where there is none, and linked into the
+// work folder as the stand-in that the joins write; *exists tells whether
+// it was there before.
+std::optional<int> Rebuild::prepare_to_file(bool* exists) {
   procedures::Host& host = session_.host();
   procedures::FileFacts facts;
-  fw::FsStatus examined = host.path_entry(to_path_, &facts);
-  const bool exists = examined.ok();
-  if (!exists && examined.error != fw::dos::kFileNotFound && examined.error != fw::dos::kPathNotFound) {
+  fw::FsStatus examined = host.path_name_facts(to_path_, &facts);
+  *exists = examined.ok();
+  if (!*exists && examined.error != fw::dos::kFileNotFound && examined.error != fw::dos::kPathNotFound) {
     session_.complain("cannot examine " + shown_ + ": " + examined.text() + "; nothing was joined");
     return procedures::kRefused;
   }
-  if (exists && !facts.regular) {
+  if (*exists && !facts.regular) {
     session_.complain(shown_ + " is not a file; nothing was joined");
     return procedures::kRefused;
   }
@@ -481,7 +496,7 @@ int Rebuild::run() {
     session_.note("a write in place leaves the times of files in " + folder_of(to_path_) +
                   " as they were: every join checks the sections before it from their bytes");
   }
-  if (!exists) {
+  if (!*exists) {
     if (fw::FsStatus made = host.create_new(to_path_); !made.ok()) {
       session_.complain("cannot create " + shown_ + ": " + made.text());
       return procedures::kRefused;
@@ -493,39 +508,49 @@ int Rebuild::run() {
     if (created_) (void)host.remove_path(to_path_);  // made by this run a moment ago, empty
     return procedures::kStopped;
   }
+  return std::nullopt;
+}
+
+// The to-file judged by what it holds, before anything of it changes: the
+// divided file whole first, so that nothing of it is taken for part of a
+// section; then the job's first sections, *held of them, with a join cut
+// off after them cut back.
+std::optional<int> Rebuild::judge_to_file(bool exists, int* held) {
   const int count = round_.count();
-  // The to-file is judged by what it holds, before anything of it changes:
-  // the divided file whole first, so that nothing of it is taken for part
-  // of a section.
   if (exists && holds_divided_file()) {
     session_.say(shown_ + " already holds the rebuilt file: " + std::to_string(round_.job().size) +
                  " bytes, checksum matches");
     return procedures::kDone;
   }
   int64_t beyond = 0;
-  int held = -1;
-  if (Status examined = sections_held(&held, &beyond); !examined.ok()) {
+  if (Status examined = sections_held(held, &beyond); !examined.ok()) {
     session_.complain(examined.why() + "; nothing was joined");
     if (created_) (void)session_.host().remove_path(to_path_);
     return procedures::kRefused;
   }
-  if (held < 0) {
+  if (*held < 0) {
     session_.complain(shown_ + " exists and does not hold the first sections of this job (" +
                       fw::visible_text(round_.job().file_name) +
                       "); it is left untouched; name another file with --to=FILE");
     return procedures::kRefused;
   }
-  if (held == count) return final_check();  // every section and the padding: the cut back was missed
+  if (*held == count) return final_check();  // every section and the padding: the cut back was missed
   // Whole sections and then part of the next one, or part of the first: a
   // join cut off before it could be undone (the machine stopped).
   if (beyond > 0) {
-    if (int status = cut_back_cut_off_join(held, beyond); status != procedures::kDone) return status;
-  } else if (held > 0) {
-    session_.say(shown_ + " already holds " + first_sections(held, count) + " of this job; going on with section " +
-                 std::to_string(held + 1));
+    if (int status = cut_back_cut_off_join(*held, beyond); status != procedures::kDone) return status;
+  } else if (*held > 0) {
+    session_.say(shown_ + " already holds " + first_sections(*held, count) + " of this job; going on with section " +
+                 std::to_string(*held + 1));
   }
+  return std::nullopt;
+}
+
+// Joins the sections after the first `held`, each from its diskette, and
+// checks the rebuilt file.
+int Rebuild::join_the_rest(int held) {
   if (round_.job().recovery_count > 0) session_.say("L and Enter at a diskette's prompt says that it is lost.");
-  for (int n = held + 1; n <= count; ++n) {
+  for (int n = held + 1; n <= round_.count(); ++n) {
     int status = join(n);
     if (status == kLostDiskette) return recover_from(n);
     if (status != procedures::kDone) {
@@ -536,15 +561,34 @@ int Rebuild::run() {
   return final_check();
 }
 
-// The request of every join: the whole section, as combine-prompt writes
-// it. Only SYSCB2 of this job reads it, at once: never synced.
+int Rebuild::run() {
+  bool exists = false;
+  if (std::optional<int> ended = prepare_to_file(&exists)) return *ended;
+  int held = -1;
+  if (std::optional<int> ended = judge_to_file(exists, &held)) return *ended;
+  return join_the_rest(held);
+}
+
+// The request of every join: the whole section (from byte 1 to the largest
+// bound) onto the stand-in, as combine-prompt writes it. Only SYSCB2 of this
+// job reads it, at once: never synced.
 fw::FsStatus write_request(fw::FileSystem& fs) {
-  static constexpr std::string_view kRequest = "FILSEC1 DAT000000001999999999REBUILD DAT0000000001\r";
+  fw::Chars<8> from_name("FILSEC1");
+  fw::Chars<3> from_extension("DAT");
+  fw::Number<9> lower_bound(1);
+  fw::Number<9> upper_bound(999999999);
+  fw::Chars<8> to_name("REBUILD");
+  fw::Chars<3> to_extension("DAT");
+  fw::Number<9> third_number(0);
+  char record[parameter_record::kRecordLength];
+  parameter_record::build_combine_record(record, from_name, from_extension, lower_bound, upper_bound, to_name,
+                                         to_extension, third_number);
+  const std::string request = parameter_record::stored_text(record);
   int handle = -1;
   size_t written = 0;
   fw::FsStatus status = fs.create(procedures::kRequestFile, fw::CreateMode::kEmpty, &handle);
   if (!status.ok()) return status;
-  status = fs.write(handle, kRequest.data(), kRequest.size(), &written);
+  status = fs.write(handle, request.data(), request.size(), &written);
   fw::FsStatus closed = fs.close(handle);
   return status.ok() ? closed : status;
 }
@@ -580,11 +624,11 @@ bool off_the_diskette(JobSession& session, const std::string& to_path, const std
 }
 
 int rebuild(JobSession& session, const std::string& to) {
-  const std::string here = absolute(".");
+  const std::string here = absolute(session.host(), ".");
   // A to-file named on the command line is judged before any diskette is
   // asked for, the job's own name once diskette 1 tells it; and each again
   // of the diskette in the drive before the first join.
-  if (!to.empty() && !off_the_diskette(session, absolute(to), to, false)) return procedures::kRefused;
+  if (!to.empty() && !off_the_diskette(session, absolute(session.host(), to), to, false)) return procedures::kRefused;
   DisketteRound round(session);
   if (!round.first_diskette()) return stopped(session, "nothing was joined");
   std::string problem;
@@ -593,7 +637,7 @@ int rebuild(JobSession& session, const std::string& to) {
     session.complain(problem);
     return procedures::kRefused;
   }
-  const std::string to_path = to.empty() ? here + "/" + shown : absolute(to);
+  const std::string to_path = to.empty() ? here + "/" + shown : absolute(session.host(), to);
   if (!off_the_diskette(session, to_path, shown, true)) return procedures::kRefused;
   // One rebuild at a time in the to-file's folder, as one join is.
   std::unique_ptr<procedures::FolderHold> hold;

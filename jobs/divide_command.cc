@@ -29,41 +29,43 @@ std::string recovery_too(int recovery) {
   return recovery == 1 ? " and the recovery diskette" : " and the " + count_of(recovery, "", "recovery diskettes");
 }
 
-// Why the file cannot be divided, before anything is made; "" when it can.
-std::string check_file(procedures::Host& host, const HostFile& file, int64_t* size) {
+// Whether the file can be divided, judged before anything is made.
+procedures::Status check_file(procedures::Host& host, const HostFile& file, int64_t* size) {
   procedures::FileFacts facts;
   if (fw::FsStatus found = host.path_facts(file.path, &facts); !found.ok())
-    return file.path + " cannot be divided: " + found.text();
-  if (!facts.regular) return file.path + " is not a file";
+    return procedures::Status::failure(file.path + " cannot be divided: " + found.text());
+  if (!facts.regular) return procedures::Status::failure(file.path + " is not a file");
   if (fw::FsStatus opened = host.readable(file.path); !opened.ok())
-    return file.path + " cannot be read: " + opened.text();
+    return procedures::Status::failure(file.path + " cannot be read: " + opened.text());
   *size = facts.size;
-  if (*size > procedures::kLargestDivided) return procedures::too_large_to_divide(file.name, *size);
+  if (*size > procedures::kLargestDivided)
+    return procedures::Status::failure(procedures::too_large_to_divide(file.name, *size));
   // Before any work folder is made: the drive type's diskettes, or a
   // larger medium mounted in drive A:, must take every section.
-  if (std::string why = procedures::sections_too_large(host, procedures::drive_type(file.drive_type), *size);
-      !why.empty())
-    return why;
+  if (procedures::Status fits = procedures::sections_fit(host, procedures::drive_type(file.drive_type), *size);
+      !fits.ok())
+    return fits;
   // The job record keeps the name on a line of its own.
   if (has_control_bytes(file.name))
-    return "the name " + fw::visible_text(file.name) +
-           " holds control characters, which a job record cannot keep; rename the file first";
+    return procedures::Status::failure(
+        "the name " + fw::visible_text(file.name) +
+        " holds control characters, which a job record cannot keep; rename the file first");
   int count = static_cast<int>(procedures::planned_sections(*size).size());
   if (file.only_section > count)
-    return file.name + " has " + count_of(count, "section", "sections") + ", no section " +
-           std::to_string(file.only_section) + "; nothing was written";
-  return "";
+    return procedures::Status::failure(file.name + " has " + count_of(count, "section", "sections") + ", no section " +
+                                       std::to_string(file.only_section) + "; nothing was written");
+  return {};
 }
 
 }  // namespace
 
 int divide_host_file(JobSession& session, const HostFile& file) {
   int64_t size = 0;
-  if (std::string problem = check_file(session.host(), file, &size); !problem.empty()) {
-    session.complain(problem);
+  if (procedures::Status fits = check_file(session.host(), file, &size); !fits.ok()) {
+    session.complain(fits.why());
     return procedures::kRefused;
   }
-  const std::string path = absolute(file.path);
+  const std::string path = absolute(session.host(), file.path);
   // The sections, and a padded copy beside them, take up to twice the file;
   // each recovery block as much as the longest section.
   const std::vector<int64_t> sections = procedures::planned_sections(size);

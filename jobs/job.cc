@@ -4,12 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "divide-prompt/parameter_record.h"
 #include "framework/console/process_signals-posix.h"
 #include "framework/files/command_line.h"
 #include "framework/files/dos_path.h"
@@ -20,6 +18,7 @@
 #include "jobs/job_options.h"
 #include "jobs/job_session.h"
 #include "jobs/work_folder.h"
+#include "layouts/parameter_record.h"
 #include "procedures/arguments.h"
 #include "procedures/diskette.h"
 #include "procedures/files.h"
@@ -65,9 +64,9 @@ std::string combine_usage() {
 }
 
 // A drive letter that the operator's environment maps to nothing.
-char free_drive() {
+char free_drive(procedures::Host& host) {
   for (char letter = 'Z'; letter > 'B'; --letter)
-    if (std::getenv((std::string("DOS_DRIVE_") + letter).c_str()) == nullptr) return letter;
+    if (!host.environment(std::string("DOS_DRIVE_") + letter)) return letter;
   return 0;
 }
 
@@ -93,7 +92,7 @@ class FormJob {
  private:
   const Job& job_;
   std::vector<std::string> arguments_;
-  JobInput input_;
+  ProgramSteps input_;
 };
 
 int FormJob::ask(Request* request, std::unique_ptr<WorkFolder>* folder) {
@@ -102,7 +101,7 @@ int FormJob::ask(Request* request, std::unique_ptr<WorkFolder>* folder) {
     job_says(job_.name, made.why());
     return 1;
   }
-  char drive = free_drive();
+  char drive = free_drive(*host);
   if (drive == 0) {
     job_says(job_.name, "every drive letter from C: to Z: is mapped; the job has none left for its work folder");
     return 1;
@@ -148,7 +147,7 @@ procedures::Status link_operator_file(procedures::Host& host, const std::string&
   std::string path;
   if (fw::FsStatus found = host.host_path(dos_name, &path); !found.ok())
     return procedures::Status::failure(dos_name + " cannot be found: " + procedures::describe(found));
-  path = absolute(path);
+  path = absolute(host, path);
   *made = false;
   procedures::FileFacts facts;
   fw::FsStatus examined = create ? host.path_facts(path, &facts) : fw::FsStatus::success();
@@ -175,12 +174,12 @@ procedures::Status copy_section_here(procedures::Host& host, const std::string& 
   for (const std::string& dos_name : {from, stem + ".SUM", stem + ".JOB"}) {
     std::string path;
     procedures::FileFacts facts;
-    if (!host.host_path(dos_name, &path).ok() || !host.path_entry(path, &facts).ok()) continue;
+    if (!host.host_path(dos_name, &path).ok() || !host.path_name_facts(path, &facts).ok()) continue;
     const std::string copy = folder.file(procedures::in_capitals(fw::file_path(dos_name)));
     std::string why;
-    if (std::error_code error; facts.regular) {
-      if (!std::filesystem::copy_file(path, copy, error)) why = error.message();
-    } else if (fw::FsStatus linked = host.make_link(absolute(path), copy); !linked.ok()) {
+    if (facts.regular) {
+      if (fw::FsStatus copied = host.copy_file(path, copy); !copied.ok()) why = copied.text();
+    } else if (fw::FsStatus linked = host.make_link(absolute(host, path), copy); !linked.ok()) {
       why = linked.text();
     }
     if (!why.empty()) return procedures::Status::failure("cannot copy " + path + " into " + folder.path() + ": " + why);
@@ -208,14 +207,16 @@ int form_combine(const std::vector<std::string>& assignments, bool verbose) {
   }
   std::string to_path;
   (void)session.host().host_path(to, &to_path);
-  to_path = absolute(to_path);
+  to_path = absolute(session.host(), to_path);
   if (procedures::Status entered = session.enter(std::move(folder)); !entered.ok()) {
     session.complain(entered.why());
     return session.end(procedures::kStopped);
   }
   session.name_file(procedures::shown_name(procedures::in_capitals(to)), name_of(to_path));
   session.note("SYSCB2 INFILE1=" + from + ",INFILE2=" + to);
-  int status = procedures::syscb2(session.host(), session.op(), "INFILE1=" + from + ",INFILE2=" + to);
+  // The join speaks as the job.
+  int status = procedures::join_section_file(session.host(), session.op(), "INFILE1=" + from + ",INFILE2=" + to,
+                                             nullptr, kCombine.name);
   procedures::FileFacts facts;
   if (made && status != procedures::kDone && session.host().path_facts(to_path, &facts).ok() && facts.size == 0)
     (void)session.host().remove_path(to_path);
@@ -242,9 +243,12 @@ int run_front_end(const Job& job, const std::vector<std::string>& arguments, con
   const std::string letter(1, drive);
   for (const std::string& name : job.work_files) with_folder.push_back(name + "=" + letter + ":" + name + ".DAT");
   const std::string variable = "DOS_DRIVE_" + letter;
-  setenv(variable.c_str(), folder.c_str(), 1);
-  StepEnd front_end = steps.run(host.suite_program(job.front_end), with_folder);
-  unsetenv(variable.c_str());
+  if (fw::FsStatus set = host.set_environment(variable, &folder); !set.ok()) {
+    job_says(job.name, "cannot set " + variable + ": " + set.text());
+    return 1;
+  }
+  StepEnd front_end = steps.run(host.children().suite_program(job.front_end), with_folder);
+  (void)host.set_environment(variable, nullptr);  // the job's own steps never use the drive
   if (front_end.status != 0 || !bound) return front_end.status;
   if (front_end.keys_ran_out) {
     job_says(job.name,
@@ -300,8 +304,9 @@ int finish(const char* job, int status) {
 
 int run_divide_job(int argc, char** argv) {
   DivideOptions options;
-  std::string problem = parse_divide_options(std::vector<std::string>(argv + 1, argv + argc), &options);
-  if (!problem.empty()) return usage_error(kDivide.name, problem);
+  if (procedures::Status parsed = parse_divide_options(std::vector<std::string>(argv + 1, argv + argc), &options);
+      !parsed.ok())
+    return usage_error(kDivide.name, parsed.why());
   if (options.help) return fw::answer_help(kDivide.name, divide_usage());
   if (options.version) return fw::answer_version(kDivide.name);
   if (!standard_descriptors_open(kDivide.name)) return 1;
@@ -311,8 +316,9 @@ int run_divide_job(int argc, char** argv) {
 
 int run_combine_job(int argc, char** argv) {
   CombineOptions options;
-  std::string problem = parse_combine_options(std::vector<std::string>(argv + 1, argv + argc), &options);
-  if (!problem.empty()) return usage_error(kCombine.name, problem);
+  if (procedures::Status parsed = parse_combine_options(std::vector<std::string>(argv + 1, argv + argc), &options);
+      !parsed.ok())
+    return usage_error(kCombine.name, parsed.why());
   if (options.help) return fw::answer_help(kCombine.name, combine_usage());
   if (options.version) return fw::answer_version(kCombine.name);
   if (!standard_descriptors_open(kCombine.name)) return 1;

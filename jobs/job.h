@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "jobs/job_input.h"
+#include "jobs/program_steps.h"
 #include "procedures/host.h"
 
 namespace jobs {

@@ -90,91 +90,101 @@ bool small_number(const std::string& text, int lowest, int highest, int* value) 
 
 }  // namespace
 
-std::string parse_divide_options(const std::vector<std::string>& arguments, DivideOptions* options) {
+procedures::Status parse_divide_options(const std::vector<std::string>& arguments, DivideOptions* options) {
   *options = DivideOptions{};
   const OptionScan scanned = fw::scan_options(arguments, kDivideOptions);
   if (!scanned.options_ended && is_form(scanned)) {
     options->form = true;
     take_form(scanned, &options->verbose, &options->assignments);
-    return "";
+    return {};
   }
   bool has_file = false;
   for (const OptionItem& item : operands_last(scanned)) {
     switch (item.code) {
-      case kBadOption: return item.value;
-      case kHelp: options->help = true; return "";
-      case kVersion: options->version = true; return "";
+      case kBadOption: return procedures::Status::failure(item.value);
+      case kHelp: options->help = true; return {};
+      case kVersion: options->version = true; return {};
       case kVerbose: options->verbose = true; break;
       case kDriveType:
         if (!small_number(item.value, 1, 4, &options->drive_type))
-          return "INVALID FLOPPY DRIVE TYPE SELECTED: --drive-type is 1, 2, 3 or 4, not \"" + item.value + "\"";
+          return procedures::Status::failure(
+              "INVALID FLOPPY DRIVE TYPE SELECTED: --drive-type is 1, 2, 3 or 4, not \"" + item.value + "\"");
         break;
       case kDiskette:
         // --diskette=Rr: recovery diskette r; the last --diskette counts.
         if (!item.value.empty() && (item.value[0] == 'R' || item.value[0] == 'r')) {
           options->only_section = 0;
           if (!small_number(item.value.substr(1), 1, 3, &options->only_recovery))
-            return "--diskette=Rr names recovery diskette r, R1 to R3, not \"" + item.value + "\"";
+            return procedures::Status::failure("--diskette=Rr names recovery diskette r, R1 to R3, not \"" +
+                                               item.value + "\"");
           break;
         }
         options->only_recovery = 0;
         if (!small_number(item.value, 1, 6, &options->only_section))
-          return "--diskette is the number of a section, 1 to 6, not \"" + item.value + "\"";
+          return procedures::Status::failure("--diskette is the number of a section, 1 to 6, not \"" + item.value +
+                                             "\"");
         break;
       case kRecovery:
         if (!small_number(item.value, 1, 3, &options->recovery))
-          return "--recovery is the number of recovery diskettes, 1 to 3, not \"" + item.value + "\"";
+          return procedures::Status::failure("--recovery is the number of recovery diskettes, 1 to 3, not \"" +
+                                             item.value + "\"");
         break;
       default:
-        if (has_file) return "one FILE to divide, not two (" + options->file + " and " + item.value + ")";
-        if (item.value.empty()) return "FROM FILENAME CANNOT BE BLANK";
+        if (has_file)
+          return procedures::Status::failure("one FILE to divide, not two (" + options->file + " and " + item.value +
+                                             ")");
+        if (item.value.empty()) return procedures::Status::failure("FROM FILENAME CANNOT BE BLANK");
         options->file = item.value;
         has_file = true;
     }
   }
-  if (!has_file) return "FROM FILENAME CANNOT BE BLANK: name the FILE to divide";
+  if (!has_file) return procedures::Status::failure("FROM FILENAME CANNOT BE BLANK: name the FILE to divide");
   // A recovery diskette's record names the job's count of them: it is
   // written again only with the count it was divided with.
   if (options->only_recovery > options->recovery)
-    return "--diskette=R" + std::to_string(options->only_recovery) +
-           (options->recovery == 0 ? " is a recovery diskette: give the --recovery=M that the file was divided with"
-                                   : " is beyond --recovery=" + std::to_string(options->recovery));
-  return "";
+    return procedures::Status::failure(
+        "--diskette=R" + std::to_string(options->only_recovery) +
+        (options->recovery == 0 ? " is a recovery diskette: give the --recovery=M that the file was divided with"
+                                : " is beyond --recovery=" + std::to_string(options->recovery)));
+  return {};
 }
 
-std::string parse_combine_options(const std::vector<std::string>& arguments, CombineOptions* options) {
+procedures::Status parse_combine_options(const std::vector<std::string>& arguments, CombineOptions* options) {
   *options = CombineOptions{};
   const OptionScan scanned = fw::scan_options(arguments, kCombineOptions);
   if (is_form(scanned)) {
     take_form(scanned, &options->verbose, &options->assignments);
-    return "";
+    return {};
   }
   using Mode = CombineOptions::Mode;
   bool has_to = false;
   for (const OptionItem& item : operands_last(scanned)) {
     switch (item.code) {
-      case kBadOption: return item.value;
-      case kHelp: options->help = true; return "";
-      case kVersion: options->version = true; return "";
+      case kBadOption: return procedures::Status::failure(item.value);
+      case kHelp: options->help = true; return {};
+      case kVersion: options->version = true; return {};
       case kVerbose: options->verbose = true; break;
       case kRebuild:
       case kCheck: {
         const Mode mode = item.code == kRebuild ? Mode::kRebuild : Mode::kCheck;
-        if (options->mode != Mode::kForm && options->mode != mode) return "--rebuild and --check do not go together";
+        if (options->mode != Mode::kForm && options->mode != mode)
+          return procedures::Status::failure("--rebuild and --check do not go together");
         options->mode = mode;
         break;
       }
       case kTo:
-        if (item.value.empty()) return "TO FILENAME CANNOT BE BLANK: --to names the file to rebuild";
+        if (item.value.empty())
+          return procedures::Status::failure("TO FILENAME CANNOT BE BLANK: --to names the file to rebuild");
         options->to = item.value;
         has_to = true;
         break;
-      default: return "unexpected argument " + item.value;
+      default: return procedures::Status::failure("unexpected argument " + item.value);
     }
   }
-  if (options->mode == Mode::kForm) return "--to goes with --rebuild";
-  if (has_to && options->mode == Mode::kCheck) return "--check joins nothing: it takes no --to";
-  return "";
+  if (options->mode == Mode::kForm) return procedures::Status::failure("--to goes with --rebuild");
+  if (has_to && options->mode == Mode::kCheck)
+    return procedures::Status::failure("--check joins nothing: it takes no --to");
+  return {};
 }
 
 }  // namespace jobs

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "procedures/status.h"
+
 namespace jobs {
 
 struct DivideOptions {
@@ -35,9 +37,9 @@ struct CombineOptions {
   std::vector<std::string> assignments;  // with Mode::kForm: the front end's arguments, in order
 };
 
-// Each returns "" or the message that refuses the command line (a usage
-// error). -h or -V ends the parsing there with `help` or `version` set.
-std::string parse_divide_options(const std::vector<std::string>& arguments, DivideOptions* options);
-std::string parse_combine_options(const std::vector<std::string>& arguments, CombineOptions* options);
+// Each succeeds, or fails with the message that refuses the command line (a
+// usage error). -h or -V ends the parsing there with `help` or `version` set.
+procedures::Status parse_divide_options(const std::vector<std::string>& arguments, DivideOptions* options);
+procedures::Status parse_combine_options(const std::vector<std::string>& arguments, CombineOptions* options);
 
 }  // namespace jobs

@@ -69,9 +69,11 @@ bool given(const std::vector<std::string>& words, const std::string& word) {
 
 void check_divide(const std::vector<std::string>& words) {
   DivideOptions options, again;
-  const std::string refused = jobs::parse_divide_options(words, &options);
-  require(jobs::parse_divide_options(words, &again) == refused && (!refused.empty() || same(options, again)));
-  if (!refused.empty()) return;
+  const procedures::Status parsed = jobs::parse_divide_options(words, &options);
+  const procedures::Status again_parsed = jobs::parse_divide_options(words, &again);
+  require(again_parsed.ok() == parsed.ok() && again_parsed.why() == parsed.why() &&
+          (!parsed.ok() || same(options, again)));
+  if (!parsed.ok()) return;
   if (options.help) require(asked_for(words, 'h', "--help"));
   if (options.version) require(asked_for(words, 'V', "--version"));
   if (options.help || options.version) return;
@@ -97,14 +99,16 @@ void check_divide(const std::vector<std::string>& words) {
   if (options.verbose) plain.push_back("--verbose");
   plain.insert(plain.end(), {"--", options.file});
   DivideOptions back;
-  require(jobs::parse_divide_options(plain, &back).empty() && same(back, options));
+  require(jobs::parse_divide_options(plain, &back).ok() && same(back, options));
 }
 
 void check_combine(const std::vector<std::string>& words) {
   CombineOptions options, again;
-  const std::string refused = jobs::parse_combine_options(words, &options);
-  require(jobs::parse_combine_options(words, &again) == refused && (!refused.empty() || same(options, again)));
-  if (!refused.empty()) return;
+  const procedures::Status parsed = jobs::parse_combine_options(words, &options);
+  const procedures::Status again_parsed = jobs::parse_combine_options(words, &again);
+  require(again_parsed.ok() == parsed.ok() && again_parsed.why() == parsed.why() &&
+          (!parsed.ok() || same(options, again)));
+  if (!parsed.ok()) return;
   if (options.help) require(asked_for(words, 'h', "--help"));
   if (options.version) require(asked_for(words, 'V', "--version"));
   if (options.help || options.version) return;
@@ -123,7 +127,7 @@ void check_combine(const std::vector<std::string>& words) {
   if (!options.to.empty()) plain.push_back("--to=" + options.to);
   if (options.verbose) plain.push_back("--verbose");
   CombineOptions back;
-  require(jobs::parse_combine_options(plain, &back).empty() && same(back, options));
+  require(jobs::parse_combine_options(plain, &back).ok() && same(back, options));
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ TEST(DivideOptions, FileOptionsOrTheForm) {
   };
   for (const auto& c : cases) {
     DivideOptions options;
-    std::string problem = parse_divide_options(c.arguments, &options);
+    std::string problem = parse_divide_options(c.arguments, &options).why();
     std::string shown = c.arguments.empty() ? "(none)" : c.arguments.front();
     EXPECT_EQ(problem.rfind(c.problem, 0), 0u) << shown << ": " << problem;
     if (!problem.empty() || *c.problem != '\0') continue;
@@ -81,7 +81,7 @@ TEST(DivideOptions, RecoveryDiskettes) {
   };
   for (const auto& c : cases) {
     DivideOptions options;
-    std::string problem = parse_divide_options(c.arguments, &options);
+    std::string problem = parse_divide_options(c.arguments, &options).why();
     EXPECT_EQ(problem.rfind(c.problem, 0), 0u) << c.arguments.front() << ": " << problem;
     if (!problem.empty() || *c.problem != '\0') continue;
     EXPECT_EQ(options.recovery, c.recovery) << c.arguments.front();
@@ -116,7 +116,7 @@ TEST(CombineOptions, RebuildCheckOrTheForm) {
   };
   for (const auto& c : cases) {
     CombineOptions options;
-    std::string problem = parse_combine_options(c.arguments, &options);
+    std::string problem = parse_combine_options(c.arguments, &options).why();
     std::string shown = c.arguments.empty() ? "(none)" : c.arguments.back();
     EXPECT_EQ(problem.rfind(c.problem, 0), 0u) << shown << ": " << problem;
     if (!problem.empty() || *c.problem != '\0') continue;
@@ -139,27 +139,27 @@ TEST(JobOptions, HelpAndVersionEndTheParsing) {
   };
   for (const auto& c : cases) {
     DivideOptions divide;
-    EXPECT_EQ(parse_divide_options(c.arguments, &divide), "") << c.arguments.front();
+    EXPECT_TRUE(parse_divide_options(c.arguments, &divide).ok()) << c.arguments.front();
     EXPECT_EQ(divide.help, c.help) << c.arguments.front();
     EXPECT_EQ(divide.version, c.version) << c.arguments.front();
     CombineOptions combine;
-    EXPECT_EQ(parse_combine_options(c.arguments, &combine), "") << c.arguments.front();
+    EXPECT_TRUE(parse_combine_options(c.arguments, &combine).ok()) << c.arguments.front();
     EXPECT_EQ(combine.help, c.help) << c.arguments.front();
     EXPECT_EQ(combine.version, c.version) << c.arguments.front();
   }
   DivideOptions divide;
-  EXPECT_EQ(parse_divide_options({"--drive-type=9", "-h"}, &divide).rfind("INVALID FLOPPY", 0), 0u);
+  EXPECT_EQ(parse_divide_options({"--drive-type=9", "-h"}, &divide).why().rfind("INVALID FLOPPY", 0), 0u);
 }
 
 // The form's assignments reach the front end as given, in order, without
 // the job's own --verbose.
 TEST(JobOptions, TheFormKeepsItsAssignments) {
   DivideOptions divide;
-  ASSERT_EQ(parse_divide_options({"DIV2=JOB.BAT", "--verbose", "DVPARM=P"}, &divide), "");
+  ASSERT_TRUE(parse_divide_options({"DIV2=JOB.BAT", "--verbose", "DVPARM=P"}, &divide).ok());
   EXPECT_TRUE(divide.form && divide.verbose);
   EXPECT_EQ(divide.assignments, (std::vector<std::string>{"DIV2=JOB.BAT", "DVPARM=P"}));
   CombineOptions combine;
-  ASSERT_EQ(parse_combine_options({"--verb", "CMB2=J.BAT"}, &combine), "");
+  ASSERT_TRUE(parse_combine_options({"--verb", "CMB2=J.BAT"}, &combine).ok());
   EXPECT_EQ(combine.mode, CombineOptions::Mode::kForm);
   EXPECT_EQ(combine.assignments, (std::vector<std::string>{"CMB2=J.BAT"}));
 }

@@ -1,7 +1,5 @@
 #include "jobs/job_session.h"
 
-#include <unistd.h>
-
 #include "framework/console/process_signals-posix.h"
 #include "framework/console/terminal-posix.h"
 #include "procedures/procedures.h"
@@ -10,7 +8,7 @@
 namespace jobs {
 
 JobSession::JobSession(const char* job, bool verbose, std::string ahead)
-    : job_(job), verbose_(verbose), words_(job), input_(STDIN_FILENO, std::move(ahead)), op_{input_, output_} {
+    : job_(job), verbose_(verbose), input_(procedures::kStandardInput, std::move(ahead)), op_{input_, output_} {
   // Ctrl-C, SIGTERM and SIGHUP are noted, not obeyed at once: the step at
   // work gives up at its next block or prompt, and the job ends through its
   // normal path, its private folder going with it.
@@ -20,7 +18,8 @@ JobSession::JobSession(const char* job, bool verbose, std::string ahead)
   // never swallows a prompt.
   const int prompt_fd = fw::terminal::prompt_descriptor();
   output_.prompts_to(prompt_fd, fw::terminal::is_terminal(prompt_fd), procedures::terminal_columns(prompt_fd));
-  output_.wrap_at(procedures::terminal_columns(STDOUT_FILENO), procedures::terminal_columns(STDERR_FILENO));
+  output_.wrap_at(procedures::terminal_columns(procedures::kStandardOutput),
+                  procedures::terminal_columns(procedures::kStandardError));
   output_.reword_with([this](std::string_view line) { return words_(line); });
   host_ = procedures::make_process_host();
 }
@@ -29,7 +28,6 @@ JobSession::JobSession(const char* job, bool verbose, std::unique_ptr<procedures
                        std::string* said, std::string* complained)
     : job_(job),
       verbose_(verbose),
-      words_(job),
       input_(-1, std::move(answers)),
       output_(said, complained),
       op_{input_, output_},

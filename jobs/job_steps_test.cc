@@ -94,7 +94,7 @@ TEST(JobSteps, SayWhatTheHostRefusedAndLeaveNothingOfTheirOwn) {
        procedures::kStopped},
       {"the to-file cannot be examined",
        false,
-       {"path_entry /op/OUT.DAT"},
+       {"path_name_facts /op/OUT.DAT"},
        eio,
        "combine-job: cannot examine /op/OUT.DAT: Input/output error; nothing was joined",
        procedures::kRefused},
@@ -230,7 +230,7 @@ TEST(JobSteps, RefuseAFileTooLargeForTheDriveTypeBeforeAnyWorkFolder) {
     if (c.refused) {
       EXPECT_EQ(ran.status, procedures::kRefused);
       EXPECT_TRUE(host.started.empty()) << "section-split ran";
-      EXPECT_EQ(host.current_folder, "") << "a work folder was made and entered";
+      EXPECT_EQ(host.entered_folder, "") << "a work folder was made and entered";
     }
   }
 }

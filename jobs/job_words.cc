@@ -37,9 +37,6 @@ void JobWords::name_file(std::string dos_name, std::string own_name) {
 
 std::string JobWords::operator()(std::string_view said) const {
   std::string line(said);
-  // SYSCB2 run by the job speaks as the job.
-  if (constexpr std::string_view kJoin = "SYSCB2: "; line.starts_with(kJoin))
-    line.replace(0, kJoin.size(), job_ + ": ");
   for (int n = 1; n <= procedures::kMostSections; ++n)
     replace_all(&line, "the one in A:\\" + procedures::section_file(n, "JOB"), "the one recorded on the diskette");
   for (const Phrase& phrase : kPhrases) replace_all(&line, phrase.procedures, phrase.operators);

@@ -8,7 +8,7 @@ namespace {
 // Lines as the procedures say them to a command file's operator, and as a
 // job says them to its own.
 TEST(JobWords, SayTheProceduresLinesInTheOperatorsWords) {
-  JobWords words("combine-job");
+  JobWords words;
   words.name_file("PHOTOS.TAR", "photos.tar");
   struct {
     const char* said;
@@ -19,7 +19,6 @@ TEST(JobWords, SayTheProceduresLinesInTheOperatorsWords) {
        "photos.tar is not a whole number of 512-byte records: dividing a copy padded with 96 zero bytes"},
       {"note: SPLITPAD.DAT could not be removed: Input/output error",
        "note: the padded copy could not be removed: Input/output error"},
-      {"SYSCB2: stopped: nothing was joined", "combine-job: stopped: nothing was joined"},
       {"FILSEC1.DAT joined onto PHOTOS.TAR, 1106944 bytes (section 1 of 3)",
        "FILSEC1.DAT joined onto photos.tar, 1106944 bytes (section 1 of 3)"},
       {"FILSEC2.DAT is damaged: its checksum differs from its job record's",

@@ -24,12 +24,12 @@ namespace jobs {
 namespace {
 
 using procedures::testing::TestHost;
-using Files = std::map<std::string, std::string>;
+using DosFiles = std::map<std::string, std::string>;
 
 // Drive A: as a divide of a file of three sections with two recovery
 // diskettes leaves a medium that takes them side by side.
-const Files& divided() {
-  static const Files files = [] {
+const DosFiles& divided() {
+  static const DosFiles files = [] {
     TestHost host;
     host.drive_a.total_bytes = host.drive_a.free_bytes = 64 << 20;
     host.memory.files["BIG.DAT"] = procedures::testing::bytes_of(2 * procedures::kSectionBytes + 3000);
@@ -43,7 +43,7 @@ const Files& divided() {
     file.private_work = true;
     procedures::testing::ScriptedOperator op(std::string(5, '\n'));
     EXPECT_EQ(procedures::divide_file(host, op.op(), "divide-job", file), procedures::kDone) << op.err();
-    Files on_a;
+    DosFiles on_a;
     for (const auto& [name, bytes] : host.memory.files)
       if (name.rfind("A:\\", 0) == 0) on_a[name] = bytes;
     return on_a;
@@ -56,7 +56,7 @@ void flip(std::string& bytes) { bytes[7] = static_cast<char>(bytes[7] ^ 1); }
 TEST(RecoveryCheck, SaysOfEachDisketteWhetherItIsWholeAndWhetherTheFileCanBeRebuilt) {
   const struct {
     const char* name;
-    std::function<void(Files&)> spoil;
+    std::function<void(DosFiles&)> spoil;
     const char* answers;  // the first for diskette 1, which tells the job
     int status;
     std::vector<std::string> says;
@@ -75,7 +75,7 @@ TEST(RecoveryCheck, SaysOfEachDisketteWhetherItIsWholeAndWhetherTheFileCanBeRebu
        {"diskette 2 of 3 (FILSEC2.DAT of BIG.DAT): missing (lost)", "diskette 2 of 3 of BIG.DAT is not whole",
         "BIG.DAT can be rebuilt: diskette 2 from one of recovery diskettes 1, 2"}},
       {"a damaged section and a damaged recovery block",
-       [](Files& a) {
+       [](DosFiles& a) {
          flip(a["A:\\FILSEC3.DAT"]);
          flip(a["A:\\FILREC1.DAT"]);
        },
@@ -91,23 +91,23 @@ TEST(RecoveryCheck, SaysOfEachDisketteWhetherItIsWholeAndWhetherTheFileCanBeRebu
        {"diskettes 2 and 3 of 3 and recovery diskette 1 of 2 of BIG.DAT are not whole",
         "BIG.DAT cannot be rebuilt: 2 lost, 1 recovery diskette\n"}},
       {"a recovery block cut short",
-       [](Files& a) { a["A:\\FILREC2.DAT"].resize(512); },
+       [](DosFiles& a) { a["A:\\FILREC2.DAT"].resize(512); },
        "\n\n\n\n\n",
        procedures::kRefused,
        {"FILREC2.DAT is 512 bytes, the block's checksum record says 1106944",
         "BIG.DAT can be rebuilt: every diskette of its sections is whole"}},
       {"a recovery diskette without its job record",
-       [](Files& a) { a.erase("A:\\FILREC2.JOB"); },
+       [](DosFiles& a) { a.erase("A:\\FILREC2.JOB"); },
        "\n\n\n\n\n",
        procedures::kRefused,
        {"recovery diskette 2 of 2 (FILREC2.DAT of BIG.DAT): its checksum record FILREC2.JOB is missing"}},
       {"a wrong checksum file",
-       [](Files& a) { a["A:\\FILREC1.SUM"] = std::string(64, '0') + "  FILREC1.DAT\n"; },
+       [](DosFiles& a) { a["A:\\FILREC1.SUM"] = std::string(64, '0') + "  FILREC1.DAT\n"; },
        "\n\n\n\n\n",
        procedures::kRefused,
        {"FILREC1.SUM gives another checksum than the block's checksum record"}},
       {"a recovery diskette of another job, then lost",
-       [](Files& a) {
+       [](DosFiles& a) {
          std::string& record = a["A:\\FILREC1.JOB"];
          record.replace(record.find("FILE BIG.DAT"), 12, "FILE OTHER.DAT");
        },
@@ -126,7 +126,7 @@ TEST(RecoveryCheck, SaysOfEachDisketteWhetherItIsWholeAndWhetherTheFileCanBeRebu
     SCOPED_TRACE(c.name);
     auto host = std::make_unique<TestHost>();
     host->drive_a.total_bytes = host->drive_a.free_bytes = 64 << 20;
-    Files a = divided();
+    DosFiles a = divided();
     if (c.spoil) c.spoil(a);
     for (const auto& [name, bytes] : a) host->memory.files[name] = bytes;
     std::string said, complained;

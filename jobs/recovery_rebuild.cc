@@ -74,7 +74,7 @@ class RecoveryRebuild {
   JobSession& session_;
   const JobRecord& job_;
   const RebuildSteps& steps_;
-  procedures::Files files_;
+  procedures::DosFiles files_;
   const std::string file_;
   const int sections_;
   std::vector<int> lost_;

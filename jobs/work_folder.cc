@@ -1,7 +1,5 @@
 #include "jobs/work_folder.h"
 
-#include <filesystem>
-
 namespace jobs {
 
 procedures::Status WorkFolder::make(procedures::Host& host, const std::vector<std::string>& parents, int64_t room,
@@ -48,11 +46,11 @@ std::string name_of(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string absolute(const std::string& path) {
+std::string absolute(procedures::Host& host, const std::string& path) {
   if (!path.empty() && path[0] == '/') return path;
-  std::error_code error;
-  std::filesystem::path here = std::filesystem::current_path(error);
-  return (here / path).string();
+  std::string here;
+  if (!host.current_folder(&here).ok()) return path;
+  return path.empty() ? here + "/" : here + "/" + path;
 }
 
 bool has_control_bytes(const std::string& name) {

@@ -36,8 +36,9 @@ class WorkFolder {
 std::string folder_of(const std::string& path);
 // The last component of a host path.
 std::string name_of(const std::string& path);
-// The host path made absolute against the current directory.
-std::string absolute(const std::string& path);
+// The host path made absolute against the host's current directory; as it
+// is when that cannot be told.
+std::string absolute(procedures::Host& host, const std::string& path);
 // True when the name holds a control byte (00-1F or 7F hexadecimal), which
 // no line of a job record can keep and no message shows as it is.
 bool has_control_bytes(const std::string& name);

@@ -10,6 +10,8 @@
 // divide-prompt/parameter_record.h, the tools from here.
 #pragma once
 
+#include <string>
+
 #include "framework/fields/field.h"
 #include "layouts/span.h"
 
@@ -39,6 +41,8 @@ constexpr Span kUpperBound{21, 9};
 constexpr Span kToName{30, 8};
 constexpr Span kToExtension{38, 3};
 constexpr Span kThirdNumber{41, 9};
+// Every field, in the order of the record.
+constexpr Span kFields[] = {kFromName, kFromExtension, kLowerBound, kUpperBound, kToName, kToExtension, kThirdNumber};
 }  // namespace combine
 
 // The readers' fixed-length views of record 1. Their positions follow the
@@ -78,5 +82,9 @@ inline void build_combine_record(char* record, fw::FieldRef from_name, fw::Field
   layouts::put(record, combine::kThirdNumber, third_number);
   record[kMarkSpan.position - 1] = kMark;
 }
+
+// The record as the front ends' text file holds it: its first
+// kStoredLength characters and a CR.
+inline std::string stored_text(const char* record) { return std::string(record, kStoredLength) + '\r'; }
 
 }  // namespace parameter_record

@@ -1,5 +1,7 @@
 #include "listing-scan/listing_scan.h"
 
+#include <iterator>
+
 #include "framework/cycle/indicators.h"
 #include "framework/cycle/run.h"
 
@@ -7,16 +9,18 @@ ListingScan::ListingScan() {
   dirin_.record_types.push_back(
       {{}, 0, [this](fw::Run& run, const char* record) { run.take_in_array(record, 13, 9, size_column_); }});
   dvparm_.record_types.push_back(
-      {{}, 0, [this](fw::Run& run, const char* record) {
-         using namespace parameter_record::combine;
-         run.take_in_character(record, kFromName.position, kFromName.length, parameter_1_);
-         run.take_in_character(record, kFromExtension.position, kFromExtension.length, parameter_2_);
-         run.take_in_character(record, kLowerBound.position, kLowerBound.length, parameter_3_);
-         run.take_in_character(record, kUpperBound.position, kUpperBound.length, parameter_4_);
-         run.take_in_character(record, kToName.position, kToName.length, parameter_5_);
-         run.take_in_character(record, kToExtension.position, kToExtension.length, parameter_6_);
-         run.take_in_character(record, kThirdNumber.position, kThirdNumber.length, parameter_7_);
-       }});
+      {{}, 0, [this](fw::Run& run, const char* record) { take_in_parameters(run, record); }});
+}
+
+// Every field of the combine layout as characters, the bounds too:
+// nothing here uses them.
+void ListingScan::take_in_parameters(fw::Run& run, const char* record) {
+  using parameter_record::combine::kFields;
+  // One field for each span: a FieldRef has no empty value.
+  const fw::FieldRef fields[std::size(kFields)] = {from_name_, from_extension_, lower_bound_, upper_bound_,
+                                                   to_name_,   to_extension_,   third_number_};
+  for (size_t i = 0; i < std::size(fields); ++i)
+    run.take_in_character(record, kFields[i].position, kFields[i].length, fields[i]);
 }
 
 std::vector<fw::File*> ListingScan::files() { return {&dirin_, &dvparm_, &infile2_}; }

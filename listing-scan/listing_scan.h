@@ -20,6 +20,7 @@ class ListingScan : public fw::Program {
  private:
   // Not found (DVPARM) and end of file (DIRIN): neither stops the run.
   static constexpr int kNoRecord = 50;
+  void take_in_parameters(fw::Run& run, const char* record);
 
   void read_listing_once(fw::Run& run);
   void take_listed_size(fw::Run& run);
@@ -34,14 +35,15 @@ class ListingScan : public fw::Program {
   // ---- DIRIN line: positions 13-21, the size column.
   fw::Array<9, 1> size_column_;
 
-  // ---- DVPARM record 1, all as characters (nothing uses it).
-  fw::Chars<8> parameter_1_;
-  fw::Chars<3> parameter_2_;
-  fw::Chars<9> parameter_3_;
-  fw::Chars<9> parameter_4_;
-  fw::Chars<8> parameter_5_;
-  fw::Chars<3> parameter_6_;
-  fw::Chars<9> parameter_7_;
+  // ---- DVPARM record 1 under the combine layout, all as characters
+  // (nothing uses it).
+  fw::Chars<8> from_name_;
+  fw::Chars<3> from_extension_;
+  fw::Chars<9> lower_bound_;
+  fw::Chars<9> upper_bound_;
+  fw::Chars<8> to_name_;
+  fw::Chars<3> to_extension_;
+  fw::Chars<9> third_number_;
 
   // ---- Working fields.
   fw::Chars<1> first_record_switch_;

@@ -14,7 +14,7 @@
 
 #include <string>
 
-#include "procedures/host.h"
+#include "procedures/drive_host.h"
 
 namespace procedures {
 

@@ -24,7 +24,7 @@
 #include <cstdint>
 #include <string>
 
-#include "procedures/host.h"
+#include "procedures/drive_host.h"
 #include "procedures/job_record.h"
 
 namespace procedures {

@@ -18,6 +18,7 @@
 // rebuilt file whole for its comparison, so that "checksum matches" is
 // said of the file as it is at the end.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,14 +68,14 @@ std::string folder_to_hold(const std::string& dos_path) {
 // Removes the private copy of the section on every way out.
 class PrivateCopy {
  public:
-  explicit PrivateCopy(Files& files) : files_(files) {}
+  explicit PrivateCopy(DosFiles& files) : files_(files) {}
   ~PrivateCopy() {
     if (!path_.empty()) files_.remove(path_);
   }
   void made(const std::string& path) { path_ = path; }
 
  private:
-  Files& files_;
+  DosFiles& files_;
   std::string path_;
 };
 
@@ -91,9 +92,11 @@ class Join {
   // capitals. Without a record of the joins before it, the join keeps one
   // of its own.
   // A section handed already copied and checked is taken as the private copy.
-  Join(Host& host, Operator& op, const FilesToJoin& names, CheckedToFile* checked, const CheckedCopy* handed)
+  Join(DriveHost& host, Operator& op, const FilesToJoin& names, CheckedToFile* checked, const char* speaker,
+       const CheckedCopy* handed)
       : host_(host),
         op_(op),
+        speaker_(speaker),
         names_{in_capitals(names.from), in_capitals(names.to)},
         files_(host),
         record_(checked ? *checked : own_record_),
@@ -102,8 +105,23 @@ class Join {
   int run();
 
  private:
-  int refuse(const std::string& why) { return end_saying(op_, kProcedure, why, kRefused); }
-  int stop(const std::string& why) { return end_saying(op_, kProcedure, why, kStopped); }
+  // The steps of run(), in order; each ends the join with its exit status
+  // or lets it go on (nothing).
+  std::optional<int> take_request();
+  std::optional<int> hold_to_file_folder();
+  std::optional<int> find_from_file();
+  std::optional<int> choose_checks();
+  std::optional<int> check_section_and_order();
+  Tick progress_of_join(int64_t before, int64_t adding);
+  Status join_records(int64_t before, int64_t adding);
+  int report_joined(int64_t adding);
+
+  std::string to() const { return shown_name(names_.to); }
+  std::string range() const {
+    return "the range " + std::to_string(bounds_.lower) + " to " + std::to_string(bounds_.upper);
+  }
+  int refuse(const std::string& why) { return end_saying(op_, speaker_, why, kRefused); }
+  int stop(const std::string& why) { return end_saying(op_, speaker_, why, kStopped); }
   // A check given up at Ctrl-C tells nothing about the section.
   int refuse_unless_interrupted(const Status& check) {
     return host_.interrupted() ? stop("interrupted: nothing was joined") : refuse(check.why());
@@ -143,10 +161,11 @@ class Join {
   int finish_rebuilt(const std::string& note);
   std::string undo_join();
 
-  Host& host_;
+  DriveHost& host_;
   Operator& op_;
+  const char* speaker_;  // what the reasons for ending begin with
   FilesToJoin names_;
-  Files files_;
+  DosFiles files_;
   CheckedToFile own_record_;
   CheckedToFile& record_;
   const CheckedCopy* handed_;
@@ -168,6 +187,7 @@ class Join {
   join_range::Bounds bounds_;
   int64_t first_record_ = 1;  // of the section, counting from 1: the first that the join copies
   int64_t records_ = 0;       // that the join copies
+  bool checked_ = false;      // a whole section with its job record: its order and the final comparison checked
   int64_t section_size_ = 0;
   bool has_job_ = false;
   JobRecord job_;
@@ -246,7 +266,7 @@ Status Join::read_to_file_before() {
   if (status.error == fw::dos::kFileNotFound) return {};
   if (status.ok()) {
     status = fs.size(handle, &before_.size);
-    fs.close(handle);
+    (void)fs.close(handle);
   }
   // Without the to-file's size nothing could be undone exactly.
   if (!status.ok())
@@ -267,7 +287,7 @@ Status Join::make_way_for_copy() {
   // as it is, never opened: a hard link's other file, a link, a FIFO.
   copy_ = folder_of(names_.to) + kPrivateCopy;
   FileFacts there;
-  if (fw::FsStatus told = host_.entry(copy_, &there); !told.ok()) {
+  if (fw::FsStatus told = host_.name_facts(copy_, &there); !told.ok()) {
     if (told.error == fw::dos::kFileNotFound || told.error == fw::dos::kPathNotFound) return {};
     return Status::failure("cannot examine " + copy_ + ": " + describe(told) + "; nothing was joined");
   }
@@ -309,7 +329,7 @@ Status Join::copy_and_check_section() {
   if (!take_handed_copy()) {
     if (Status cleared = make_way_for_copy(); !cleared.ok()) return cleared;
     Sha256 joined;
-    std::vector<Files::Tap> taps;
+    std::vector<DosFiles::Tap> taps;
     if (!all_bytes) taps.push_back({&joined, (first_record_ - 1) * kRecordBytes, records_ * kRecordBytes});
     bool made = false;
     Status copied = files_.copy_tapped(from_, copy_, taps, &section_hex_, &size, &made, [this](int64_t done) {
@@ -508,26 +528,33 @@ std::string Join::undo_join() {
   return to + " could not be put back (" + undone.why() + "): it now holds " + holds + "; " + had;
 }
 
-int Join::run() {
+// The request's bounds; ends the join when they select no record at all.
+std::optional<int> Join::take_request() {
   std::string request;
   if (Status read = files_.read_at_most(kRequestFile, 4096, &request); !read.ok())
     return refuse(std::string(kRequestFile) + " (the request of combine-prompt) cannot be read: " + read.why());
   if (!join_range::read_bounds(request, &bounds_))
     return refuse(std::string(kRequestFile) + " does not hold combine parameters (bounds in positions 12-29)");
-  const std::string to = shown_name(names_.to);
-  const std::string range = "the range " + std::to_string(bounds_.lower) + " to " + std::to_string(bounds_.upper);
   if (join_range::records_copied(bounds_, join_range::kTotalLimit) == 0)
-    return refuse(range + " selects no record; nothing was joined, " + to + " is untouched");
+    return refuse(range() + " selects no record; nothing was joined, " + to() + " is untouched");
+  return std::nullopt;
+}
 
-  // One run per to-file: a second one is refused before it changes anything.
-  // The folder is held, not the to-file, which section-join locks itself.
+// One run per to-file: a second one is refused before it changes anything.
+// The folder is held, not the to-file, which section-join locks itself.
+std::optional<int> Join::hold_to_file_folder() {
   if (fw::FsStatus held = host_.hold_folder(folder_to_hold(names_.to), &hold_); !held.ok()) {
     if (held.error == fw::dos::kSharingViolation)
-      return refuse("another join or divide is running in the folder of " + to + "; nothing was joined, " + to +
+      return refuse("another join or divide is running in the folder of " + to() + "; nothing was joined, " + to() +
                     " is untouched");
-    return refuse("cannot hold the folder of " + to + ": " + describe(held) + "; nothing was joined");
+    return refuse("cannot hold the folder of " + to() + ": " + describe(held) + "; nothing was joined");
   }
+  return std::nullopt;
+}
 
+// The section on its diskette in drive A:, or here without drive A:, with
+// the names of both files fit for a join and the section's companions read.
+std::optional<int> Join::find_from_file() {
   const bool from_drive_a = !drive_a_folder(host_).empty();
   from_ = from_drive_a ? "A:\\" + names_.from : names_.from;
   if (from_drive_a) {
@@ -553,16 +580,22 @@ int Join::run() {
       return refuse(std::string(kPrivateCopy) + " is the name of the join's private copy of the section; give " +
                     shown_name(name) + " another name. Nothing was joined.");
   if (Status read = read_companions(); !read.ok()) return refuse_unless_interrupted(read);
+  return std::nullopt;
+}
 
+// Which records the range copies of the section, and so which checks the
+// join can make: the order and the final comparison only for a whole
+// section with its job record.
+std::optional<int> Join::choose_checks() {
   first_record_ = join_range::first_record_copied(bounds_);
   records_ = join_range::records_copied(bounds_, section_size_);
   if (records_ == 0 && section_size_ > 0)
-    return refuse(range + " selects no record of " + shown_name(names_.from) + " (" + std::to_string(section_size_) +
-                  " bytes); nothing was joined, " + to + " is untouched");
+    return refuse(range() + " selects no record of " + shown_name(names_.from) + " (" + std::to_string(section_size_) +
+                  " bytes); nothing was joined, " + to() + " is untouched");
   // The range covers the section when it copies every whole record of it
   // (a piece shorter than a record is never joined).
   const bool whole = first_record_ == 1 && records_ == section_size_ / kRecordBytes;
-  const bool checked = has_job_ && whole;
+  checked_ = has_job_ && whole;
   if (whole && !has_job_) {
     if (!agreed_without_job_record()) return stop("stopped: nothing was joined");
   } else if (!whole && has_job_) {
@@ -572,36 +605,46 @@ int Join::run() {
     op_.output.say("note: no " + companion(from_, "JOB") + " or " + companion(from_, "SUM") + " beside " + from_ +
                    ": the section's checksum is not checked");
   }
+  return std::nullopt;
+}
 
+// The to-file as it is and the section's private copy checked; for a
+// checked section, whether it is the next one the to-file takes.
+std::optional<int> Join::check_section_and_order() {
   if (Status examined = read_to_file_before(); !examined.ok()) return refuse(examined.why());
   if (Status check = copy_and_check_section(); !check.ok()) return refuse_unless_interrupted(check);
-  if (checked) {
-    Order order = Order::kJoin;
-    if (Status check = check_order(&order); !check.ok()) return refuse_unless_interrupted(check);
-    if (order == Order::kAlreadyRebuilt) {
-      op_.output.say(shown_name(names_.from) + " is section " + std::to_string(job_.this_section) + " of " +
-                     std::to_string(job_.sections.size()) + " of " + fw::visible_text(job_.file_name) + ", but " + to +
-                     " already holds the whole rebuilt file; nothing comes next. Nothing was joined.");
-      return kDone;
-    }
-    if (order == Order::kCutBackPadding)
-      return finish_rebuilt(to + " held every section of " + fw::visible_text(job_.file_name) +
-                            " and the padding of the last, from a join that ended before its cut: cut back to " +
-                            std::to_string(job_.size) + " bytes");
+  if (!checked_) return std::nullopt;
+  Order order = Order::kJoin;
+  if (Status check = check_order(&order); !check.ok()) return refuse_unless_interrupted(check);
+  if (order == Order::kAlreadyRebuilt) {
+    op_.output.say(shown_name(names_.from) + " is section " + std::to_string(job_.this_section) + " of " +
+                   std::to_string(job_.sections.size()) + " of " + fw::visible_text(job_.file_name) + ", but " + to() +
+                   " already holds the whole rebuilt file; nothing comes next. Nothing was joined.");
+    return kDone;
   }
+  if (order == Order::kCutBackPadding)
+    return finish_rebuilt(to() + " held every section of " + fw::visible_text(job_.file_name) +
+                          " and the padding of the last, from a join that ended before its cut: cut back to " +
+                          std::to_string(job_.size) + " bytes");
+  return std::nullopt;
+}
 
-  const int64_t adding = records_ * kRecordBytes;
-  const int64_t before = before_.size - (before_.mark_overwritten ? 1 : 0);
-  const std::string what = "Joining " + shown_name(names_.from) + " onto " + to;
-  // Progress is drawn on a timer only where someone sees it.
-  Tick tick;
-  if (op_.output.terminal())
-    tick = [&] {
-      // A size the host cannot tell draws no progress.
-      int64_t now = 0;
-      if (bool there = false; files_.find(names_.to, &there, &now).ok() && there)
-        op_.output.progress(what, now - before, adding);
-    };
+// Progress of the join drawn on a timer, only where someone sees it: the
+// bytes the to-file has grown by.
+Tick Join::progress_of_join(int64_t before, int64_t adding) {
+  if (!op_.output.terminal()) return {};
+  return [this, before, adding, what = "Joining " + shown_name(names_.from) + " onto " + to()] {
+    // A size the host cannot tell draws no progress.
+    int64_t now = 0;
+    if (bool there = false; files_.find(names_.to, &there, &now).ok() && there)
+      op_.output.progress(what, now - before, adding);
+  };
+}
+
+// Runs section-join on the private copy. The join is whole when the
+// to-file is what it held and exactly the records checked: its size, and
+// those records read back from it.
+Status Join::join_records(int64_t before, int64_t adding) {
   // What was read back of the held sections stands only for the to-file
   // they were read from, unchanged until section-join opens it.
   if (FileFacts now;
@@ -609,39 +652,34 @@ int Join::run() {
     held_.known = false;
   int status = 0;
   fw::FsStatus started =
-      host_.run_batch_program("section-join", {"INFILE1=" + copy_, "INFILE2=" + names_.to}, tick, &status);
+      host_.children().run(host_.children().suite_program("section-join"), {"INFILE1=" + copy_, "INFILE2=" + names_.to},
+                           ChildStreams::kNullDevice, progress_of_join(before, adding), false, &status);
   op_.output.end_progress();
-  // The join is whole when the to-file is what it held and exactly the
-  // records checked: its size, and those records read back from it.
+  if (!started.ok()) return Status::failure("section-join could not be started: " + describe(started));
+  if (status != 0) return Status::failure("section-join ended with exit status " + std::to_string(status));
   int64_t after = 0;
-  std::string added_hex;
   bool there_after = false;
-  std::string why;
-  if (!started.ok()) {
-    why = "section-join could not be started: " + describe(started);
-  } else if (status != 0) {
-    why = "section-join ended with exit status " + std::to_string(status);
-  } else if (Status examined = files_.find(names_.to, &there_after, &after); !examined.ok()) {
-    why = examined.why();
-  } else if (!there_after || after - before != adding) {
-    why = "section-join added " + std::to_string(after - before) + " bytes, not " + std::to_string(adding);
-  } else if (Status read = read_back_joined(before, adding, &added_hex); !read.ok()) {
-    why = "the joined records cannot be read back: " + read.why();
-  } else if (added_hex != joined_hex_) {
-    why = "the joined records read back differ from the section's";
-  }
-  if (!why.empty()) {
-    record_.forget();
-    return stop(why + "; " + undo_join());
-  }
+  if (Status examined = files_.find(names_.to, &there_after, &after); !examined.ok()) return examined;
+  if (!there_after || after - before != adding)
+    return Status::failure("section-join added " + std::to_string(after - before) + " bytes, not " +
+                           std::to_string(adding));
+  std::string added_hex;
+  if (Status read = read_back_joined(before, adding, &added_hex); !read.ok())
+    return Status::failure("the joined records cannot be read back: " + read.why());
+  if (added_hex != joined_hex_) return Status::failure("the joined records read back differ from the section's");
+  return {};
+}
 
+// Says what was joined; the record of the joins keeps the to-file for the
+// next join, and after the last section the rebuilt file is finished.
+int Join::report_joined(int64_t adding) {
   const int n = has_job_ ? job_.this_section : 0;
   const int count = has_job_ ? static_cast<int>(job_.sections.size()) : 0;
-  std::string line = shown_name(names_.from) + " joined onto " + to + ", " + std::to_string(adding) + " bytes";
+  std::string line = shown_name(names_.from) + " joined onto " + to() + ", " + std::to_string(adding) + " bytes";
   if (has_job_) line += " (section " + std::to_string(n) + " of " + std::to_string(count) + ")";
   op_.output.say(line);
-  if (!checked || n != count) {
-    if (checked && held_.known)
+  if (!checked_ || n != count) {
+    if (checked_ && held_.known)
       record_.checked(job_, held_.facts);
     else
       record_.forget();
@@ -651,19 +689,38 @@ int Join::run() {
   return finish_rebuilt("");
 }
 
-}  // namespace
-
-int syscb2(Host& host, Operator& op, std::string_view argument) { return syscb2(host, op, argument, nullptr); }
-
-int syscb2(Host& host, Operator& op, std::string_view argument, CheckedToFile* checked) {
-  return syscb2(host, op, argument, checked, nullptr);
+int Join::run() {
+  if (std::optional<int> ended = take_request()) return *ended;
+  if (std::optional<int> ended = hold_to_file_folder()) return *ended;
+  if (std::optional<int> ended = find_from_file()) return *ended;
+  if (std::optional<int> ended = choose_checks()) return *ended;
+  if (std::optional<int> ended = check_section_and_order()) return *ended;
+  const int64_t adding = records_ * kRecordBytes;
+  const int64_t before = before_.size - (before_.mark_overwritten ? 1 : 0);
+  if (Status joined = join_records(before, adding); !joined.ok()) {
+    record_.forget();
+    return stop(joined.why() + "; " + undo_join());
+  }
+  return report_joined(adding);
 }
 
-int syscb2(Host& host, Operator& op, std::string_view argument, CheckedToFile* checked, const CheckedCopy* copy) {
+}  // namespace
+
+int join_section_file(DriveHost& host, Operator& op, std::string_view argument) {
+  return join_section_file(host, op, argument, nullptr);
+}
+
+int join_section_file(DriveHost& host, Operator& op, std::string_view argument, CheckedToFile* checked,
+                      const char* speaker) {
   FilesToJoin names;
   if (Status parsed = parse_combine_argument(argument, &names); !parsed.ok())
-    return refuse_argument(op, kProcedure, argument, parsed.why());
-  return Join(host, op, names, checked, copy).run();
+    return refuse_argument(op, speaker, argument, parsed.why());
+  return join_files(host, op, names, checked, speaker);
+}
+
+int join_files(DriveHost& host, Operator& op, const FilesToJoin& files, CheckedToFile* checked, const char* speaker,
+               const CheckedCopy* handed) {
+  return Join(host, op, files, checked, speaker, handed).run();
 }
 
 }  // namespace procedures

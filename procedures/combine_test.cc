@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "layouts/join_range.h"
+#include "procedures/arguments.h"
 #include "procedures/checked_copy.h"
 #include "procedures/checked_to_file.h"
 #include "procedures/checksum.h"
@@ -38,7 +39,7 @@ Diskettes divided(const std::string& name, const std::string& bytes) {
   };
   ScriptedOperator op("\n\n");
   std::string field = name + std::string(12 - name.size(), ' ');
-  EXPECT_EQ(sysdv3(host, op.op(), "INFILE1=" + field + "."), kDone) << op.err();
+  EXPECT_EQ(divide_on_drive_type_1(host, op.op(), "INFILE1=" + field + "."), kDone) << op.err();
   Diskettes diskettes;
   for (const auto& [path, content] : host.memory.files)
     if (path.rfind("A:\\", 0) == 0) diskettes[path] = content;
@@ -228,7 +229,7 @@ TEST(Join, JoinsOnlyAWholeSectionInItsPlaceAndUndoesAFailedJoin) {
     std::string said;
     for (const Step& step : c.steps) {
       ScriptedOperator op("\n");
-      EXPECT_EQ(syscb2(host, op.op(), join_argument(step.section)), step.status) << op.out() << op.err();
+      EXPECT_EQ(join_section_file(host, op.op(), join_argument(step.section)), step.status) << op.out() << op.err();
       said = op.out() + op.err();
     }
     EXPECT_NE(said.find(c.says), std::string::npos) << said;
@@ -251,10 +252,30 @@ TEST(Join, PutsBackTheEndMarkThatAFailedJoinWroteOver) {
     return 1;
   };
   ScriptedOperator op("\nY\n");
-  EXPECT_EQ(syscb2(host, op.op(), join_argument(1)), kStopped);
+  EXPECT_EQ(join_section_file(host, op.op(), join_argument(1)), kStopped);
   EXPECT_NE(op.err().find("section-join ended with exit status 1; BIG.DAT is as it was before"), std::string::npos)
       << op.err();
   EXPECT_EQ(host.memory.files["BIG.DAT"], "TEXT\x1A");
+}
+
+// A join run by a tool speaks as the tool, or gives its reasons alone:
+// the argument refused and the join stopped alike.
+TEST(Join, SpeaksAsTheToolThatRunsIt) {
+  struct {
+    const char* speaker;
+    const char* argument;
+    const char* said;
+  } cases[] = {
+      {"combine-job", "INFILE1=FILSEC1.DAT", "combine-job: the argument \"INFILE1=FILSEC1.DAT\" is refused"},
+      {"combine-job", "INFILE1=FILSEC1.DAT,INFILE2=BIG.DAT", "combine-job: stopped: nothing was joined"},
+      {nullptr, "INFILE1=FILSEC1.DAT,INFILE2=BIG.DAT", "stopped: nothing was joined"},
+  };
+  for (const auto& c : cases) {
+    JoinHost host;
+    ScriptedOperator op("");  // the input ends at the prompt for the diskette
+    EXPECT_NE(join_section_file(host, op.op(), c.argument, nullptr, c.speaker), kDone);
+    EXPECT_EQ(op.err().rfind(c.said, 0), 0u) << op.err();
+  }
 }
 
 // Only part of a section: joined, said so, without the checks that need
@@ -267,7 +288,7 @@ TEST(Join, SaysThatAPartialRangeHasNoOrderCheck) {
     t.memory.files["BIG.DAT"] += t.memory.files[testing::argument_value(arguments, "INFILE1")].substr(512, 512);
     return 0;
   };
-  EXPECT_EQ(syscb2(host, op.op(), join_argument(2)), kDone) << op.err();
+  EXPECT_EQ(join_section_file(host, op.op(), join_argument(2)), kDone) << op.err();
   EXPECT_NE(op.out().find("The range 513 to 1024 covers only part of FILSEC2.DAT: no order check"), std::string::npos)
       << op.out();
 }
@@ -555,7 +576,7 @@ TEST(Join, JoinsOnlyWhatItCheckedAndUndoesEveryFailedJoinExactly) {
     const std::string operators_copy = host.memory.files.count("SYSCB2.$$$") ? host.memory.files["SYSCB2.$$$"] : "";
     const std::string before = had ? host.memory.files["BIG.DAT"] : "";
     ScriptedOperator op(c.answers);
-    EXPECT_EQ(syscb2(host, op.op(), c.argument), c.status) << op.out() << op.err();
+    EXPECT_EQ(join_section_file(host, op.op(), c.argument), c.status) << op.out() << op.err();
     EXPECT_NE((op.out() + op.err()).find(c.says), std::string::npos) << op.out() << op.err();
     EXPECT_EQ((op.out() + op.err()).find('\x1b'), std::string::npos) << "a control byte reached the terminal";
     host.faults.clear();
@@ -587,7 +608,7 @@ TEST(Join, APartialRangeJoinsTheRecordsOfTheCheckedCopy) {
   host.memory.files.erase("BIG.DAT");
   host.memory.files["DVPARM.DAT"] = request(1024, 2048);
   ScriptedOperator op("\n");
-  ASSERT_EQ(syscb2(host, op.op(), kJoinFirst), kDone) << op.err();
+  ASSERT_EQ(join_section_file(host, op.op(), kJoinFirst), kDone) << op.err();
   EXPECT_TRUE(host.memory.files["BIG.DAT"] == host.sections[0].substr(512, 1536));
   EXPECT_NE(op.out().find("covers only part of FILSEC1.DAT"), std::string::npos) << op.out();
   EXPECT_EQ(host.started.size(), 1u);
@@ -641,13 +662,14 @@ TEST(JoinRecord, TakesTheHeldSectionsFromItOnlyWhileTheToFileIsUnchanged) {
     CheckedToFile record;
     if (!c.trusted) record.distrust();
     ScriptedOperator first("\n");
-    ASSERT_EQ(syscb2(host, first.op(), join_argument(1), &record), kDone) << first.err();
+    ASSERT_EQ(join_section_file(host, first.op(), join_argument(1), &record), kDone) << first.err();
     c.between(host);
     const std::string left = host.memory.files["BIG.DAT"];
     host.bytes_read.clear();
     CheckedToFile fresh;
     ScriptedOperator second("\n");
-    EXPECT_EQ(syscb2(host, second.op(), join_argument(2), c.handed ? &record : &fresh), c.status) << second.err();
+    EXPECT_EQ(join_section_file(host, second.op(), join_argument(2), c.handed ? &record : &fresh), c.status)
+        << second.err();
     EXPECT_NE((second.out() + second.err()).find(c.says), std::string::npos) << second.out() << second.err();
     EXPECT_GE(host.bytes_read["BIG.DAT"], c.least_read);
     EXPECT_LE(host.bytes_read["BIG.DAT"], c.most_read);
@@ -666,13 +688,13 @@ TEST(JoinRecord, TheFinalComparisonReadsTheRebuiltFileAsItIs) {
   JoinHost host;
   CheckedToFile record;
   ScriptedOperator first("\n");
-  ASSERT_EQ(syscb2(host, first.op(), join_argument(1), &record), kDone) << first.err();
+  ASSERT_EQ(join_section_file(host, first.op(), join_argument(1), &record), kDone) << first.err();
   host.section_join = [](TestHost& h, const std::vector<std::string>& arguments) {
     flip_byte(h.memory.files["BIG.DAT"]);
     return testing::join_section(h, arguments);
   };
   ScriptedOperator second("\n");
-  EXPECT_EQ(syscb2(host, second.op(), join_argument(2), &record), kRefused) << second.err();
+  EXPECT_EQ(join_section_file(host, second.op(), join_argument(2), &record), kRefused) << second.err();
   EXPECT_NE(second.err().find("BIG.DAT rebuilt: 1107944 bytes, checksum differs"), std::string::npos)
       << second.out() << second.err();
   EXPECT_EQ(second.out().find("checksum matches"), std::string::npos) << second.out();
@@ -699,7 +721,7 @@ TEST(JoinRecord, ACrashBetweenJoinsLeavesNothingWrongForTheRerun) {
            return 128 + 9;
          };
          ScriptedOperator op("\n");
-         EXPECT_EQ(syscb2(h, op.op(), join_argument(2), &record), kStopped);
+         EXPECT_EQ(join_section_file(h, op.op(), join_argument(2), &record), kStopped);
          EXPECT_NE(op.err().find("BIG.DAT is as it was before"), std::string::npos) << op.err();
          h.section_join = testing::join_section;
        },
@@ -724,11 +746,12 @@ TEST(JoinRecord, ACrashBetweenJoinsLeavesNothingWrongForTheRerun) {
       JoinHost host;
       CheckedToFile record;
       ScriptedOperator first("\n");
-      ASSERT_EQ(syscb2(host, first.op(), join_argument(1), &record), kDone) << first.err();
+      ASSERT_EQ(join_section_file(host, first.op(), join_argument(1), &record), kDone) << first.err();
       c.crash(host, record);
       CheckedToFile fresh;
       ScriptedOperator rerun("\n");
-      EXPECT_EQ(syscb2(host, rerun.op(), join_argument(2), same_record ? &record : &fresh), kDone) << rerun.err();
+      EXPECT_EQ(join_section_file(host, rerun.op(), join_argument(2), same_record ? &record : &fresh), kDone)
+          << rerun.err();
       const std::string said = rerun.out() + rerun.err();
       EXPECT_NE(said.find(c.says), std::string::npos) << said;
       EXPECT_NE(said.find("checksum matches"), std::string::npos) << said;
@@ -780,7 +803,8 @@ TEST(JoinHandedCopy, IsJoinedOnlyAsItWasChecked) {
     c.after_check(host, copy);
     CheckedToFile record;
     ScriptedOperator op("\n");
-    EXPECT_EQ(syscb2(host, op.op(), join_argument(1), &record, &copy), c.status) << op.err();
+    const FilesToJoin files{"FILSEC1.DAT", "BIG.DAT"};
+    EXPECT_EQ(join_files(host, op.op(), files, &record, "SYSCB2", &copy), c.status) << op.err();
     EXPECT_NE((op.out() + op.err()).find(c.says), std::string::npos) << op.out() << op.err();
     const std::string started = host.started.empty() ? "" : host.started.front();
     EXPECT_EQ(started, std::string(*c.joined_from ? "section-join INFILE1=" : "") + c.joined_from +

@@ -44,12 +44,12 @@ const DriveType& drive_type(int number) {
   return kDriveTypes[0];
 }
 
-std::string drive_a_folder(Host& host) {
+std::string drive_a_folder(DriveHost& host) {
   std::string folder;
   return host.host_path(kDriveA, &folder).ok() ? folder : "";
 }
 
-Status check_drive_for_writing(Host& host, const SpaceNeeded& space, std::string* note) {
+Status check_drive_for_writing(DriveHost& host, const SpaceNeeded& space, std::string* note) {
   const std::string folder = drive_a_folder(host);
   FileFacts facts;
   if (fw::FsStatus status = host.facts(kDriveA, &facts); !status.ok())
@@ -76,14 +76,14 @@ Status check_drive_for_writing(Host& host, const SpaceNeeded& space, std::string
   return {};
 }
 
-std::string no_diskette(Host& host) {
+Status diskette_present(DriveHost& host) {
   MediumFacts medium;
-  if (!host.medium(kDriveA, &medium).ok() || !medium.nothing_mounted) return "";
-  return "no diskette in drive A: nothing is mounted on " + drive_a_folder(host) +
-         ", where /etc/fstab mounts the drive's diskettes";
+  if (!host.medium(kDriveA, &medium).ok() || !medium.nothing_mounted) return {};
+  return Status::failure("no diskette in drive A: nothing is mounted on " + drive_a_folder(host) +
+                         ", where /etc/fstab mounts the drive's diskettes");
 }
 
-SectionRoom section_room(Host& host, const DriveType& type) {
+SectionRoom section_room(DriveHost& host, const DriveType& type) {
   SectionRoom room;
   room.holds = type.file_bytes;
   int64_t block = type.cluster;
@@ -106,7 +106,7 @@ SectionRoom section_room(Host& host, const DriveType& type) {
   return room;
 }
 
-std::string sections_too_large(Host& host, const DriveType& type, int64_t size) {
+Status sections_fit(DriveHost& host, const DriveType& type, int64_t size) {
   const std::vector<int64_t> sizes = planned_sections(size);
   const SectionRoom room = section_room(host, type);
   const std::string kind = "drive type " + std::to_string(type.number) + " (" + type.wording + ")";
@@ -114,15 +114,16 @@ std::string sections_too_large(Host& host, const DriveType& type, int64_t size) 
     if (sizes[i] <= room.largest_section) continue;
     const int64_t largest = std::min(kLargestDivided, (kMostSections - 1) * kSectionBytes + room.largest_section);
     const std::string holder = room.medium ? "the medium in drive A:" : "a diskette of " + kind;
-    return section_file(static_cast<int>(i + 1)) + " would be " + bytes(sizes[i]) + ", more than " + holder +
-           " holds (" + bytes(room.holds) + " for files, a section of at most " + bytes(room.largest_section) +
-           " beside its checksum file and job record); the largest file for " + (room.medium ? "that medium" : kind) +
-           " is " + bytes(largest) + "; nothing was divided";
+    return Status::failure(section_file(static_cast<int>(i + 1)) + " would be " + bytes(sizes[i]) + ", more than " +
+                           holder + " holds (" + bytes(room.holds) + " for files, a section of at most " +
+                           bytes(room.largest_section) +
+                           " beside its checksum file and job record); the largest file for " +
+                           (room.medium ? "that medium" : kind) + " is " + bytes(largest) + "; nothing was divided");
   }
-  return "";
+  return {};
 }
 
-std::string capacity_note(Host& host, const DriveType& type) {
+std::string capacity_note(DriveHost& host, const DriveType& type) {
   MediumFacts medium;
   if (!host.medium(kDriveA, &medium).ok() || !medium.medium_root) return "";
   const int64_t total = medium.total_bytes;

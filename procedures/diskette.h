@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "procedures/host.h"
+#include "procedures/drive_host.h"
 #include "procedures/status.h"
 
 namespace procedures {
@@ -24,7 +24,7 @@ const DriveType& drive_type(int number);
 constexpr char kDriveA[] = "A:";
 
 // The host folder of drive A:, or "" when the host maps no drive A:.
-std::string drive_a_folder(Host& host);
+std::string drive_a_folder(DriveHost& host);
 
 // Whether drive A: takes files of the given sizes: fails with what is
 // wrong (missing, not a folder, write-protected, too little free space).
@@ -34,12 +34,12 @@ struct SpaceNeeded {
   int64_t new_bytes[3] = {0, 0, 0};  // the files to be written
   int64_t old_bytes[3] = {0, 0, 0};  // what they replace on the diskette
 };
-Status check_drive_for_writing(Host& host, const SpaceNeeded& space, std::string* note);
+Status check_drive_for_writing(DriveHost& host, const SpaceNeeded& space, std::string* note);
 
-// Why drive A: holds no diskette at all: its folder is where /etc/fstab
+// Fails with why drive A: holds no diskette at all: its folder is where /etc/fstab
 // mounts a medium and nothing is mounted there (what is under it is the
-// host's own disk); "" when a diskette, or a plain folder, is there.
-std::string no_diskette(Host& host);
+// host's own disk); succeeds when a diskette, or a plain folder, is there.
+Status diskette_present(DriveHost& host);
 
 // What drive A: holds for one section and its two companions: a diskette
 // of the drive type, or the medium mounted on drive A:'s folder when it is
@@ -53,17 +53,17 @@ struct SectionRoom {
   // the sections side by side; a diskette takes one.
   bool side_by_side = false;
 };
-SectionRoom section_room(Host& host, const DriveType& type);
+SectionRoom section_room(DriveHost& host, const DriveType& type);
 
-// Why the sections of a file of `size` bytes cannot go onto drive A:, one
+// Fails with why the sections of a file of `size` bytes cannot go onto drive A:, one
 // of them larger than section_room() takes ("FILSEC6.DAT would be 4465152
 // bytes, more than a diskette of drive type 2 ... holds ...; nothing was
-// divided"); "" when every one fits.
-std::string sections_too_large(Host& host, const DriveType& type, int64_t size);
+// divided"); succeeds when every one fits.
+Status sections_fit(DriveHost& host, const DriveType& type, int64_t size);
 
 // A note when drive A: is the root of a diskette-sized medium whose size
 // does not match the drive type; "" when it matches or the host cannot tell
 // (a folder on a larger disk).
-std::string capacity_note(Host& host, const DriveType& type);
+std::string capacity_note(DriveHost& host, const DriveType& type);
 
 }  // namespace procedures

@@ -9,15 +9,15 @@ namespace {
 
 std::string on_a(int n, const char* extension) { return "A:\\" + section_file(n, extension); }
 
-bool read_record(Host& host, int n, JobRecord* record) {
-  Files files(host);
+bool read_record(DriveHost& host, int n, JobRecord* record) {
+  DosFiles files(host);
   bool present = false;
   return read_job_record(host, files, on_a(n, "JOB"), &present, record).ok() && present && record->this_section == n;
 }
 
 }  // namespace
 
-DisketteContent diskette_content(Host& host, int section) {
+DisketteContent diskette_content(DriveHost& host, int section) {
   DisketteContent content;
   if (section >= 1 && section <= kMostSections && read_record(host, section, &content.record)) {
     content.has_section = true;
@@ -31,7 +31,7 @@ DisketteContent diskette_content(Host& host, int section) {
   return content;
 }
 
-Status check_section_on_a(Host& host, const JobRecord& job, int n) {
+Status check_section_on_a(DriveHost& host, const JobRecord& job, int n) {
   const SectionEntry& section = job.sections.at(static_cast<size_t>(n - 1));
   bool present = false;
   int64_t size = 0;
@@ -41,7 +41,7 @@ Status check_section_on_a(Host& host, const JobRecord& job, int n) {
   if (size != section.size)
     return Status::failure(section_file(n) + " is " + std::to_string(size) + " bytes, its job record says " +
                            std::to_string(section.size));
-  Files files(host);
+  DosFiles files(host);
   std::string hex;
   if (Status read = files.checksum_from_medium(on_a(n, "DAT"), &hex, &size); !read.ok()) return read;
   if (hex != section.checksum || size != section.size)

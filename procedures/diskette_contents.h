@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "procedures/host.h"
+#include "procedures/drive_host.h"
 #include "procedures/job_record.h"
 #include "procedures/status.h"
 
@@ -19,11 +19,11 @@ struct DisketteContent {
 
 // The job record of section `section` when the diskette has one, else the
 // first of FILSEC1.JOB to FILSEC6.JOB that it has.
-DisketteContent diskette_content(Host& host, int section);
+DisketteContent diskette_content(DriveHost& host, int section);
 
 // Whether section n of the job is whole on the diskette in drive A:: its
 // FILSECn.DAT of the size and checksum that the job record gives, read from
 // the medium, and its FILSECn.SUM, when there is one, of that checksum.
-Status check_section_on_a(Host& host, const JobRecord& job, int n);
+Status check_section_on_a(DriveHost& host, const JobRecord& job, int n);
 
 }  // namespace procedures

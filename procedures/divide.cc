@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -89,12 +90,21 @@ std::string section_sizes(const std::vector<int64_t>& sizes) {
 
 class Divide {
  public:
-  Divide(Host& host, Operator& op, const char* procedure, const FileToDivide& file)
+  Divide(DriveHost& host, Operator& op, const char* procedure, const FileToDivide& file)
       : host_(host), op_(op), procedure_(procedure), file_(file), type_(drive_type(file.drive_type)), files_(host) {}
 
   int run();
 
  private:
+  // The steps of run(), in order; those of std::optional end the divide
+  // with their exit status or let it go on (nothing).
+  std::optional<int> check_drive_a();
+  std::optional<int> check_request(int64_t* size);
+  Status take_checksum(int64_t size);
+  Status make_sections();
+  std::optional<int> tell_sections(int64_t size);
+  int write_diskettes();
+
   enum class Outcome { kWritten, kStopped, kInterrupted };
   // What a diskette already holds of this job.
   enum class Found { kNothing, kThisSection, kOtherSection };
@@ -107,6 +117,7 @@ class Divide {
   Status split();
   Status read_sections();
   Outcome put_on_diskette(int n);
+  int stopped_at(int n, Outcome outcome, int only);
   // Fails when the host cannot tell what the diskette holds.
   Status examine_diskette(int n, Found* found, int* other);
   // Succeeds when FILSECn.DAT and its companions are on the diskette and read back.
@@ -150,12 +161,12 @@ class Divide {
     return [this, what, total](int64_t done) { op_.output.progress(what, done, total); };
   }
 
-  Host& host_;
+  DriveHost& host_;
   Operator& op_;
   const char* procedure_;
   FileToDivide file_;
   const DriveType& type_;
-  Files files_;
+  DosFiles files_;
   JobRecord job_;
   std::vector<SectionEntry> blocks_;  // the recovery blocks, FILREC1.DAT...
   std::unique_ptr<FolderHold> work_hold_;
@@ -207,7 +218,7 @@ Status Divide::check_file_to_divide(int64_t* size) {
 // keeps within the same room as a section's: a file whose sections fit
 // fits with its recovery diskettes.
 Status Divide::check_sections_fit(int64_t size) {
-  if (std::string why = sections_too_large(host_, type_, size); !why.empty()) return Status::failure(why);
+  if (Status fits = sections_fit(host_, type_, size); !fits.ok()) return fits;
   return {};
 }
 
@@ -220,7 +231,9 @@ Status Divide::split() {
   if (Status examined = files_.find(kRequestFile, &given, &ignored); !examined.ok()) return examined;
   if (!given) arguments.push_back("DVPARM=NUL");
   int status = 0;
-  if (fw::FsStatus started = host_.run_batch_program("section-split", arguments, {}, &status); !started.ok())
+  if (fw::FsStatus started = host_.children().run(host_.children().suite_program("section-split"), arguments,
+                                                  ChildStreams::kNullDevice, {}, false, &status);
+      !started.ok())
     return Status::host_failure("section-split could not be started", started);
   if (status != 0)
     return Status::failure("section-split ended with exit status " + std::to_string(status) +
@@ -418,8 +431,8 @@ Divide::Outcome Divide::put_on_diskette(int n) {
                                                   std::to_string(sections()) + " in drive A: and press Enter";
   for (bool again = false;; again = true) {
     if (!wait_for_enter(op_, prompt, again)) return Outcome::kStopped;
-    if (std::string empty = no_diskette(host_); !empty.empty()) {
-      op_.output.complain(empty);
+    if (Status present = diskette_present(host_); !present.ok()) {
+      op_.output.complain(present.why());
       continue;
     }
     // Held while this diskette is examined and written, and free while the
@@ -479,52 +492,66 @@ Divide::Outcome Divide::put_on_diskette(int n) {
   }
 }
 
-int Divide::run() {
+// Drive A: mapped, and not to the folder where the sections are made: they
+// are made in the current directory and then copied to A: under the same
+// names, so were A: this folder, each copy would empty the section it
+// copies.
+std::optional<int> Divide::check_drive_a() {
   const std::string drive_a = drive_a_folder(host_);
   if (drive_a.empty()) return refuse("drive A: is not mapped: set DOS_DRIVE_A to the folder of the diskette drive");
-  // The sections are made in the current directory and then copied to A:
-  // under the same names: were A: this folder, each copy would empty the
-  // section it copies.
   if (files_.same_file(kDriveA, "."))
     return refuse("drive A: is the folder where the file is divided (DOS_DRIVE_A=" + drive_a +
                   "); map it to the diskette's folder, or divide from another folder; nothing was divided");
+  return std::nullopt;
+}
+
+// The work files held for this run, and the file and the diskettes asked
+// for fit for a divide: *size is the file's.
+std::optional<int> Divide::check_request(int64_t* size) {
   // The work files are this run's alone until it ends: a second divide here
   // would rewrite the sections that this one puts on diskettes.
   if (Status held = hold(".", "another divide is at work in the current directory; nothing was changed", &work_hold_);
       !held.ok())
     return refuse(held.why());
-  int64_t size = 0;
-  if (Status fits = check_file_to_divide(&size); !fits.ok()) return refuse(fits.why());
-  if (Status fits = check_sections_fit(size); !fits.ok()) return refuse(fits.why());
+  if (Status fits = check_file_to_divide(size); !fits.ok()) return refuse(fits.why());
+  if (Status fits = check_sections_fit(*size); !fits.ok()) return refuse(fits.why());
   if (file_.only_recovery > file_.recovery)
     return refuse(file_.file_name + " is divided with " + std::to_string(file_.recovery) +
                   (file_.recovery == 1 ? " recovery diskette" : " recovery diskettes") + ", no recovery diskette " +
                   std::to_string(file_.only_recovery) + "; nothing was written");
+  return std::nullopt;
+}
+
+// The whole file's checksum, for its job record; a file that is not a
+// whole number of records is read into a padded copy, which section-split
+// divides in its place.
+Status Divide::take_checksum(int64_t size) {
   job_.file_name = file_.file_name;
   job_.size = size;
   input_ = file_.dos_path;
-  if (size % kRecordBytes == 0) {
-    if (Status read =
-            files_.checksum(file_.dos_path, &job_.checksum, &job_.size, progress("Reading " + file_.file_name, size));
-        !read.ok())
-      return stop(read.why());
-  } else {
-    // The file's checksum is taken in the read that makes the padded copy.
-    // The copy is read by section-split alone and removed after it: never
-    // synced.
-    int64_t padded = (size / kRecordBytes + 1) * kRecordBytes;
-    Sha256 sum;
-    if (Status copied = files_.copy(file_.dos_path, kPaddedCopy, padded, progress("Reading " + file_.file_name, size),
-                                    Sync::kLater, &sum);
-        !copied.ok()) {
-      files_.remove(kPaddedCopy);
-      return stop(copied.why());
-    }
-    job_.checksum = sum.hex();
-    input_ = kPaddedCopy;
-    op_.output.say(file_.file_name + " is not a whole number of 512-byte records: dividing a copy padded with " +
-                   std::to_string(padded - size) + " zero bytes (" + kPaddedCopy + ")");
+  if (size % kRecordBytes == 0)
+    return files_.checksum(file_.dos_path, &job_.checksum, &job_.size, progress("Reading " + file_.file_name, size));
+  // The file's checksum is taken in the read that makes the padded copy.
+  // The copy is read by section-split alone and removed after it: never
+  // synced.
+  int64_t padded = (size / kRecordBytes + 1) * kRecordBytes;
+  Sha256 sum;
+  if (Status copied = files_.copy(file_.dos_path, kPaddedCopy, padded, progress("Reading " + file_.file_name, size),
+                                  Sync::kLater, &sum);
+      !copied.ok()) {
+    files_.remove(kPaddedCopy);
+    return copied;
   }
+  job_.checksum = sum.hex();
+  input_ = kPaddedCopy;
+  op_.output.say(file_.file_name + " is not a whole number of 512-byte records: dividing a copy padded with " +
+                 std::to_string(padded - size) + " zero bytes (" + kPaddedCopy + ")");
+  return {};
+}
+
+// The section files made by section-split, the padded copy gone after it,
+// each section read for its checksum, and the recovery blocks made.
+Status Divide::make_sections() {
   Status divided = split();
   if (input_ == kPaddedCopy) {
     if (fw::FsStatus removed = host_.remove(kPaddedCopy); !removed.ok())
@@ -532,8 +559,12 @@ int Divide::run() {
   }
   if (divided.ok()) divided = read_sections();
   if (divided.ok()) divided = make_blocks();
-  if (!divided.ok()) return stop(divided.why());
+  return divided;
+}
 
+// Says how the file is divided; refuses a section asked for that the file
+// does not have.
+std::optional<int> Divide::tell_sections(int64_t size) {
   const int count = sections();
   std::vector<int64_t> sizes;
   for (const SectionEntry& section : job_.sections) sizes.push_back(section.size);
@@ -547,27 +578,17 @@ int Divide::run() {
   if (file_.only_section > count)
     return refuse(file_.file_name + " has " + std::to_string(count) + (count == 1 ? " section" : " sections") +
                   ", no section " + std::to_string(file_.only_section) + "; nothing was written");
+  return std::nullopt;
+}
+
+// Each diskette in turn, or the one asked for alone.
+int Divide::write_diskettes() {
+  const int count = sections();
   const int only = file_.only_recovery != 0 ? count + file_.only_recovery : file_.only_section;
   const int last = diskettes();
   for (int n = 1; n <= last; ++n) {
     if (only != 0 && n != only) continue;
-    Outcome outcome = put_on_diskette(n);
-    if (outcome == Outcome::kWritten) continue;
-    // A run of one diskette tells of that one alone: the others' diskettes
-    // were never in its drive.
-    const bool alone = only != 0;
-    std::string done = alone    ? ""
-                       : n == 1 ? "no section is on a diskette; "
-                       : n == 2 ? files_named(1, 1, count) + " is on its diskette; "
-                                : files_named(1, n - 1, count) + " are on their diskettes; ";
-    std::string left = alone ? file_of(n) + " is" : files_named(n, last, count) + (n == last ? " is" : " are");
-    std::string why = outcome == Outcome::kInterrupted
-                          ? "interrupted while " + step_ +
-                                (diskette_changed_ ? " (nothing of " + file_of(n) + " is kept on the diskette)"
-                                                   : " (the diskette was not changed)")
-                          : "stopped";
-    return stop(why + ": " + done + left + " not written" +
-                (file_.private_work ? "" : " (the sections stay in the current directory)"));
+    if (Outcome outcome = put_on_diskette(n); outcome != Outcome::kWritten) return stopped_at(n, outcome, only);
   }
   if (only != 0)
     op_.output.say(file_of(only) + " of " + file_.file_name + " written to " + diskette_named(only) + " of " +
@@ -581,6 +602,37 @@ int Divide::run() {
   return kDone;
 }
 
+// Why the divide stopped at diskette n, and which diskettes are written.
+int Divide::stopped_at(int n, Outcome outcome, int only) {
+  const int count = sections();
+  const int last = diskettes();
+  // A run of one diskette tells of that one alone: the others' diskettes
+  // were never in its drive.
+  const bool alone = only != 0;
+  std::string done = alone    ? ""
+                     : n == 1 ? "no section is on a diskette; "
+                     : n == 2 ? files_named(1, 1, count) + " is on its diskette; "
+                              : files_named(1, n - 1, count) + " are on their diskettes; ";
+  std::string left = alone ? file_of(n) + " is" : files_named(n, last, count) + (n == last ? " is" : " are");
+  std::string why = outcome == Outcome::kInterrupted
+                        ? "interrupted while " + step_ +
+                              (diskette_changed_ ? " (nothing of " + file_of(n) + " is kept on the diskette)"
+                                                 : " (the diskette was not changed)")
+                        : "stopped";
+  return stop(why + ": " + done + left + " not written" +
+              (file_.private_work ? "" : " (the sections stay in the current directory)"));
+}
+
+int Divide::run() {
+  if (std::optional<int> refused = check_drive_a()) return *refused;
+  int64_t size = 0;
+  if (std::optional<int> refused = check_request(&size)) return *refused;
+  if (Status read = take_checksum(size); !read.ok()) return stop(read.why());
+  if (Status made = make_sections(); !made.ok()) return stop(made.why());
+  if (std::optional<int> refused = tell_sections(size)) return *refused;
+  return write_diskettes();
+}
+
 Status Divide::make_blocks() {
   job_.recovery_count = file_.recovery;
   if (file_.recovery == 0) return {};
@@ -590,7 +642,7 @@ Status Divide::make_blocks() {
                               progress("Making the recovery blocks of " + file_.file_name, longest));
 }
 
-int divide_with(Host& host, Operator& op, const char* procedure, const Status& parsed, const FileToDivide& file,
+int divide_with(DriveHost& host, Operator& op, const char* procedure, const Status& parsed, const FileToDivide& file,
                 std::string_view argument) {
   if (!parsed.ok()) return refuse_argument(op, procedure, argument, parsed.why());
   // The file is the one section-split opens, whose command line is in
@@ -602,23 +654,23 @@ int divide_with(Host& host, Operator& op, const char* procedure, const Status& p
 
 }  // namespace
 
-int divide_file(Host& host, Operator& op, const char* procedure, const FileToDivide& file) {
+int divide_file(DriveHost& host, Operator& op, const char* procedure, const FileToDivide& file) {
   return divide_with(host, op, procedure, Status(), file, "");
 }
 
-int sysdv3(Host& host, Operator& op, std::string_view argument) {
+int divide_on_drive_type_1(DriveHost& host, Operator& op, std::string_view argument) {
   FileToDivide file;
   Status parsed = parse_name_argument(argument, 1, &file);
   return divide_with(host, op, "SYSDV3", parsed, file, argument);
 }
 
-int sysdv5(Host& host, Operator& op, std::string_view argument) {
+int divide_on_drive_type_4(DriveHost& host, Operator& op, std::string_view argument) {
   FileToDivide file;
   Status parsed = parse_name_argument(argument, 4, &file);
   return divide_with(host, op, "SYSDV5", parsed, file, argument);
 }
 
-int sysdv2(Host& host, Operator& op, std::string_view argument) {
+int divide_at_path(DriveHost& host, Operator& op, std::string_view argument) {
   FileToDivide file;
   Status parsed = parse_path_argument(argument, &file);
   return divide_with(host, op, "SYSDV2", parsed, file, argument);

@@ -306,7 +306,7 @@ TEST(Divide, SaysWhyEachDisketteFailsAndNeverCallsItVerified) {
     DivideHost host;
     c.setup(host);
     ScriptedOperator op(c.answers);
-    EXPECT_EQ(sysdv3(host, op.op(), kArgument), c.status);
+    EXPECT_EQ(divide_on_drive_type_1(host, op.op(), kArgument), c.status);
     EXPECT_NE((op.out() + op.err()).find(c.says), std::string::npos) << op.out() << op.err();
     EXPECT_EQ(op.out().find("FILSEC1.DAT written to A: and verified") != std::string::npos, c.section_1_verified)
         << op.out();
@@ -334,7 +334,7 @@ TEST(Divide, SaysWhyEachDisketteFailsAndNeverCallsItVerified) {
 TEST(Divide, PutsEachSectionWithItsCompanionsAndPadsTheTailWithZeroBytes) {
   DivideHost host;
   ScriptedOperator op("\n\n");
-  ASSERT_EQ(sysdv3(host, op.op(), kArgument), kDone) << op.err();
+  ASSERT_EQ(divide_on_drive_type_1(host, op.op(), kArgument), kDone) << op.err();
   const std::string big = host.memory.files["BIG.DAT"];
   ASSERT_EQ(host.shelf.size(), 1u) << "one diskette taken out before the second";
   EXPECT_EQ(host.shelf[0]["A:\\FILSEC1.DAT"], big.substr(0, kSectionBytes));
@@ -370,7 +370,7 @@ TEST(Divide, OverwritesASectionOnTheDisketteOnlyAtY) {
     DivideHost host;
     host.memory.files["A:\\FILSEC1.DAT"] = "OLD";
     ScriptedOperator op(c.answers);
-    EXPECT_EQ(sysdv3(host, op.op(), kArgument), c.status);
+    EXPECT_EQ(divide_on_drive_type_1(host, op.op(), kArgument), c.status);
     int asked = 0;
     for (size_t at = 0; (at = op.out().find("A:\\FILSEC1.DAT is already on this diskette (3 bytes). Overwrite it?",
                                             at)) != std::string::npos;
@@ -389,14 +389,14 @@ TEST(Divide, CountsTheRoomOfTheFilesItReplaces) {
         std::string(extension == std::string("DAT") ? kSectionBytes : 100, 'x');
   host.drive_a.free_bytes = 4096;
   ScriptedOperator op("\nY\n\n");
-  EXPECT_EQ(sysdv3(host, op.op(), kArgument), kDone) << op.err();
+  EXPECT_EQ(divide_on_drive_type_1(host, op.op(), kArgument), kDone) << op.err();
 }
 
 // A file of more than six sections is refused before anything is read.
 TEST(Divide, RefusesAFileLargerThanSixSections) {
   DivideHost host(kLargestDivided + 1);
   ScriptedOperator op("");
-  EXPECT_EQ(sysdv3(host, op.op(), kArgument), kRefused);
+  EXPECT_EQ(divide_on_drive_type_1(host, op.op(), kArgument), kRefused);
   EXPECT_NE(op.err().find("BIG.DAT is 9999873 bytes: 1 byte more than six sections hold"), std::string::npos)
       << op.err();
   EXPECT_TRUE(host.started.empty());
@@ -409,7 +409,7 @@ TEST(Divide, RefusesAFileLargerThanSixSections) {
 TEST(Divide, KeepsADisketteThatHoldsItsSectionAndRefusesOneThatHoldsAnother) {
   DivideHost first;
   ScriptedOperator first_op("\n\n");
-  ASSERT_EQ(sysdv3(first, first_op.op(), kArgument), kDone) << first_op.err();
+  ASSERT_EQ(divide_on_drive_type_1(first, first_op.op(), kArgument), kDone) << first_op.err();
   const std::map<std::string, std::string> diskette_1 = first.shelf.at(0), diskette_2 = first.on_a();
   struct {
     const char* name;
@@ -445,7 +445,7 @@ TEST(Divide, KeepsADisketteThatHoldsItsSectionAndRefusesOneThatHoldsAnother) {
         h.memory.files.erase(h.memory.files.lower_bound("A:"), h.memory.files.lower_bound("A;"));
     };
     ScriptedOperator op(c.answers);
-    EXPECT_EQ(sysdv3(host, op.op(), kArgument), c.status) << op.out() << op.err();
+    EXPECT_EQ(divide_on_drive_type_1(host, op.op(), kArgument), c.status) << op.out() << op.err();
     EXPECT_NE((op.out() + op.err()).find(c.says), std::string::npos) << op.out() << op.err();
   }
 }
@@ -457,12 +457,12 @@ TEST(Divide, AnOverwrittenDisketteLosesItsOldJobRecordFirst) {
     SCOPED_TRACE(failing);
     DivideHost other(1000);
     ScriptedOperator other_op("\n");
-    ASSERT_EQ(sysdv3(other, other_op.op(), kArgument), kDone) << other_op.err();
+    ASSERT_EQ(divide_on_drive_type_1(other, other_op.op(), kArgument), kDone) << other_op.err();
     DivideHost host;
     for (auto& [name, bytes] : other.on_a()) host.memory.files[name] = bytes;
     host.rename_failures[failing] = FsStatus::critical_error(EIO);
     ScriptedOperator op("\nY\n");
-    EXPECT_EQ(sysdv3(host, op.op(), kArgument), kStopped);
+    EXPECT_EQ(divide_on_drive_type_1(host, op.op(), kArgument), kStopped);
     EXPECT_EQ(host.memory.files.count("A:\\FILSEC1.JOB"), 0u) << op.out() << op.err();
   }
 }
@@ -481,29 +481,30 @@ TEST(Divide, RefusesASectionLargerThanTheMediumBeforeAnythingIsWritten) {
     const char* says;      // "" for none: the file is divided
     bool mounted = true;   // the medium is mounted on drive A:'s folder, not the disk under a plain folder
   } cases[] = {
-      {"type 1 at its largest", 5 * kSectionBytes + 1212416, sysdv3, kArgument, 1228800, 1213952, ""},
-      {"type 1, a record more", 5 * kSectionBytes + 1212416 + 1, sysdv3, kArgument, 1228800, 1213952,
+      {"type 1 at its largest", 5 * kSectionBytes + 1212416, divide_on_drive_type_1, kArgument, 1228800, 1213952, ""},
+      {"type 1, a record more", 5 * kSectionBytes + 1212416 + 1, divide_on_drive_type_1, kArgument, 1228800, 1213952,
        "FILSEC6.DAT would be 1212928 bytes, more than a diskette of drive type 1 (5.25-inch drive, 1.2 MB) holds "
        "(1213952 bytes for files, a section of at most 1212416 bytes beside its checksum file and job record); the "
        "largest file for drive type 1 (5.25-inch drive, 1.2 MB) is 6747136 bytes; nothing was divided"},
-      {"type 2 at its largest", 5 * kSectionBytes + 1456128, sysdv2, sysdv2_at + "\\BIG.DAT", 1474560, 1457664, ""},
-      {"type 2 at the limit", kLargestDivided, sysdv2, sysdv2_at + "\\BIG.DAT", 1474560, 1457664,
+      {"type 2 at its largest", 5 * kSectionBytes + 1456128, divide_at_path, sysdv2_at + "\\BIG.DAT", 1474560, 1457664,
+       ""},
+      {"type 2 at the limit", kLargestDivided, divide_at_path, sysdv2_at + "\\BIG.DAT", 1474560, 1457664,
        "FILSEC6.DAT would be 4465152 bytes, more than a diskette of drive type 2 (3.5-inch drive, 1.44 MB) holds "
        "(1457664 bytes for files, a section of at most 1456128 bytes"},
-      {"type 3 at the limit", kLargestDivided, sysdv2, sysdv2_at + "     BIG.DAT", 1474560, 1457664,
+      {"type 3 at the limit", kLargestDivided, divide_at_path, sysdv2_at + "     BIG.DAT", 1474560, 1457664,
        "the largest file for drive type 3 (3.5-inch drive, 1.44 MB) is 6990848 bytes"},
-      {"type 4 at its largest", 5 * kSectionBytes + 2929664, sysdv5, kArgument, 2949120, 2931712, ""},
-      {"type 4 at the limit", kLargestDivided, sysdv5, kArgument, 2949120, 2931712,
+      {"type 4 at its largest", 5 * kSectionBytes + 2929664, divide_on_drive_type_4, kArgument, 2949120, 2931712, ""},
+      {"type 4 at the limit", kLargestDivided, divide_on_drive_type_4, kArgument, 2949120, 2931712,
        "the largest file for drive type 4 (3.5-inch drive, 2.88 MB) is 8464384 bytes"},
-      {"a larger medium at the limit", kLargestDivided, sysdv5, kArgument, 64 << 20, 64 << 20, ""},
-      {"a larger medium that is too small", kLargestDivided, sysdv3, kArgument, 4 << 20, 4 << 20,
+      {"a larger medium at the limit", kLargestDivided, divide_on_drive_type_4, kArgument, 64 << 20, 64 << 20, ""},
+      {"a larger medium that is too small", kLargestDivided, divide_on_drive_type_1, kArgument, 4 << 20, 4 << 20,
        "more than the medium in drive A: holds (4194304 bytes for files, a section of at most 4192768 bytes beside "
        "its checksum file and job record); the largest file for that medium is 9727488 bytes"},
-      {"a plain folder on a larger disk at type 4's limit", 5 * kSectionBytes + 2929664, sysdv5, kArgument, 64 << 20,
-       64 << 20, "", false},
-      {"a plain folder on a larger disk, a record more", 5 * kSectionBytes + 2929664 + 1, sysdv5, kArgument, 64 << 20,
-       64 << 20, "more than a diskette of drive type 4 (3.5-inch drive, 2.88 MB) holds (2931712 bytes for files",
-       false},
+      {"a plain folder on a larger disk at type 4's limit", 5 * kSectionBytes + 2929664, divide_on_drive_type_4,
+       kArgument, 64 << 20, 64 << 20, "", false},
+      {"a plain folder on a larger disk, a record more", 5 * kSectionBytes + 2929664 + 1, divide_on_drive_type_4,
+       kArgument, 64 << 20, 64 << 20,
+       "more than a diskette of drive type 4 (3.5-inch drive, 2.88 MB) holds (2931712 bytes for files", false},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -536,7 +537,7 @@ TEST(Divide, RemovesTheTemporariesOfItsOwnSectionsBeforeItWrites) {
   for (const char* name : {"A:\\FILSEC1.TMD", "A:\\FILSEC1.TMJ", "A:\\FILSEC2.TMS", "A:\\FILSEC3.TMD"})
     host.memory.files[name] = "left by a write broken off";
   ScriptedOperator op("\n\n");
-  ASSERT_EQ(sysdv3(host, op.op(), kArgument), kDone) << op.err();
+  ASSERT_EQ(divide_on_drive_type_1(host, op.op(), kArgument), kDone) << op.err();
   EXPECT_EQ(temporaries_on(host.on_a()), std::vector<std::string>{"A:\\FILSEC3.TMD"});
 }
 
@@ -587,7 +588,7 @@ TEST(Divide, SaysTheDisketteCountAndSectionSizesFirst) {
     DivideHost host(c.size);
     host.drive_a.total_bytes = host.drive_a.free_bytes = 64 << 20;
     ScriptedOperator op("");
-    EXPECT_EQ(sysdv3(host, op.op(), kArgument), kStopped);
+    EXPECT_EQ(divide_on_drive_type_1(host, op.op(), kArgument), kStopped);
     EXPECT_NE(op.out().find(std::string(c.says) + "Insert diskette 1 of"), std::string::npos) << op.out();
   }
 }
@@ -601,7 +602,7 @@ TEST(Divide, RefusesToDivideAFileOfTheDisketteItWrites) {
     host.memory.files[on_a] = host.memory.files["BIG.DAT"];
     ScriptedOperator op("Y\n\n\n");
     std::string argument = std::string("INFILE1=A:") + std::string(22, ' ') + "\\" + name;
-    EXPECT_EQ(sysdv2(host, op.op(), argument), kRefused);
+    EXPECT_EQ(divide_at_path(host, op.op(), argument), kRefused);
     EXPECT_NE(op.err().find(on_a + " is " + on_a + ", a file that the divide writes on its diskettes"),
               std::string::npos)
         << op.err();

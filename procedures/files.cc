@@ -16,7 +16,7 @@ class Handle {
  public:
   explicit Handle(fw::FileSystem* fs) : fs_(fs) {}
   ~Handle() {
-    if (handle_ >= 0) fs_->close(handle_);
+    if (handle_ >= 0) (void)fs_->close(handle_);
   }
   int* out() { return &handle_; }
   int get() const { return handle_; }
@@ -32,9 +32,9 @@ class Handle {
 };
 
 // Adds to each tap's sum its part of the block read at byte `at` of the file.
-void feed(const std::vector<Files::Tap>& taps, int64_t at, const char* data, size_t size) {
+void feed(const std::vector<DosFiles::Tap>& taps, int64_t at, const char* data, size_t size) {
   const int64_t end = at + static_cast<int64_t>(size);
-  for (const Files::Tap& tap : taps) {
+  for (const DosFiles::Tap& tap : taps) {
     int64_t start = std::max(at, tap.offset), stop = std::min(end, tap.offset + tap.length);
     if (start < stop) tap.sum->add(data + (start - at), static_cast<size_t>(stop - start));
   }
@@ -57,20 +57,20 @@ std::string describe(fw::FsStatus status) {
   }
 }
 
-Status Files::failure(const std::string& what, const std::string& dos_path, fw::FsStatus status) {
+Status DosFiles::failure(const std::string& what, const std::string& dos_path, fw::FsStatus status) {
   std::string host;
   std::string where =
       host_.host_path(dos_path, &host).ok() && host != dos_path ? dos_path + " (" + host + ")" : dos_path;
   return Status::failure(what + " " + where + ": " + describe(status)).behind(status.host_error);
 }
 
-Status Files::host_path(const std::string& dos_path, std::string* path) {
+Status DosFiles::host_path(const std::string& dos_path, std::string* path) {
   if (!host_.host_path(dos_path, path).ok())
     return Status::failure(dos_path + ": drive not mapped (no DOS_DRIVE_ variable for it)");
   return {};
 }
 
-Status Files::find(const std::string& dos_path, bool* found, int64_t* size) {
+Status DosFiles::find(const std::string& dos_path, bool* found, int64_t* size) {
   FileFacts facts;
   fw::FsStatus status = host_.facts(dos_path, &facts);
   *found = status.ok() && facts.regular;
@@ -79,13 +79,13 @@ Status Files::find(const std::string& dos_path, bool* found, int64_t* size) {
   return failure("cannot examine", dos_path, status);
 }
 
-bool Files::same_file(const std::string& a, const std::string& b) {
+bool DosFiles::same_file(const std::string& a, const std::string& b) {
   FileFacts one, two;
   return host_.facts(a, &one).ok() && host_.facts(b, &two).ok() && one.same_file(two);
 }
 
-Status Files::read_blocks(const std::string& dos_path, int64_t offset, int64_t length,
-                          const std::function<void(const char*, size_t)>& take, bool at_most) {
+Status DosFiles::read_blocks(const std::string& dos_path, int64_t offset, int64_t length,
+                             const std::function<void(const char*, size_t)>& take, bool at_most) {
   fw::FileSystem& fs = host_.file_system();
   Handle in(&fs);
   // A diskette is foreign input: its files are never read through a link.
@@ -117,19 +117,19 @@ Status Files::read_blocks(const std::string& dos_path, int64_t offset, int64_t l
   return {};
 }
 
-Status Files::checksum(const std::string& dos_path, std::string* hex, int64_t* size, const Progress& progress) {
+Status DosFiles::checksum(const std::string& dos_path, std::string* hex, int64_t* size, const Progress& progress) {
   return checksum_adding(dos_path, 0, nullptr, hex, size, progress);
 }
 
-Status Files::checksum_range(const std::string& dos_path, int64_t offset, int64_t length, std::string* hex) {
+Status DosFiles::checksum_range(const std::string& dos_path, int64_t offset, int64_t length, std::string* hex) {
   Sha256 sum;
   Status read = read_blocks(dos_path, offset, length, [&](const char* data, size_t got) { sum.add(data, got); });
   if (read.ok()) *hex = sum.hex();
   return read;
 }
 
-Status Files::checksum_adding(const std::string& dos_path, int64_t length, Sha256* sum, std::string* hex, int64_t* size,
-                              const Progress& progress) {
+Status DosFiles::checksum_adding(const std::string& dos_path, int64_t length, Sha256* sum, std::string* hex,
+                                 int64_t* size, const Progress& progress) {
   Sha256 own;
   int64_t done = 0;
   Status read = read_blocks(dos_path, 0, -1, [&](const char* data, size_t got) {
@@ -145,8 +145,8 @@ Status Files::checksum_adding(const std::string& dos_path, int64_t length, Sha25
   return {};
 }
 
-Status Files::copy(const std::string& from, const std::string& to, int64_t padded_size, const Progress& progress,
-                   Sync sync, Sha256* read_sum) {
+Status DosFiles::copy(const std::string& from, const std::string& to, int64_t padded_size, const Progress& progress,
+                      Sync sync, Sha256* read_sum) {
   fw::FileSystem& fs = host_.file_system();
   Handle out(&fs);
   if (fw::FsStatus status = fs.create(to, fw::CreateMode::kEmpty, out.out()); !status.ok())
@@ -176,8 +176,8 @@ Status Files::copy(const std::string& from, const std::string& to, int64_t padde
   return {};
 }
 
-Status Files::copy_tapped(const std::string& from, const std::string& to, const std::vector<Tap>& taps,
-                          std::string* hex, int64_t* size, bool* made, const Progress& progress) {
+Status DosFiles::copy_tapped(const std::string& from, const std::string& to, const std::vector<Tap>& taps,
+                             std::string* hex, int64_t* size, bool* made, const Progress& progress) {
   fw::FileSystem& fs = host_.file_system();
   Handle out(&fs);
   *made = false;
@@ -204,7 +204,7 @@ Status Files::copy_tapped(const std::string& from, const std::string& to, const 
   return {};
 }
 
-Status Files::read_at_most(const std::string& dos_path, int64_t most, std::string* text) {
+Status DosFiles::read_at_most(const std::string& dos_path, int64_t most, std::string* text) {
   text->clear();
   Status read = read_blocks(
       dos_path, 0, most + 1, [&](const char* data, size_t got) { text->append(data, got); }, true);
@@ -213,7 +213,7 @@ Status Files::read_at_most(const std::string& dos_path, int64_t most, std::strin
   return read;
 }
 
-Status Files::write_text(const std::string& dos_path, const std::string& text, Sync sync) {
+Status DosFiles::write_text(const std::string& dos_path, const std::string& text, Sync sync) {
   fw::FileSystem& fs = host_.file_system();
   Handle out(&fs);
   fw::FsStatus status = fs.create(dos_path, fw::CreateMode::kEmpty, out.out());
@@ -225,7 +225,7 @@ Status Files::write_text(const std::string& dos_path, const std::string& text, S
   return {};
 }
 
-bool Files::last_byte(const std::string& dos_path, char* byte) {
+bool DosFiles::last_byte(const std::string& dos_path, char* byte) {
   fw::FileSystem& fs = host_.file_system();
   Handle in(&fs);
   int64_t position = 0;
@@ -236,7 +236,7 @@ bool Files::last_byte(const std::string& dos_path, char* byte) {
   return status.ok() && got == 1;
 }
 
-Status Files::read_text(const std::string& dos_path, std::string* text) {
+Status DosFiles::read_text(const std::string& dos_path, std::string* text) {
   text->clear();
   constexpr size_t kMost = 1 << 20;
   bool too_large = false;
@@ -248,20 +248,20 @@ Status Files::read_text(const std::string& dos_path, std::string* text) {
   return read;
 }
 
-Status Files::checksum_from_medium(const std::string& dos_path, std::string* hex, int64_t* size,
-                                   const Progress& progress) {
+Status DosFiles::checksum_from_medium(const std::string& dos_path, std::string* hex, int64_t* size,
+                                      const Progress& progress) {
   if (fw::FsStatus dropped = host_.drop_cached(dos_path); !dropped.ok())
     return failure("cannot read back from the medium", dos_path, dropped);
   return checksum(dos_path, hex, size, progress);
 }
 
-Status Files::text_from_medium(const std::string& dos_path, std::string* text) {
+Status DosFiles::text_from_medium(const std::string& dos_path, std::string* text) {
   if (fw::FsStatus dropped = host_.drop_cached(dos_path); !dropped.ok())
     return failure("cannot read back from the medium", dos_path, dropped);
   return read_text(dos_path, text);
 }
 
-Status Files::truncate(const std::string& dos_path, int64_t size) {
+Status DosFiles::truncate(const std::string& dos_path, int64_t size) {
   fw::FileSystem& fs = host_.file_system();
   Handle file(&fs);
   fw::FsStatus status = fs.open_update(dos_path, file.out());
@@ -272,7 +272,7 @@ Status Files::truncate(const std::string& dos_path, int64_t size) {
   return {};
 }
 
-Status Files::append(const std::string& dos_path, const std::string& bytes) {
+Status DosFiles::append(const std::string& dos_path, const std::string& bytes) {
   fw::FileSystem& fs = host_.file_system();
   Handle file(&fs);
   int64_t end = 0;
@@ -286,6 +286,6 @@ Status Files::append(const std::string& dos_path, const std::string& bytes) {
   return {};
 }
 
-bool Files::remove(const std::string& dos_path) { return host_.remove(dos_path).ok(); }
+bool DosFiles::remove(const std::string& dos_path) { return host_.remove(dos_path).ok(); }
 
 }  // namespace procedures

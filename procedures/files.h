@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "procedures/host.h"
+#include "procedures/drive_host.h"
 #include "procedures/status.h"
 
 namespace procedures {
@@ -28,9 +28,9 @@ using Progress = std::function<void(int64_t done)>;
 // goes unread once its reader is done).
 enum class Sync { kOnClose, kLater };
 
-class Files {
+class DosFiles {
  public:
-  explicit Files(Host& host) : host_(host) {}
+  explicit DosFiles(DriveHost& host) : host_(host) {}
 
   // The host path of a DOS path; fails for a drive without its DOS_DRIVE_X.
   Status host_path(const std::string& dos_path, std::string* path);
@@ -103,7 +103,7 @@ class Files {
   // on device".
   Status failure(const std::string& what, const std::string& dos_path, fw::FsStatus status);
 
-  Host& host_;
+  DriveHost& host_;
 };
 
 // What a failure of the host means to the operator: the host's own words

@@ -18,8 +18,8 @@
 
 #include "framework/console/process_signals-posix.h"
 #include "framework/files/file_system-posix.h"
+#include "procedures/child_processes.h"
 #include "procedures/host.h"
-#include "procedures/program_start.h"
 #include "procedures/trusted_folder.h"
 
 namespace procedures {
@@ -186,15 +186,29 @@ std::string absolute(const std::string& path) {
   return (std::filesystem::current_path(error) / path).string();
 }
 
+// The file services that file_system() hands out: one object for the
+// host's life, led to the file services of the drive map that holds now.
+class DriveFiles : public fw::ForwardingFileSystem {
+ public:
+  explicit DriveFiles(fw::DriveMap drives) : ForwardingFileSystem(nullptr) { lead_to(std::move(drives)); }
+  void lead_to(fw::DriveMap drives) {
+    current_ = fw::make_posix_file_system(std::move(drives));
+    retarget(current_.get());
+  }
+
+ private:
+  std::unique_ptr<fw::FileSystem> current_;
+};
+
 class PosixHost : public Host {
  public:
   PosixHost(fw::DriveMap drives, std::string own_procedures, std::string temporary_folder)
       : drives_(drives),
-        file_system_(fw::make_posix_file_system(std::move(drives))),
+        file_system_(std::move(drives)),
         own_procedures_(std::move(own_procedures)),
         temporary_folder_(std::move(temporary_folder)) {}
 
-  fw::FileSystem& file_system() override { return *file_system_; }
+  fw::FileSystem& file_system() override { return file_system_; }
 
   fw::FsStatus host_path(std::string_view dos_path, std::string* path) override {
     fw::HostRoute route;
@@ -203,21 +217,18 @@ class PosixHost : public Host {
     return fw::FsStatus::success();
   }
 
+  // The calls by DOS path are those by host path, on the path the drive
+  // map leads to.
   fw::FsStatus facts(std::string_view dos_path, FileFacts* facts) override {
-    struct stat info;
-    fw::FsStatus status = stat_of(dos_path, &info);
-    if (!status.ok()) return status;
-    *facts = facts_of(info);
-    return fw::FsStatus::success();
+    std::string path;
+    if (fw::FsStatus status = host_path(dos_path, &path); !status.ok()) return status;
+    return path_facts(path, facts);
   }
 
-  fw::FsStatus entry(std::string_view dos_path, FileFacts* facts) override {
+  fw::FsStatus name_facts(std::string_view dos_path, FileFacts* facts) override {
     std::string path;
-    struct stat info;
     if (fw::FsStatus status = host_path(dos_path, &path); !status.ok()) return status;
-    if (lstat(path.c_str(), &info) != 0) return from_errno();
-    *facts = facts_of(info);
-    return fw::FsStatus::success();
+    return path_name_facts(path, facts);
   }
 
   fw::FsStatus open_foreign(std::string_view dos_path, int* handle) override {
@@ -232,7 +243,7 @@ class PosixHost : public Host {
     else if (!S_ISREG(info.st_mode))
       status = fw::FsStatus::failure(fw::dos::kAccessDenied);
     else  // the very file checked, opened again by the file services
-      status = file_system_->open_host_input("/proc/self/fd/" + std::to_string(fd), handle);
+      status = file_system_.open_host_input("/proc/self/fd/" + std::to_string(fd), handle);
     close(fd);
     return status;
   }
@@ -245,9 +256,8 @@ class PosixHost : public Host {
 
   fw::FsStatus remove(std::string_view dos_path) override {
     std::string path;
-    fw::FsStatus status = host_path(dos_path, &path);
-    if (status.ok() && unlink(path.c_str()) != 0) return from_errno();
-    return status;
+    if (fw::FsStatus status = host_path(dos_path, &path); !status.ok()) return status;
+    return remove_path(path);
   }
 
   fw::FsStatus rename(std::string_view from, std::string_view to) override {
@@ -314,7 +324,7 @@ class PosixHost : public Host {
     return fw::FsStatus::success();
   }
 
-  fw::FsStatus path_entry(const std::string& path, FileFacts* facts) override {
+  fw::FsStatus path_name_facts(const std::string& path, FileFacts* facts) override {
     struct stat info;
     if (lstat(path.c_str(), &info) != 0) return from_errno();
     *facts = facts_of(info);
@@ -337,6 +347,32 @@ class PosixHost : public Host {
 
   fw::FsStatus make_link(const std::string& target, const std::string& link) override {
     if (symlink(target.c_str(), link.c_str()) != 0) return from_errno();
+    return fw::FsStatus::success();
+  }
+
+  fw::FsStatus copy_file(const std::string& from, const std::string& to) override {
+    std::error_code error;
+    if (!std::filesystem::copy_file(from, to, error)) return fw::status_from_errno(error ? error.value() : EEXIST);
+    return fw::FsStatus::success();
+  }
+
+  fw::FsStatus current_folder(std::string* folder) override {
+    std::error_code error;
+    std::filesystem::path here = std::filesystem::current_path(error);
+    if (error) return fw::status_from_errno(error.value());
+    *folder = here.string();
+    return fw::FsStatus::success();
+  }
+
+  std::optional<std::string> environment(const std::string& name) override {
+    const char* value = std::getenv(name.c_str());
+    if (value == nullptr) return std::nullopt;
+    return std::string(value);
+  }
+
+  fw::FsStatus set_environment(const std::string& name, const std::string* value) override {
+    const int done = value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
+    if (done != 0) return from_errno();
     return fw::FsStatus::success();
   }
 
@@ -449,7 +485,7 @@ class PosixHost : public Host {
     std::string own = absolute(own_procedures_);
     if (chdir(host_folder.c_str()) != 0) return from_errno();
     drives_ = drives;
-    file_system_ = fw::make_posix_file_system(std::move(drives));
+    file_system_.lead_to(std::move(drives));
     own_procedures_ = std::move(own);
     return fw::FsStatus::success();
   }
@@ -474,40 +510,16 @@ class PosixHost : public Host {
 
   std::string why_not_trusted(const std::string& host_path) override { return procedures::why_not_trusted(host_path); }
 
-  std::string suite_program(const std::string& name) override { return procedures::suite_program(name); }
-
-  fw::FsStatus run_program(const std::string& path, const std::vector<std::string>& arguments, const ChildInput& input,
-                           const Tick& tick, int* exit_status) override {
-    pid_t child = -1;
-    if (int error = spawn_program(path, arguments, input, &child); error != 0)
-      return fw::FsStatus::failure(fw::dos::kFileNotFound, error);
-    *exit_status = wait_program(child, tick);
-    return fw::FsStatus::success();
-  }
-
-  fw::FsStatus run_batch_program(const std::string& name, const std::vector<std::string>& arguments, const Tick& tick,
-                                 int* exit_status) override {
-    int null_fd = open("/dev/null", O_RDWR | O_CLOEXEC);
-    if (null_fd < 0) return from_errno();
-    fw::FsStatus status = run_program(suite_program(name), arguments, ChildInput{null_fd, null_fd}, tick, exit_status);
-    close(null_fd);
-    return status;
-  }
+  ChildProcesses& children() override { return *children_; }
 
   bool interrupted() override { return fw::process_signals::pending() != 0; }
 
  private:
-  fw::FsStatus stat_of(std::string_view dos_path, struct stat* info) {
-    std::string path;
-    if (fw::FsStatus status = host_path(dos_path, &path); !status.ok()) return status;
-    if (stat(path.c_str(), info) != 0) return from_errno();
-    return fw::FsStatus::success();
-  }
-
   fw::DriveMap drives_;
-  std::unique_ptr<fw::FileSystem> file_system_;
+  DriveFiles file_system_;
   std::string own_procedures_;
   const std::string temporary_folder_;
+  const std::unique_ptr<ChildProcesses> children_ = make_posix_child_processes();
 };
 
 }  // namespace

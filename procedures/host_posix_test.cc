@@ -74,13 +74,13 @@ TEST(PosixHost, TellsWhatANameIsWithoutFollowingALink) {
   };
   for (const auto& c : cases) {
     FileFacts facts;
-    ASSERT_TRUE(host->entry(c.dos_path, &facts).ok()) << c.dos_path;
+    ASSERT_TRUE(host->name_facts(c.dos_path, &facts).ok()) << c.dos_path;
     EXPECT_EQ(facts.link, c.link) << c.dos_path;
     EXPECT_EQ(facts.regular, c.regular) << c.dos_path;
     EXPECT_EQ(facts.folder, c.folder) << c.dos_path;
   }
   FileFacts facts;
-  EXPECT_EQ(host->entry("A:\\NONE.DAT", &facts).error, fw::dos::kFileNotFound);
+  EXPECT_EQ(host->name_facts("A:\\NONE.DAT", &facts).error, fw::dos::kFileNotFound);
 }
 
 TEST(PosixHost, RemovesRenamesAndTellsTheMediumWithTheHostsErrors) {
@@ -125,7 +125,7 @@ TEST(PosixHost, WorksOnTheOperatorsFilesByHostPathAndNeverEmptiesOne) {
 
   ASSERT_TRUE(host->make_link(dir.path("MINE.DAT"), dir.path("LINK")).ok());
   FileFacts facts;
-  ASSERT_TRUE(host->path_entry(dir.path("LINK"), &facts).ok());
+  ASSERT_TRUE(host->path_name_facts(dir.path("LINK"), &facts).ok());
   EXPECT_TRUE(facts.link);
   EXPECT_FALSE(facts.regular);
   ASSERT_TRUE(host->path_facts(dir.path("LINK"), &facts).ok());
@@ -212,9 +212,14 @@ TEST(PosixHost, MakesAPrivateFolderAndGoesIntoAFolderWithItsDrivesKept) {
   EXPECT_TRUE(host->folder_medium(folder->path(), &medium).ok());
   EXPECT_EQ(host->folder_medium(dir.path("MINE.DAT"), &medium).error, fw::dos::kPathNotFound);
 
+  fw::FileSystem& handed_out = host->file_system();
   ASSERT_TRUE(host->go_into(folder->path()).ok());
   FileFacts facts;
   EXPECT_TRUE(host->facts("A:\\ON-A.DAT", &facts).ok()) << "drive A: still leads to " << dir.path("drive");
+  int handle = -1;
+  ASSERT_TRUE(handed_out.open_input("A:\\ON-A.DAT", fw::Share::kDenyNone, &handle).ok())
+      << "the file services handed out before lead where the host's do now";
+  EXPECT_TRUE(handed_out.close(handle).ok());
   EXPECT_EQ(host->own_procedures(), dir.path("procs"));
   EXPECT_EQ(host->go_into(dir.path("NONE")).host_error, ENOENT);
   ASSERT_TRUE(host->make_link(dir.path("MINE.DAT"), folder->path() + "/LINK").ok());
@@ -226,6 +231,33 @@ TEST(PosixHost, MakesAPrivateFolderAndGoesIntoAFolderWithItsDrivesKept) {
   EXPECT_EQ(dir.read("MINE.DAT"), "mine");
 }
 
+// What a job asks of its host beyond the files: a copy made only where
+// its name is free, the current folder, and the environment its front end
+// inherits, each failing with the host's error.
+TEST(PosixHost, CopiesAFileNewTellsTheCurrentFolderAndSetsTheEnvironment) {
+  fw::testing::TempDir dir;
+  dir.write("MINE.DAT", "mine");
+  dir.write("TAKEN.DAT", "taken");
+  auto host = host_on(dir);
+  EXPECT_TRUE(host->copy_file(dir.path("MINE.DAT"), dir.path("COPY.DAT")).ok());
+  EXPECT_EQ(dir.read("COPY.DAT"), "mine");
+  EXPECT_EQ(host->copy_file(dir.path("MINE.DAT"), dir.path("TAKEN.DAT")).host_error, EEXIST);
+  EXPECT_EQ(dir.read("TAKEN.DAT"), "taken");
+  EXPECT_EQ(host->copy_file(dir.path("NONE.DAT"), dir.path("OTHER.DAT")).host_error, ENOENT);
+
+  std::string here;
+  ASSERT_TRUE(host->current_folder(&here).ok());
+  EXPECT_EQ(here, std::filesystem::current_path().string());
+
+  const std::string variable = "DISKETTE_SECTIONS_HOST_TEST";
+  const std::string value = "a value";
+  ASSERT_TRUE(host->set_environment(variable, &value).ok());
+  EXPECT_EQ(host->environment(variable), value);
+  ASSERT_TRUE(host->set_environment(variable, nullptr).ok());
+  EXPECT_EQ(host->environment(variable), std::nullopt);
+  EXPECT_EQ(host->set_environment("A=B", &value).host_error, EINVAL);
+}
+
 // A diskette's file is opened only as the regular file it is: a link or a
 // FIFO put in its place after its name was examined is refused unread
 // (and without waiting), never followed; a file is read through the handle.
@@ -235,7 +267,7 @@ TEST(PosixHost, OpensAFileOfTheDisketteOnlyAsTheRegularFileOpened) {
   dir.write("ELSEWHERE", "not of the diskette");
   auto host = host_on(dir);
   FileFacts facts;
-  ASSERT_TRUE(host->entry("A:\\FILSEC2.DAT", &facts).error == fw::dos::kFileNotFound);
+  ASSERT_TRUE(host->name_facts("A:\\FILSEC2.DAT", &facts).error == fw::dos::kFileNotFound);
   ASSERT_EQ(symlink(dir.path("ELSEWHERE").c_str(), dir.path("FILSEC2.DAT").c_str()), 0);
   ASSERT_EQ(mkfifo(dir.path("FILSEC3.DAT").c_str(), 0600), 0);
   int handle = -1;
@@ -299,14 +331,16 @@ TEST(PosixHost, RunsAProgramToItsEnd) {
   fw::testing::TempDir dir;
   auto host = host_on(dir);
   int status = -1;
-  ASSERT_TRUE(host->run_program("/bin/false", {}, {}, {}, &status).ok());
+  ChildProcesses& children = host->children();
+  ASSERT_TRUE(children.run("/bin/false", {}, ChildStreams::kInherited, {}, false, &status).ok());
   EXPECT_EQ(status, 1);
   int ticks = 0;
-  ASSERT_TRUE(host->run_program(
-                      "/bin/true", {}, {}, [&] { ++ticks; }, &status)
+  ASSERT_TRUE(children
+                  .run(
+                      "/bin/true", {}, ChildStreams::kNullDevice, [&] { ++ticks; }, false, &status)
                   .ok());
   EXPECT_EQ(status, 0);
-  fw::FsStatus missing = host->run_program(dir.path("none"), {}, {}, {}, &status);
+  fw::FsStatus missing = children.run(dir.path("none"), {}, ChildStreams::kInherited, {}, false, &status);
   EXPECT_FALSE(missing.ok());
   EXPECT_EQ(missing.host_error, ENOENT);
 }

@@ -149,17 +149,6 @@ bool parse_job_record(std::string_view text, JobRecord* job) {
   return job->size <= kLargestDivided && job->size <= sections_size && sections_size - job->size < kRecordBytes;
 }
 
-std::vector<int64_t> planned_sections(int64_t size) {
-  int64_t padded = (size + kRecordBytes - 1) / kRecordBytes * kRecordBytes;
-  std::vector<int64_t> sizes;
-  for (int64_t left = padded; left > 0 || sizes.empty();) {
-    int64_t section = static_cast<int>(sizes.size()) + 1 == kMostSections ? left : std::min(kSectionBytes, left);
-    sizes.push_back(section);
-    left -= section;
-  }
-  return sizes;
-}
-
 std::string too_large_to_divide(const std::string& file_name, int64_t size) {
   const int64_t over = size - kLargestDivided;
   return file_name + " is " + std::to_string(size) + " bytes: " + std::to_string(over) +

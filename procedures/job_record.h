@@ -40,14 +40,16 @@
 #include <string_view>
 #include <vector>
 
+#include "layouts/section_plan.h"
+
 namespace procedures {
 
-constexpr int64_t kSectionBytes = 1106944;  // sections 1 to 5 when full: 2,162 records
-constexpr int64_t kRecordBytes = 512;
-constexpr int64_t kLargestDivided = 9999872;  // six sections: 19,531 records
-constexpr int kMostSections = 6;
-// No section is larger than the largest file padded to a whole record.
-constexpr int64_t kLargestSection = kLargestDivided;
+using section_plan::kLargestDivided;
+using section_plan::kLargestSection;
+using section_plan::kMostSections;
+using section_plan::kRecordBytes;
+using section_plan::kSectionBytes;
+using section_plan::planned_sections;
 
 struct SectionEntry {
   int64_t size = 0;
@@ -79,11 +81,6 @@ bool parse_job_record(std::string_view text, JobRecord* job);
 std::string section_file(int n, const char* extension = "DAT");
 // The same of recovery diskette r: FILRECr.DAT, .SUM, .JOB.
 std::string recovery_file(int r, const char* extension = "DAT");
-
-// The section files that section-split makes of a file of `size` bytes:
-// full ones but the last, which is padded up to a whole record and, as the
-// sixth, takes all the rest.
-std::vector<int64_t> planned_sections(int64_t size);
 
 // Why a file of `size` bytes, more than kLargestDivided, is not divided:
 // "BIG.DAT is 9999873 bytes: 1 byte more than six sections hold (9999872

@@ -26,7 +26,7 @@ constexpr int64_t kLargestListed = 999999999;  // nine positions
 // The folder of the file: the path of the divide request in DVPARM.DAT when
 // that request names the same file (drive type 3 puts only the name in the
 // argument), else the current directory.
-std::string folder_of(Files& files, const std::string& name) {
+std::string folder_of(DosFiles& files, const std::string& name) {
   std::string text;
   if (!files.read_text(kRequestFile, &text).ok()) return "";
   using parameter_record::divide::kFileName;
@@ -59,14 +59,14 @@ std::string entry_line(const std::string& name, int64_t size, time_t modified) {
 
 }  // namespace
 
-int dir3(Host& host, Operator& op, std::string_view argument) {
+int list_file_size(DriveHost& host, Operator& op, std::string_view argument) {
   std::string name;
   if (Status parsed = parse_listing_argument(argument, &name); !parsed.ok())
     return refuse_argument(op, kProcedure, argument, parsed.why());
   // The file listed is the one SYSDV2 then divides: its name in capitals,
   // as the batch programs take it.
   name = in_capitals(name);
-  Files files(host);
+  DosFiles files(host);
   const std::string folder = folder_of(files, name);
   const std::string dos_path = join_folder_and_name(folder, name);
   std::string host_path;

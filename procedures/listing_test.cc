@@ -48,7 +48,7 @@ TEST(Listing, ListsTheFileToDivideOrSaysWhyNot) {
     host.memory.files["BIG.DAT"] = std::string(5000, 'a');
     c.setup(host);
     ScriptedOperator op("");
-    EXPECT_EQ(dir3(host, op.op(), "BIG.DAT     "), c.status);
+    EXPECT_EQ(list_file_size(host, op.op(), "BIG.DAT     "), c.status);
     EXPECT_NE((op.out() + op.err()).find(c.says), std::string::npos) << op.out() << op.err();
     if (c.status == kDone) {
       EXPECT_NE(host.memory.files["DIRIN.DAT"].find(c.says), std::string::npos);

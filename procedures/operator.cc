@@ -1,7 +1,5 @@
 #include "procedures/operator.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 
@@ -15,19 +13,6 @@ namespace procedures {
 namespace {
 
 constexpr char kEndOfInput = '\x04';
-
-void write_all(int fd, std::string_view text) {
-  while (!text.empty()) {
-    ssize_t put = ::write(fd, text.data(), text.size());
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) {
-      // Kept for the check of standard output at the end of the run.
-      fw::terminal::note_write_failure(fd, put < 0 ? errno : EIO);
-      return;
-    }
-    text.remove_prefix(static_cast<size_t>(put));
-  }
-}
 
 }  // namespace
 
@@ -69,8 +54,6 @@ bool OperatorInput::read_line(std::string* line) {
   }
 }
 
-OperatorOutput::OperatorOutput() : OperatorOutput(STDOUT_FILENO, STDERR_FILENO, isatty(STDOUT_FILENO) == 1) {}
-
 OperatorOutput::OperatorOutput(int out_fd, int err_fd, bool terminal)
     : out_fd_(out_fd), err_fd_(err_fd), prompt_fd_(out_fd), terminal_(terminal) {}
 
@@ -89,7 +72,7 @@ void OperatorOutput::put(int fd, std::string* sink, std::string_view text) {
   if (sink)
     sink->append(text);
   else
-    write_all(fd, text);
+    write_whole(fd, text);
 }
 
 void OperatorOutput::say(std::string_view line) {

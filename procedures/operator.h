@@ -12,6 +12,16 @@
 
 namespace procedures {
 
+// The process's standard streams, where the operator's dialogue is.
+constexpr int kStandardInput = 0;
+constexpr int kStandardOutput = 1;
+constexpr int kStandardError = 2;
+
+// Writes all of `text` to the stream `fd`, again after an interruption; a
+// failure on standard output is kept for the check at the end of the run
+// (fw::terminal::note_write_failure). The host's part (operator-posix.cc).
+void write_whole(int fd, std::string_view text);
+
 class OperatorInput {
  public:
   explicit OperatorInput(int fd);

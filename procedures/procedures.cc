@@ -18,14 +18,14 @@ struct BuiltIn {
 
 // clang-format off
 constexpr BuiltIn kBuiltIns[] = {
-    {"SYSDV2", sysdv2}, {"SYSDV3", sysdv3}, {"SYSDV5", sysdv5}, {"DIR3", dir3}, {"SYSCB2", syscb2},
+    {"SYSDV2", divide_at_path}, {"SYSDV3", divide_on_drive_type_1}, {"SYSDV5", divide_on_drive_type_4}, {"DIR3", list_file_size}, {"SYSCB2", join_section_file},
 };
 // clang-format on
 
 }  // namespace
 
 int end_saying(Operator& op, const char* procedure, const std::string& why, int status) {
-  op.output.complain(std::string(procedure) + ": " + why);
+  op.output.complain(procedure ? std::string(procedure) + ": " + why : why);
   return status;
 }
 

@@ -16,7 +16,7 @@ class OpenFile {
  public:
   explicit OpenFile(fw::FileSystem& fs) : fs_(fs) {}
   ~OpenFile() {
-    if (handle_ >= 0) fs_.close(handle_);
+    if (handle_ >= 0) (void)fs_.close(handle_);
   }
   OpenFile(const OpenFile&) = delete;
   OpenFile& operator=(const OpenFile&) = delete;
@@ -52,7 +52,7 @@ fw::FsStatus read_full(fw::FileSystem& fs, int handle, uint8_t* into, size_t wan
 
 }  // namespace
 
-Status make_recovery_blocks(Host& host, const std::vector<SectionEntry>& sections, int count,
+Status make_recovery_blocks(DriveHost& host, const std::vector<SectionEntry>& sections, int count,
                             std::vector<SectionEntry>* blocks, const Progress& progress) {
   fw::FileSystem& fs = host.file_system();
   const int k = static_cast<int>(sections.size());
@@ -129,7 +129,7 @@ std::string name_of(const JobRecord& job, int block) {
 
 }  // namespace
 
-Status rebuild_sections(Host& host, const JobRecord& job, const std::vector<BlockAtHand>& at_hand,
+Status rebuild_sections(DriveHost& host, const JobRecord& job, const std::vector<BlockAtHand>& at_hand,
                         const std::vector<int>& lost, const std::vector<std::string>& outputs,
                         const Progress& progress) {
   fw::FileSystem& fs = host.file_system();

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "procedures/drive_host.h"
 #include "procedures/files.h"
-#include "procedures/host.h"
 #include "procedures/job_record.h"
 #include "procedures/status.h"
 
@@ -22,7 +22,7 @@ namespace procedures {
 // it was recorded never goes into a block; *blocks gets each block's size
 // and checksum. Fails with what failed; a block made by then is left for
 // the caller to remove or overwrite.
-Status make_recovery_blocks(Host& host, const std::vector<SectionEntry>& sections, int count,
+Status make_recovery_blocks(DriveHost& host, const std::vector<SectionEntry>& sections, int count,
                             std::vector<SectionEntry>* blocks, const Progress& progress = {});
 
 // A block at hand for a rebuild: block 0 to k-1 the job's sections, k to
@@ -45,7 +45,7 @@ struct BlockAtHand {
 // fails, saying which, when one differs, so that no rebuilt section that
 // is not the divided one is ever taken for it. An output already written
 // is left for the caller to remove.
-Status rebuild_sections(Host& host, const JobRecord& job, const std::vector<BlockAtHand>& at_hand,
+Status rebuild_sections(DriveHost& host, const JobRecord& job, const std::vector<BlockAtHand>& at_hand,
                         const std::vector<int>& lost, const std::vector<std::string>& outputs,
                         const Progress& progress = {});
 

@@ -25,8 +25,8 @@ std::string how_many(size_t count) {
 
 }  // namespace
 
-Status check_recovery_on_a(Host& host, const JobRecord& job, int r, bool* found, SectionEntry* block_recorded) {
-  Files files(host);
+Status check_recovery_on_a(DriveHost& host, const JobRecord& job, int r, bool* found, SectionEntry* block_recorded) {
+  DosFiles files(host);
   bool present = false;
   int64_t size = 0;
   JobRecord record;
@@ -60,8 +60,8 @@ Status check_recovery_on_a(Host& host, const JobRecord& job, int r, bool* found,
   return {};
 }
 
-int recovery_diskette_in_drive(Host& host, const JobRecord& job) {
-  Files files(host);
+int recovery_diskette_in_drive(DriveHost& host, const JobRecord& job) {
+  DosFiles files(host);
   for (int r = 1; r <= job.recovery_count; ++r) {
     bool present = false;
     JobRecord record;

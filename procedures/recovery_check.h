@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "procedures/host.h"
+#include "procedures/drive_host.h"
 #include "procedures/job_record.h"
 #include "procedures/status.h"
 
@@ -20,10 +20,10 @@ namespace procedures {
 // diskette is in the drive); a FILRECr.DAT without a record of it is
 // found, and not whole. *block, where given, gets the block's size and
 // checksum as its record gives them.
-Status check_recovery_on_a(Host& host, const JobRecord& job, int r, bool* found, SectionEntry* block = nullptr);
+Status check_recovery_on_a(DriveHost& host, const JobRecord& job, int r, bool* found, SectionEntry* block = nullptr);
 
 // The recovery diskette of the job in drive A:, by its job record; 0 for none.
-int recovery_diskette_in_drive(Host& host, const JobRecord& job);
+int recovery_diskette_in_drive(DriveHost& host, const JobRecord& job);
 
 // What the job's diskettes found whole come to, `lost` the sections whose
 // diskettes are not (1-based), `whole` the recovery diskettes that are:

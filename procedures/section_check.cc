@@ -6,10 +6,10 @@
 
 namespace procedures {
 
-Status examine_foreign(Host& host, const std::string& dos_path, int64_t most, bool* present, int64_t* size) {
+Status examine_foreign(DriveHost& host, const std::string& dos_path, int64_t most, bool* present, int64_t* size) {
   *present = false;
   FileFacts facts;
-  if (fw::FsStatus status = host.entry(dos_path, &facts); !status.ok()) {
+  if (fw::FsStatus status = host.name_facts(dos_path, &facts); !status.ok()) {
     if (status.error == fw::dos::kFileNotFound || status.error == fw::dos::kPathNotFound) return {};
     return Status::failure("cannot examine " + dos_path + ": " + describe(status));
   }
@@ -25,7 +25,7 @@ Status examine_foreign(Host& host, const std::string& dos_path, int64_t most, bo
   return {};
 }
 
-Status read_job_record(Host& host, Files& files, const std::string& dos_path, bool* present, JobRecord* job) {
+Status read_job_record(DriveHost& host, DosFiles& files, const std::string& dos_path, bool* present, JobRecord* job) {
   int64_t size = 0;
   if (Status examined = examine_foreign(host, dos_path, kLargestJobRecord, present, &size); !examined.ok() || !*present)
     return examined;
@@ -35,8 +35,8 @@ Status read_job_record(Host& host, Files& files, const std::string& dos_path, bo
   return {};
 }
 
-Status read_checksum_file(Host& host, Files& files, const std::string& dos_path, bool* present, std::string* hex,
-                          std::string* listed_name) {
+Status read_checksum_file(DriveHost& host, DosFiles& files, const std::string& dos_path, bool* present,
+                          std::string* hex, std::string* listed_name) {
   int64_t size = 0;
   if (Status examined = examine_foreign(host, dos_path, kLargestChecksumFile, present, &size);
       !examined.ok() || !*present)
@@ -51,8 +51,8 @@ bool same_job(const JobRecord& a, const JobRecord& b) {
   return a.file_name == b.file_name && a.size == b.size && a.checksum == b.checksum && a.sections == b.sections;
 }
 
-std::string what_diskette_holds(Host& host, const JobRecord* expected) {
-  Files files(host);
+std::string what_diskette_holds(DriveHost& host, const JobRecord* expected) {
+  DosFiles files(host);
   const std::string drive = std::string(kDriveA) + "\\";
   const JobRecord* other = nullptr;
   JobRecord found, first_other;

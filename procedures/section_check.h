@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "procedures/drive_host.h"
 #include "procedures/files.h"
-#include "procedures/host.h"
 #include "procedures/job_record.h"
 #include "procedures/status.h"
 
@@ -22,15 +22,15 @@ constexpr int64_t kLargestChecksumFile = 4 << 10;
 // Whether a regular file of at most `most` bytes is at the path: succeeds
 // with *present false when there is nothing there, fails for a link, a
 // folder, a FIFO, a device or a larger file.
-Status examine_foreign(Host& host, const std::string& dos_path, int64_t most, bool* present, int64_t* size);
+Status examine_foreign(DriveHost& host, const std::string& dos_path, int64_t most, bool* present, int64_t* size);
 
 // The job record at the path; *present false when there is none.
-Status read_job_record(Host& host, Files& files, const std::string& dos_path, bool* present, JobRecord* job);
+Status read_job_record(DriveHost& host, DosFiles& files, const std::string& dos_path, bool* present, JobRecord* job);
 
 // The checksum and listed name of the checksum file at the path; *present
 // false when there is none.
-Status read_checksum_file(Host& host, Files& files, const std::string& dos_path, bool* present, std::string* hex,
-                          std::string* listed_name);
+Status read_checksum_file(DriveHost& host, DosFiles& files, const std::string& dos_path, bool* present,
+                          std::string* hex, std::string* listed_name);
 
 // True when both records describe one divide job: the same file, size,
 // checksum and sections (each record names its own section).
@@ -41,6 +41,6 @@ bool same_job(const JobRecord& a, const JobRecord& b);
 // section 3 of 6 of BIG.DAT", "this diskette holds a section of another job
 // (OTHER.DAT)", "this diskette holds no section". Names from the diskette
 // are shown with their control bytes made visible.
-std::string what_diskette_holds(Host& host, const JobRecord* expected);
+std::string what_diskette_holds(DriveHost& host, const JobRecord* expected);
 
 }  // namespace procedures

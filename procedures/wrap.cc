@@ -1,5 +1,7 @@
 #include "procedures/wrap.h"
 
+#include "framework/console/terminal-posix.h"
+
 namespace procedures {
 
 namespace {
@@ -34,6 +36,12 @@ std::string wrap_words(std::string_view text, int columns) {
     out.push_back('\n');
     text.remove_prefix(end + 1);
   }
+}
+
+int terminal_columns(int fd) {
+  if (!fw::terminal::is_terminal(fd)) return 0;
+  const int columns = fw::terminal::window_size(fd).columns;
+  return columns > 0 ? columns : kUnknownWidth;
 }
 
 }  // namespace procedures

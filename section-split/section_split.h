@@ -11,6 +11,7 @@
 #include "framework/fields/field.h"
 #include "framework/fields/output_record.h"
 #include "framework/files/record_file.h"
+#include "layouts/section_plan.h"
 
 class SectionSplit : public fw::Program {
  public:
@@ -33,19 +34,23 @@ class SectionSplit : public fw::Program {
     fw::Number<7> upper;
   };
 
+  static Section section(int n, const char* name) {
+    return {fw::RecordFile({name, fw::FileUse::kOutput, static_cast<int>(section_plan::kRecordBytes)}),
+            fw::Number<7>(section_plan::lower_limit(n)), fw::Number<7>(section_plan::upper_limit(n))};
+  }
   void read_parameters_once(fw::Run& run);
   void write_section_record(fw::Run& run, fw::RecordFile& section);
 
   // ---- Files, in declaration order.
   fw::RecordFile infile1_{{"INFILE1", fw::FileUse::kPrimaryInput, 512}};
   fw::RecordFile dvparm_{{"DVPARM", fw::FileUse::kInput, parameter_record::kSplitViewLength}};
-  std::array<Section, 6> sections_{{
-      {fw::RecordFile({"FILSEC1", fw::FileUse::kOutput, 512}), fw::Number<7>(0), fw::Number<7>(1106944)},
-      {fw::RecordFile({"FILSEC2", fw::FileUse::kOutput, 512}), fw::Number<7>(1106944), fw::Number<7>(2213888)},
-      {fw::RecordFile({"FILSEC3", fw::FileUse::kOutput, 512}), fw::Number<7>(2213888), fw::Number<7>(3320832)},
-      {fw::RecordFile({"FILSEC4", fw::FileUse::kOutput, 512}), fw::Number<7>(3320832), fw::Number<7>(4427776)},
-      {fw::RecordFile({"FILSEC5", fw::FileUse::kOutput, 512}), fw::Number<7>(4427776), fw::Number<7>(5534720)},
-      {fw::RecordFile({"FILSEC6", fw::FileUse::kOutput, 512}), fw::Number<7>(5534720), fw::Number<7>(9999999)},
+  std::array<Section, section_plan::kMostSections> sections_{{
+      section(1, "FILSEC1"),
+      section(2, "FILSEC2"),
+      section(3, "FILSEC3"),
+      section(4, "FILSEC4"),
+      section(5, "FILSEC5"),
+      section(6, "FILSEC6"),
   }};
 
   // ---- INFILE1 record: positions 1-256 and 257-512.

@@ -278,6 +278,8 @@ struct RedirectedCase {
   const char* request;  // DVPARM.DAT afterwards
   const char* output;   // what standard output holds
 };
+// A case prints as its name, not as the bytes of its pointers.
+void PrintTo(const RedirectedCase& c, std::ostream* os) { *os << c.name; }
 
 class FrontEndRedirected : public ::testing::TestWithParam<RedirectedCase> {};
 

@@ -256,6 +256,8 @@ struct LoopCase {
   const char* command;  // run twice by a bash loop in the scratch directory
   const char* prompt;   // where Ctrl-C comes
 };
+// A case prints as its name, not as the bytes of its pointers.
+void PrintTo(const LoopCase& c, std::ostream* os) { *os << c.name; }
 
 class ToolInALoop : public ::testing::TestWithParam<LoopCase> {};
 

@@ -7,7 +7,7 @@
 // keys of a front end and the answers of every procedure after it, read
 // in turn by several programs from one pipe: a reader that took a buffer
 // would take the next program's bytes with it. A job that hands its input
-// on (jobs/job_input.h) relies on it to learn which bytes a step took.
+// on (procedures/child_processes-posix.cc) relies on it to learn which bytes a step took.
 #pragma once
 
 namespace fw {

@@ -20,7 +20,7 @@
 
 namespace fw {
 
-struct FsStatus {
+struct [[nodiscard]] FsStatus {
   int error = 0;          // DOS extended error code; 0 on success
   bool critical = false;  // a critical device error (error is then 83)
   int host_error = 0;     // the host's errno behind the failure; 0: none
@@ -171,6 +171,8 @@ class ForwardingFileSystem : public FileSystem {
 
  protected:
   FileSystem* target() const { return target_; }
+  // From now on every call goes to `target`.
+  void retarget(FileSystem* target) { target_ = target; }
 
  private:
   FileSystem* target_;

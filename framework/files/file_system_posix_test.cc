@@ -25,8 +25,8 @@ std::string read_all(FileSystem& fs, const std::string& path) {
   if (!fs.open_input(path, Share::kDenyWriters, &handle).ok()) return "<cannot open>";
   std::string bytes(4096, '\0');
   size_t got = 0;
-  fs.read(handle, bytes.data(), bytes.size(), &got);
-  fs.close(handle);
+  EXPECT_TRUE(fs.read(handle, bytes.data(), bytes.size(), &got).ok());
+  EXPECT_TRUE(fs.close(handle).ok());
   return bytes.substr(0, got);
 }
 
@@ -88,7 +88,7 @@ TEST(PosixFileSystemTest, NewFilesKeepTheirNameAsGivenInExistingDirectories) {
   auto fs = make_posix_file_system({{'C', dir.dir()}});
   int handle = -1;
   ASSERT_TRUE(fs->create("C:\\DATA\\NEW.DAT", CreateMode::kEmpty, &handle).ok());
-  fs->close(handle);
+  EXPECT_TRUE(fs->close(handle).ok());
   EXPECT_TRUE(std::filesystem::exists(dir.path("Data/NEW.DAT")));
 }
 
@@ -115,9 +115,9 @@ TEST(PosixFileSystemTest, CreateEmptiesOrKeepsOrMakesANewFileOnly) {
   auto fs = make_posix_file_system({});
   int handle = -1;
   ASSERT_TRUE(fs->create("A.DAT", CreateMode::kEmpty, &handle).ok());
-  fs->close(handle);
+  EXPECT_TRUE(fs->close(handle).ok());
   ASSERT_TRUE(fs->create("B.DAT", CreateMode::kKeep, &handle).ok());
-  fs->close(handle);
+  EXPECT_TRUE(fs->close(handle).ok());
   EXPECT_EQ(dir.read("A.DAT"), "");
   EXPECT_EQ(dir.read("B.DAT"), "old");
   // A new file only where the name is free: not through a link that leads nowhere.
@@ -126,7 +126,7 @@ TEST(PosixFileSystemTest, CreateEmptiesOrKeepsOrMakesANewFileOnly) {
   EXPECT_EQ(dir.read("C.DAT"), "old");
   EXPECT_FALSE(std::filesystem::exists(dir.path("gone.dat")));
   ASSERT_TRUE(fs->create("E.DAT", CreateMode::kNew, &handle).ok());
-  fs->close(handle);
+  EXPECT_TRUE(fs->close(handle).ok());
   EXPECT_TRUE(std::filesystem::exists(dir.path("E.DAT")));
   EXPECT_EQ(fs->open_update("NONE.DAT", &handle).error, dos::kFileNotFound);
   EXPECT_FALSE(std::filesystem::exists(dir.path("NONE.DAT")));
@@ -142,7 +142,7 @@ TEST(PosixFileSystemTest, DevicesAreNotHostFiles) {
   size_t written = 0;
   EXPECT_TRUE(fs->write(handle, "gone", 4, &written).ok());
   EXPECT_TRUE(fs->sync(handle).ok());
-  fs->close(handle);
+  EXPECT_TRUE(fs->close(handle).ok());
   EXPECT_EQ(fs->create("LPT1.DAT", CreateMode::kEmpty, &handle).error, dos::kAccessDenied);
   EXPECT_TRUE(std::filesystem::is_empty(dir.dir()));
 }
@@ -171,9 +171,9 @@ TEST(PosixFileSystemTest, OneWriterPerFile) {
   EXPECT_EQ(second->last_refusal(), "another program has it in use");
   EXPECT_EQ(first->create("OUT.DAT", CreateMode::kKeep, &other).error, dos::kSharingViolation);
   EXPECT_EQ(dir.read("OUT.DAT"), "before");
-  first->close(writer);
+  EXPECT_TRUE(first->close(writer).ok());
   ASSERT_TRUE(second->create("OUT.DAT", CreateMode::kEmpty, &other).ok());
-  second->close(other);
+  EXPECT_TRUE(second->close(other).ok());
   EXPECT_EQ(dir.read("OUT.DAT"), "");
 }
 
@@ -196,8 +196,8 @@ TEST(PosixFileSystemTest, AnOutputThatIsAnInputIsRefused) {
       EXPECT_EQ(fs->open_update(name, &output).error, dos::kSharingViolation) << name;
       EXPECT_NE(fs->last_refusal().find("which this run reads"), std::string::npos) << fs->last_refusal();
     }
-    fs->close(input);
-    fs->close(again);
+    EXPECT_TRUE(fs->close(input).ok());
+    EXPECT_TRUE(fs->close(again).ok());
   }
   EXPECT_EQ(dir.read("BIG.DAT"), "input");
   int output = -1, input = -1;
@@ -255,7 +255,7 @@ TEST(PosixFileSystemTest, SameFileIsTheHostFileOrDeviceWhateverTheName) {
   EXPECT_EQ(size, -1);
   EXPECT_TRUE(fs->size(a, &size).ok());
   EXPECT_EQ(size, 0);
-  for (int handle : {con, con_again, a, null}) fs->close(handle);
+  for (int handle : {con, con_again, a, null}) EXPECT_TRUE(fs->close(handle).ok());
 }
 
 // A FIFO gives what its writer has sent so far: its records are taken at
@@ -274,7 +274,7 @@ TEST(PosixFileSystemTest, APipeGivesWhatHasArrived) {
   size_t got = 0;
   EXPECT_TRUE(fs->read(handle, buffer, sizeof buffer, &got).ok());
   EXPECT_EQ(got, 12u);
-  fs->close(handle);
+  EXPECT_TRUE(fs->close(handle).ok());
   close(writer);
 }
 

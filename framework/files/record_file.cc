@@ -286,7 +286,7 @@ void RecordFile::abandon(Run& run) {
   }
   int handle = handle_;
   release();
-  fs.close(handle);
+  (void)fs.close(handle);
 }
 
 void RecordFile::keep_whole_records(Run& run) {

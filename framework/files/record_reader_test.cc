@@ -23,10 +23,10 @@ class ReaderFixture {
       : in_(dir_.dir()), fs_(make_posix_file_system({})) {
     dir_.write("IN.DAT", bytes);
     fs = wrapper ? wrapper : fs_.get();
-    fs_->open_input("IN.DAT", Share::kDenyNone, &handle_);
+    EXPECT_TRUE(fs_->open_input("IN.DAT", Share::kDenyNone, &handle_).ok());
     reader_ = std::make_unique<RecordReader>(fs, handle_, 512);
   }
-  ~ReaderFixture() { fs_->close(handle_); }
+  ~ReaderFixture() { (void)fs_->close(handle_); }
 
   std::vector<std::pair<Outcome, std::string>> read_fixed(int length, int limit = 100) {
     std::vector<std::pair<Outcome, std::string>> results;

@@ -115,8 +115,8 @@ void RecordWriter::cut_broken_record() {
   // run cuts again.
   const int64_t record_position = file_position_ - static_cast<int64_t>(done_ - start);
   int64_t ignored;
-  file_system_->truncate(handle_, record_position);
-  file_system_->seek(handle_, record_position, Whence::kStart, &ignored);
+  (void)file_system_->truncate(handle_, record_position);
+  (void)file_system_->seek(handle_, record_position, Whence::kStart, &ignored);
   file_position_ = record_position;
   done_ = start;
 }

@@ -42,9 +42,9 @@ class ScriptedPrompt : public CriticalErrorPrompt {
 class WriterFixture : public ::testing::Test {
  protected:
   WriterFixture() : in_(dir_.dir()), real_(make_posix_file_system({})), faults_(real_.get()) {
-    faults_.create("OUT.DAT", CreateMode::kEmpty, &handle_);
+    EXPECT_TRUE(faults_.create("OUT.DAT", CreateMode::kEmpty, &handle_).ok());
   }
-  ~WriterFixture() override { faults_.close(handle_); }
+  ~WriterFixture() override { (void)faults_.close(handle_); }
 
   RecordWriter writer(int fixed_length, size_t buffer_size) {
     return RecordWriter(&faults_, handle_, 0, fixed_length, buffer_size);
@@ -199,7 +199,7 @@ TEST_F(WriterFixture, KeepWholeRecordsCutsWhatTheFailureLeft) {
   dir_.write("OUT.DAT", "abc");
   RecordWriter out = RecordWriter(&faults_, handle_, 3, 10, 1000);
   int64_t ignored;
-  faults_.seek(handle_, 3, Whence::kStart, &ignored);
+  EXPECT_TRUE(faults_.seek(handle_, 3, Whence::kStart, &ignored).ok());
   faults_.add({Call::kWrite, "", 0, FsStatus::failure(dos::kGeneralFailure), 1, 25});
   faults_.add({Call::kTruncate, "", 0, FsStatus::failure(dos::kAccessDenied)});
   for (int i = 0; i < 3; ++i) out.append(record(i, 10).data(), 10, false, {&no_prompt_, &failures_});

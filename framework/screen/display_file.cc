@@ -33,7 +33,7 @@ bool read_whole_file(FileSystem& fs, const std::string& path, std::string* text,
     text->resize(start + got);
     if (!failure->ok() || got < kReadPiece) break;
   }
-  fs.close(handle);
+  (void)fs.close(handle);
   return failure->ok();
 }
 

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -58,11 +59,11 @@ class TestHost : public Host {
   std::string own_folder;  // own_procedures()
   std::map<std::string, std::vector<FolderEntry>> folders;
   std::map<std::string, std::string> distrusted;  // host path -> why_not_trusted(); others are trusted
-  // Plays the program (its path or a batch program's name) with its
+  // Plays the program (its path or a suite program's name) with its
   // arguments: its exit status.
   std::function<int(const std::string& program, const std::vector<std::string>& arguments)> programs;
   std::vector<std::string> started;  // each program as "name arg arg"
-  // Names of drive A: that facts() and entry() still tell as files, swapped
+  // Names of drive A: that facts() and name_facts() still tell as files, swapped
   // for a link before they are opened: open_foreign() meets the link.
   std::set<std::string> swapped_for_links;
   // The links made (link -> target) and the host folders there are.
@@ -70,7 +71,7 @@ class TestHost : public Host {
   std::set<std::string> host_folders{"/tmp"};
   MediumFacts folders_medium;  // of every host folder
   std::string temporary = "/tmp";
-  std::string current_folder;  // where go_into() went; "" before
+  std::string entered_folder;  // where go_into() went; "" before
   // What a call on a host path fails with, by "call path" ("create_new
   // /work/OUT.DAT", "make_link REBUILD.DAT"), in place of what it does.
   std::map<std::string, fw::FsStatus> refusals;
@@ -82,6 +83,7 @@ class TestHost : public Host {
   // The operator breaks in as soon as this file is opened; "" never.
   std::string interrupt_at_open;
   bool interrupted_now = false;
+  std::map<std::string, std::string> variables;  // environment()
 
   fw::FileSystem& file_system() override { return faults; }
 
@@ -116,9 +118,25 @@ class TestHost : public Host {
     return fw::FsStatus::success();
   }
 
+  // Names of drive A: are told as what they are; no link is made there.
+  fw::FsStatus name_facts(std::string_view dos_path, FileFacts* facts) override { return this->facts(dos_path, facts); }
+
+  // No run of another test holds a folder: every hold is granted, holding
+  // nothing; the tests that race another run override these.
+  fw::FsStatus hold_folder(std::string_view, std::unique_ptr<FolderHold>* hold) override {
+    hold->reset();
+    return fw::FsStatus::success();
+  }
+  fw::FsStatus hold_host_folder(const std::string&, std::unique_ptr<FolderHold>* hold) override {
+    hold->reset();
+    return fw::FsStatus::success();
+  }
+  // The memory is its own medium: its names are there once made.
+  fw::FsStatus sync_folder(std::string_view) override { return fw::FsStatus::success(); }
+
   fw::FsStatus open_foreign(std::string_view dos_path, int* handle) override {
     if (swapped_for_links.count(std::string(dos_path))) return fw::status_from_errno(ELOOP);
-    return Host::open_foreign(dos_path, handle);
+    return file_system().open_input(dos_path, fw::Share::kDenyNone, handle);
   }
 
   fw::FsStatus medium(std::string_view dos_folder, MediumFacts* medium) override {
@@ -154,8 +172,8 @@ class TestHost : public Host {
     auto link = links.find(path);
     return entry_of(link == links.end() ? path : link->second, facts, "path_facts");
   }
-  fw::FsStatus path_entry(const std::string& path, FileFacts* facts) override {
-    return entry_of(path, facts, "path_entry");
+  fw::FsStatus path_name_facts(const std::string& path, FileFacts* facts) override {
+    return entry_of(path, facts, "path_name_facts");
   }
 
   fw::FsStatus readable(const std::string& path) override {
@@ -196,6 +214,35 @@ class TestHost : public Host {
     return fw::FsStatus::success();
   }
 
+  fw::FsStatus copy_file(const std::string& from, const std::string& to) override {
+    if (const fw::FsStatus* refused = refusal("copy_file", to)) return *refused;
+    auto file = memory.files.find(from);
+    if (file == memory.files.end()) return fw::FsStatus::failure(fw::dos::kFileNotFound, ENOENT);
+    if (taken(to)) return fw::FsStatus::failure(fw::dos::kFileExists, EEXIST);
+    memory.files[to] = file->second;
+    return fw::FsStatus::success();
+  }
+
+  fw::FsStatus current_folder(std::string* folder) override {
+    // The folder the test process started in stands for the operator's.
+    *folder = entered_folder.empty() ? "/work" : entered_folder;
+    return fw::FsStatus::success();
+  }
+
+  std::optional<std::string> environment(const std::string& name) override {
+    auto value = variables.find(name);
+    if (value == variables.end()) return std::nullopt;
+    return value->second;
+  }
+
+  fw::FsStatus set_environment(const std::string& name, const std::string* value) override {
+    if (value)
+      variables[name] = *value;
+    else
+      variables.erase(name);
+    return fw::FsStatus::success();
+  }
+
   fw::FsStatus on_medium_of(const std::string& path, std::string_view dos_folder, bool* on) override {
     if (!drive_a_mapped) return fw::FsStatus::failure(fw::dos::kInvalidDrive);
     if (dos_folder != "A:") return fw::FsStatus::failure(fw::dos::kPathNotFound);
@@ -231,7 +278,7 @@ class TestHost : public Host {
   fw::FsStatus go_into(const std::string& host_folder) override {
     if (const fw::FsStatus* refused = refusal("go_into", host_folder)) return *refused;
     if (!host_folders.count(host_folder)) return fw::FsStatus::failure(fw::dos::kPathNotFound, ENOENT);
-    current_folder = host_folder;
+    entered_folder = host_folder;
     return fw::FsStatus::success();
   }
 
@@ -249,26 +296,37 @@ class TestHost : public Host {
     return why == distrusted.end() ? "" : why->second;
   }
 
-  std::string suite_program(const std::string& name) override { return "/suite/" + name; }
-
-  fw::FsStatus run_program(const std::string& path, const std::vector<std::string>& arguments, const ChildInput&,
-                           const Tick&, int* exit_status) override {
-    std::string line = path;
-    for (const std::string& argument : arguments) line += " " + argument;
-    started.push_back(line);
-    if (!programs) return fw::FsStatus::failure(fw::dos::kFileNotFound, ENOENT);
-    *exit_status = programs(path, arguments);
-    return fw::FsStatus::success();
-  }
-
-  fw::FsStatus run_batch_program(const std::string& name, const std::vector<std::string>& arguments, const Tick& tick,
-                                 int* exit_status) override {
-    return run_program(name, arguments, {}, tick, exit_status);
-  }
+  ChildProcesses& children() override { return children_; }
 
   bool interrupted() override { return interrupted_now; }
 
  private:
+  // The programs played in memory: a suite program by its name alone, any
+  // input taken by none.
+  class PlayedChildren : public ChildProcesses {
+   public:
+    explicit PlayedChildren(TestHost& host) : host_(host) {}
+    std::string suite_program(const std::string& name) override { return name; }
+    fw::FsStatus run(const std::string& path, const std::vector<std::string>& arguments, ChildStreams, const Tick&,
+                     bool, int* exit_status) override {
+      std::string line = path;
+      for (const std::string& argument : arguments) line += " " + argument;
+      host_.started.push_back(line);
+      if (!host_.programs) return fw::FsStatus::failure(fw::dos::kFileNotFound, ENOENT);
+      *exit_status = host_.programs(path, arguments);
+      return fw::FsStatus::success();
+    }
+    fw::FsStatus run_handing_on(const std::string& path, const std::vector<std::string>& arguments, HandedInput*,
+                                ChildEnd* end) override {
+      return run(path, arguments, ChildStreams::kOutputOnError, {}, true, &end->status);
+    }
+    bool input_is_terminal() override { return false; }
+
+   private:
+    TestHost& host_;
+  };
+  PlayedChildren children_{*this};
+
   static bool on_a(std::string_view dos_path) {
     return dos_path.size() >= 2 && (dos_path[0] == 'A' || dos_path[0] == 'a') && dos_path[1] == ':';
   }

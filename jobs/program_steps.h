@@ -17,15 +17,17 @@
 // out of keys rather than ending through option 99 or a request.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "procedures/child_processes.h"
+
 namespace jobs {
 
-struct StepEnd {
-  int status = 0;
-  bool keys_ran_out = false;  // the step took the end of the job's input as its last key
-};
+// How a step ended: its exit status, and whether it took the end of the
+// job's input as its last key.
+using StepEnd = procedures::ChildEnd;
 
 // The steps of a job, one after the other on its input.
 class Steps {
@@ -40,20 +42,20 @@ class Steps {
   virtual std::string unread() const { return ""; }
 };
 
-class JobInput : public Steps {
+// The steps as child processes of the job (procedures::ChildProcesses).
+class ProgramSteps : public Steps {
  public:
-  JobInput();
+  explicit ProgramSteps(
+      std::unique_ptr<procedures::ChildProcesses> children = procedures::make_posix_child_processes());
 
   StepEnd run(const std::string& program, const std::vector<std::string>& arguments) override;
   bool interrupted() const override;
-  std::string unread() const override { return carried_; }
+  std::string unread() const override { return input_.carried; }
 
  private:
-  StepEnd run_handing_on(const std::string& program, const std::vector<std::string>& arguments);
-
+  std::unique_ptr<procedures::ChildProcesses> children_;
   bool from_terminal_;
-  std::string carried_;  // bytes read from standard input that no step has taken yet
-  bool input_ended_ = false;
+  procedures::HandedInput input_;  // what the steps have left of the job's input
 };
 
 // Reports a job's own failure on standard error: "divide-job: ..."
