@@ -63,7 +63,7 @@ std::optional<int> command_file(int argc, char** argv, std::string* file) {
 int main(int argc, char** argv) {
   std::string file;
   if (std::optional<int> status = command_file(argc, argv, &file)) return *status;
-  // Before any file or pipe (the signals' wake-up pipe among them) is opened.
+  // Before any file is opened, the signals' wake-up pipe among them.
   if (!fw::open_closed_standard_descriptors()) {
     std::perror("run-command-file: /dev/null");
     return 1;

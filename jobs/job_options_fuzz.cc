@@ -67,16 +67,26 @@ bool given(const std::vector<std::string>& words, const std::string& word) {
   return false;
 }
 
-void check_divide(const std::vector<std::string>& words) {
-  DivideOptions options, again;
-  const procedures::Status parsed = jobs::parse_divide_options(words, &options);
-  const procedures::Status again_parsed = jobs::parse_divide_options(words, &again);
+// Parses the words twice, which must give the same answer; true for an
+// accepted option set whose values are to be checked further. -h and -V are
+// answered alone, whatever else is given: the rest is not read for them.
+template <typename Options>
+bool parsed_to_check(procedures::Status (*parse)(const std::vector<std::string>&, Options*),
+                     const std::vector<std::string>& words, Options* options) {
+  Options again;
+  const procedures::Status parsed = parse(words, options);
+  const procedures::Status again_parsed = parse(words, &again);
   require(again_parsed.ok() == parsed.ok() && again_parsed.why() == parsed.why() &&
-          (!parsed.ok() || same(options, again)));
-  if (!parsed.ok()) return;
-  if (options.help) require(asked_for(words, 'h', "--help"));
-  if (options.version) require(asked_for(words, 'V', "--version"));
-  if (options.help || options.version) return;
+          (!parsed.ok() || same(*options, again)));
+  if (!parsed.ok()) return false;
+  if (options->help) require(asked_for(words, 'h', "--help"));
+  if (options->version) require(asked_for(words, 'V', "--version"));
+  return !options->help && !options->version;
+}
+
+void check_divide(const std::vector<std::string>& words) {
+  DivideOptions options;
+  if (!parsed_to_check(jobs::parse_divide_options, words, &options)) return;
   require(options.drive_type >= 1 && options.drive_type <= 4);
   require(options.only_section >= 0 && options.only_section <= 6);
   // Recovery diskette r alone is one of the job's, and no section then.
@@ -103,15 +113,8 @@ void check_divide(const std::vector<std::string>& words) {
 }
 
 void check_combine(const std::vector<std::string>& words) {
-  CombineOptions options, again;
-  const procedures::Status parsed = jobs::parse_combine_options(words, &options);
-  const procedures::Status again_parsed = jobs::parse_combine_options(words, &again);
-  require(again_parsed.ok() == parsed.ok() && again_parsed.why() == parsed.why() &&
-          (!parsed.ok() || same(options, again)));
-  if (!parsed.ok()) return;
-  if (options.help) require(asked_for(words, 'h', "--help"));
-  if (options.version) require(asked_for(words, 'V', "--version"));
-  if (options.help || options.version) return;
+  CombineOptions options;
+  if (!parsed_to_check(jobs::parse_combine_options, words, &options)) return;
   if (options.verbose) require(given_option(words, "--verbose"));
   if (options.mode == CombineOptions::Mode::kRebuild) require(given_option(words, "--rebuild"));
   if (options.mode == CombineOptions::Mode::kCheck) require(given_option(words, "--check"));
