@@ -69,8 +69,8 @@ std::string Runner::own_procedure(const std::string& word, std::string* problem)
   std::vector<procedures::FolderEntry> entries;
   if (!host_.list_folder(folder, &entries).ok()) return "";
   const std::string named = "the folder of DOS_PROCEDURES, " + folder + ",";
-  if (std::string why = host_.why_not_trusted(folder); !why.empty()) {
-    *problem = named + " " + why + ": none of its procedures is run";
+  if (procedures::Status trusted = host_.check_trusted(folder); !trusted.ok()) {
+    *problem = named + " " + trusted.why() + ": none of its procedures is run";
     return "";
   }
   std::vector<std::string> names;
@@ -89,8 +89,8 @@ std::string Runner::own_procedure(const std::string& word, std::string* problem)
   }
   if (chosen.empty()) return "";
   const std::string path = folder + "/" + chosen;
-  if (std::string why = host_.why_not_trusted(path); !why.empty()) {
-    *problem = "the procedure " + fw::visible_text(chosen) + " in " + named + " " + why + ": it is not run";
+  if (procedures::Status trusted = host_.check_trusted(path); !trusted.ok()) {
+    *problem = "the procedure " + fw::visible_text(chosen) + " in " + named + " " + trusted.why() + ": it is not run";
     return "";
   }
   return path;
