@@ -202,7 +202,7 @@ int check(JobSession& session) {
     if (found == DisketteRound::Found::kStopped)
       return stopped(session, "diskettes " + std::to_string(n) + " on were not checked");
     Status whole = found == DisketteRound::Found::kWithoutJobRecord
-                       ? Status::failure("its job record " + section_file(n, "JOB") + " is missing")
+                       ? Status::failure("its checksum record " + section_file(n, "JOB") + " is missing")
                        : procedures::check_section_on_a(session.host(), round.job(), n);
     if (session.host().interrupted()) return stopped(session, "diskette " + std::to_string(n) + " was not checked");
     if (whole.ok()) {
@@ -465,7 +465,7 @@ int Rebuild::cut_back_cut_off_join(int held, int64_t beyond) {
       return procedures::kDone;
     }
     session_.op().output.complain(
-        read.ok() ? on_a + " is damaged or of another job: its checksum differs from the one in its job record"
+        read.ok() ? on_a + " is damaged or of another job: its checksum differs from the one in its checksum record"
                   : read.why());
     session_.op().output.complain(shown_ + " is untouched until the start of section " + std::to_string(n) +
                                   " is checked; insert another copy of diskette " + std::to_string(n) +
@@ -598,7 +598,7 @@ fw::FsStatus write_request(fw::FileSystem& fs) {
 std::string own_name(const JobRecord& job, std::string* problem) {
   const std::string& name = job.file_name;
   if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos || has_control_bytes(name)) {
-    *problem = "the job record names the file " + fw::visible_text(name) +
+    *problem = "the checksum record names the file " + fw::visible_text(name) +
                ", which is no file name here; name the file to rebuild with --to=FILE";
     return "";
   }
