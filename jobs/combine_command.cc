@@ -595,14 +595,13 @@ fw::FsStatus write_request(fw::FileSystem& fs) {
 
 // The file that a rebuild writes, when the operator names none: the divided
 // file's own name in the current directory, if it is a name here at all.
-std::string own_name(const JobRecord& job, std::string* problem) {
+Status own_name(const JobRecord& job, std::string* own) {
   const std::string& name = job.file_name;
-  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos || has_control_bytes(name)) {
-    *problem = "the checksum record names the file " + fw::visible_text(name) +
-               ", which is no file name here; name the file to rebuild with --to=FILE";
-    return "";
-  }
-  return name;
+  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos || has_control_bytes(name))
+    return Status::failure("the checksum record names the file " + fw::visible_text(name) +
+                           ", which is no file name here; name the file to rebuild with --to=FILE");
+  *own = name;
+  return {};
 }
 
 // The diskette is only read: a to-file on the medium of drive A:, or the
@@ -631,10 +630,9 @@ int rebuild(JobSession& session, const std::string& to) {
   if (!to.empty() && !off_the_diskette(session, absolute(session.host(), to), to, false)) return procedures::kRefused;
   DisketteRound round(session);
   if (!round.first_diskette()) return stopped(session, "nothing was joined");
-  std::string problem;
-  std::string shown = to.empty() ? own_name(round.job(), &problem) : to;
-  if (shown.empty()) {
-    session.complain(problem);
+  std::string shown = to;
+  if (Status named = to.empty() ? own_name(round.job(), &shown) : Status(); !named.ok()) {
+    session.complain(named.why());
     return procedures::kRefused;
   }
   const std::string to_path = to.empty() ? here + "/" + shown : absolute(session.host(), to);
