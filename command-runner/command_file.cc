@@ -61,18 +61,17 @@ Command parse_command(std::string_view line) {
 
 Runner::Runner(procedures::Host& host, procedures::Operator& op) : host_(host), op_(op) {}
 
-std::string Runner::own_procedure(const std::string& word, std::string* problem) const {
+procedures::Status Runner::own_procedure(const std::string& word, std::string* path) const {
+  path->clear();
   const std::string& folder = host_.own_procedures();
   // No file name holds a NUL byte: such a word names no procedure (and a
   // comparison up to the NUL would find one).
-  if (folder.empty() || word.find('\0') != std::string::npos) return "";
+  if (folder.empty() || word.find('\0') != std::string::npos) return {};
   std::vector<procedures::FolderEntry> entries;
-  if (!host_.list_folder(folder, &entries).ok()) return "";
+  if (!host_.list_folder(folder, &entries).ok()) return {};
   const std::string named = "the folder of DOS_PROCEDURES, " + folder + ",";
-  if (std::string why = host_.why_not_trusted(folder); !why.empty()) {
-    *problem = named + " " + why + ": none of its procedures is run";
-    return "";
-  }
+  if (procedures::Status trusted = host_.check_trusted(folder); !trusted.ok())
+    return procedures::Status::failure(named + " " + trusted.why() + ": none of its procedures is run");
   std::vector<std::string> names;
   for (const procedures::FolderEntry& entry : entries)
     if (entry.executable && strcasecmp(entry.name.c_str(), word.c_str()) == 0) names.push_back(entry.name);
@@ -84,16 +83,18 @@ std::string Runner::own_procedure(const std::string& word, std::string* problem)
   if (chosen.empty() && names.size() == 1) chosen = names.front();
   if (chosen.empty() && names.size() > 1) {
     std::sort(names.begin(), names.end());
-    *problem = "the folder of DOS_PROCEDURES holds more than one procedure named \"" + fw::visible_text(word) + "\":";
-    for (const std::string& name : names) *problem += " " + fw::visible_text(name);
+    std::string problem =
+        "the folder of DOS_PROCEDURES holds more than one procedure named \"" + fw::visible_text(word) + "\":";
+    for (const std::string& name : names) problem += " " + fw::visible_text(name);
+    return procedures::Status::failure(problem);
   }
-  if (chosen.empty()) return "";
-  const std::string path = folder + "/" + chosen;
-  if (std::string why = host_.why_not_trusted(path); !why.empty()) {
-    *problem = "the procedure " + fw::visible_text(chosen) + " in " + named + " " + why + ": it is not run";
-    return "";
-  }
-  return path;
+  if (chosen.empty()) return {};
+  const std::string found = folder + "/" + chosen;
+  if (procedures::Status trusted = host_.check_trusted(found); !trusted.ok())
+    return procedures::Status::failure("the procedure " + fw::visible_text(chosen) + " in " + named + " " +
+                                       trusted.why() + ": it is not run");
+  *path = found;
+  return {};
 }
 
 int Runner::call_own_procedure(const std::string& path, const Command& command) {
@@ -140,10 +141,9 @@ std::optional<int> Runner::run_line(const CommandLine& line, const std::string& 
   }
 
   int status;
-  std::string refusal;
-  const std::string path = own_procedure(command.word, &refusal);
-  if (!refusal.empty()) {
-    op_.output.complain(std::string(kProgram) + ": " + refusal + where);
+  std::string path;
+  if (procedures::Status found = own_procedure(command.word, &path); !found.ok()) {
+    op_.output.complain(std::string(kProgram) + ": " + found.why() + where);
     return 1;
   }
   if (!path.empty() && command.argument.find('\0') != std::string::npos) {

@@ -51,11 +51,11 @@ class Runner {
   // Nothing when the line ran and the file goes on, else the status to end with.
   std::optional<int> run_line(const CommandLine& line, const std::string& file);
   int call_own_procedure(const std::string& path, const Command& command);
-  // The executable of that name (blind to case) in the operator's folder.
-  // "" for none; also "" with `problem` set when two names match only
-  // without regard to case and neither is the word as written, and when
-  // the folder or the file is not to be trusted (trusted_folder.h).
-  std::string own_procedure(const std::string& word, std::string* problem) const;
+  // The executable of that name (blind to case) in the operator's folder
+  // in *path, "" for none. Fails when two names match only without regard
+  // to case and neither is the word as written, and when the folder or the
+  // file is not to be trusted (trusted_folder.h).
+  procedures::Status own_procedure(const std::string& word, std::string* path) const;
 
   procedures::Host& host_;
   procedures::Operator& op_;

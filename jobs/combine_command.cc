@@ -202,7 +202,7 @@ int check(JobSession& session) {
     if (found == DisketteRound::Found::kStopped)
       return stopped(session, "diskettes " + std::to_string(n) + " on were not checked");
     Status whole = found == DisketteRound::Found::kWithoutJobRecord
-                       ? Status::failure("its job record " + section_file(n, "JOB") + " is missing")
+                       ? Status::failure("its checksum record " + section_file(n, "JOB") + " is missing")
                        : procedures::check_section_on_a(session.host(), round.job(), n);
     if (session.host().interrupted()) return stopped(session, "diskette " + std::to_string(n) + " was not checked");
     if (whole.ok()) {
@@ -465,7 +465,7 @@ int Rebuild::cut_back_cut_off_join(int held, int64_t beyond) {
       return procedures::kDone;
     }
     session_.op().output.complain(
-        read.ok() ? on_a + " is damaged or of another job: its checksum differs from the one in its job record"
+        read.ok() ? on_a + " is damaged or of another job: its checksum differs from the one in its checksum record"
                   : read.why());
     session_.op().output.complain(shown_ + " is untouched until the start of section " + std::to_string(n) +
                                   " is checked; insert another copy of diskette " + std::to_string(n) +
@@ -595,14 +595,13 @@ fw::FsStatus write_request(fw::FileSystem& fs) {
 
 // The file that a rebuild writes, when the operator names none: the divided
 // file's own name in the current directory, if it is a name here at all.
-std::string own_name(const JobRecord& job, std::string* problem) {
+Status own_name(const JobRecord& job, std::string* own) {
   const std::string& name = job.file_name;
-  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos || has_control_bytes(name)) {
-    *problem = "the job record names the file " + fw::visible_text(name) +
-               ", which is no file name here; name the file to rebuild with --to=FILE";
-    return "";
-  }
-  return name;
+  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos || has_control_bytes(name))
+    return Status::failure("the checksum record names the file " + fw::visible_text(name) +
+                           ", which is no file name here; name the file to rebuild with --to=FILE");
+  *own = name;
+  return {};
 }
 
 // The diskette is only read: a to-file on the medium of drive A:, or the
@@ -631,10 +630,9 @@ int rebuild(JobSession& session, const std::string& to) {
   if (!to.empty() && !off_the_diskette(session, absolute(session.host(), to), to, false)) return procedures::kRefused;
   DisketteRound round(session);
   if (!round.first_diskette()) return stopped(session, "nothing was joined");
-  std::string problem;
-  std::string shown = to.empty() ? own_name(round.job(), &problem) : to;
-  if (shown.empty()) {
-    session.complain(problem);
+  std::string shown = to;
+  if (Status named = to.empty() ? own_name(round.job(), &shown) : Status(); !named.ok()) {
+    session.complain(named.why());
     return procedures::kRefused;
   }
   const std::string to_path = to.empty() ? here + "/" + shown : absolute(session.host(), to);

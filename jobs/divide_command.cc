@@ -49,7 +49,7 @@ procedures::Status check_file(procedures::Host& host, const HostFile& file, int6
   if (has_control_bytes(file.name))
     return procedures::Status::failure(
         "the name " + fw::visible_text(file.name) +
-        " holds control characters, which a job record cannot keep; rename the file first");
+        " holds control characters, which a checksum record cannot keep; rename the file first");
   int count = static_cast<int>(procedures::planned_sections(*size).size());
   if (file.only_section > count)
     return procedures::Status::failure(file.name + " has " + count_of(count, "section", "sections") + ", no section " +

@@ -63,7 +63,7 @@ bool RecoveryCheck::examine(int d, Status* state) {
   }
   procedures::FileFacts facts;
   if (!record_of_d && host.facts("A:\\" + procedures::section_file(d), &facts).ok()) {
-    *state = Status::failure("its job record " + procedures::section_file(d, "JOB") + " is missing");
+    *state = Status::failure("its checksum record " + procedures::section_file(d, "JOB") + " is missing");
     return true;
   }
   return false;

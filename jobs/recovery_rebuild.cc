@@ -112,7 +112,7 @@ Status RecoveryRebuild::copy_checked(const std::string& from, const std::string&
   procedures::FileFacts facts;
   if (!session_.host().facts(to, &facts).ok() || facts.size != expected.size || hex != expected.checksum) {
     files_.remove(to);
-    return Status::failure(from.substr(3) + " is damaged: its checksum differs from its job record's");
+    return Status::failure(from.substr(3) + " is damaged: its checksum differs from the one recorded on the diskette");
   }
   if (made) *made = {to, facts, hex};
   return {};

@@ -159,7 +159,9 @@ class Join {
   // Cuts the padding off and compares the rebuilt file, read whole, with
   // the divided one.
   int finish_rebuilt(const std::string& note);
-  std::string undo_join();
+  // Puts the to-file back as it was before the join; when it cannot, fails
+  // with what the file holds now.
+  Status undo_join();
 
   DriveHost& host_;
   Operator& op_;
@@ -502,7 +504,7 @@ int Join::finish_rebuilt(const std::string& note) {
   return kRefused;
 }
 
-std::string Join::undo_join() {
+Status Join::undo_join() {
   const std::string to = shown_name(names_.to);
   Status undone;
   if (!before_.existed) {
@@ -517,7 +519,7 @@ std::string Join::undo_join() {
   } else {
     undone = files_.truncate(names_.to, before_.size);
   }
-  if (undone.ok()) return to + (before_.existed ? " is as it was before" : " is not there, as before");
+  if (undone.ok()) return {};
   int64_t now = 0;
   bool there = false;
   std::string holds = !files_.find(names_.to, &there, &now).ok() ? "what cannot be told"
@@ -525,7 +527,7 @@ std::string Join::undo_join() {
                                                                  : "nothing (it is not there)";
   std::string had = before_.existed ? "its first " + std::to_string(before_.size) + " bytes are the ones it had"
                                     : "it was not there before the join";
-  return to + " could not be put back (" + undone.why() + "): it now holds " + holds + "; " + had;
+  return Status::failure(to + " could not be put back (" + undone.why() + "): it now holds " + holds + "; " + had);
 }
 
 // The request's bounds; ends the join when they select no record at all.
@@ -699,7 +701,9 @@ int Join::run() {
   const int64_t before = before_.size - (before_.mark_overwritten ? 1 : 0);
   if (Status joined = join_records(before, adding); !joined.ok()) {
     record_.forget();
-    return stop(joined.why() + "; " + undo_join());
+    Status undone = undo_join();
+    const std::string put_back = before_.existed ? " is as it was before" : " is not there, as before";
+    return stop(joined.why() + "; " + (undone.ok() ? shown_name(names_.to) + put_back : undone.why()));
   }
   return report_joined(adding);
 }

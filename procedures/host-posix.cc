@@ -508,7 +508,7 @@ class PosixHost : public Host {
     return fw::FsStatus::success();
   }
 
-  std::string why_not_trusted(const std::string& host_path) override { return procedures::why_not_trusted(host_path); }
+  Status check_trusted(const std::string& host_path) override { return procedures::check_trusted(host_path); }
 
   ChildProcesses& children() override { return *children_; }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/files/file_system.h"
+#include "procedures/status.h"
 
 namespace procedures {
 
@@ -25,10 +26,10 @@ class OwnProcedures {
   virtual const std::string& own_procedures() const = 0;
   // The names in a host folder (without "." and ".."), in the host's order.
   virtual fw::FsStatus list_folder(const std::string& host_folder, std::vector<FolderEntry>* entries) = 0;
-  // "" when a program in that host folder, or that file, may run as this
-  // user (procedures/trusted_folder.h); else why not ("is writable by
-  // others"), to follow its name in a message.
-  virtual std::string why_not_trusted(const std::string& host_path) = 0;
+  // Succeeds when a program in that host folder, or that file, may run as
+  // this user (procedures/trusted_folder.h); else fails with why not ("is
+  // writable by others"), to follow its name in a message.
+  virtual Status check_trusted(const std::string& host_path) = 0;
 };
 
 }  // namespace procedures

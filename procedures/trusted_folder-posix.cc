@@ -8,14 +8,15 @@
 
 namespace procedures {
 
-std::string why_not_trusted(const std::string& path) {
+Status check_trusted(const std::string& path) {
   struct stat info;
-  if (stat(path.c_str(), &info) != 0) return std::string("cannot be examined: ") + std::strerror(errno);
+  if (stat(path.c_str(), &info) != 0)
+    return Status::failure(std::string("cannot be examined: ") + std::strerror(errno));
   if (info.st_uid != geteuid() && info.st_uid != 0)
-    return "is owned by another user (uid " + std::to_string(info.st_uid) + ")";
-  if (info.st_mode & S_IWOTH) return "is writable by others";
-  if (info.st_mode & S_IWGRP) return "is writable by its group";
-  return "";
+    return Status::failure("is owned by another user (uid " + std::to_string(info.st_uid) + ")");
+  if (info.st_mode & S_IWOTH) return Status::failure("is writable by others");
+  if (info.st_mode & S_IWGRP) return Status::failure("is writable by its group");
+  return {};
 }
 
 }  // namespace procedures

@@ -7,13 +7,15 @@
 
 #include <string>
 
+#include "procedures/status.h"
+
 namespace procedures {
 
-// "" when `path` (a folder or a file; a symlink counts as what it points
-// to) is owned by the effective user or root and writable by neither its
-// group nor others; else why not, to follow its name in a message: "is
-// writable by others", "is owned by another user (uid 65534)", "cannot be
-// examined: No such file or directory".
-std::string why_not_trusted(const std::string& path);
+// Succeeds when `path` (a folder or a file; a symlink counts as what it
+// points to) is owned by the effective user or root and writable by neither
+// its group nor others; else fails with why not, to follow its name in a
+// message: "is writable by others", "is owned by another user (uid 65534)",
+// "cannot be examined: No such file or directory".
+Status check_trusted(const std::string& path);
 
 }  // namespace procedures

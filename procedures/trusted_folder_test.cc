@@ -12,6 +12,12 @@
 namespace procedures {
 namespace {
 
+// "" for a path that may run, else why not.
+std::string why_not_trusted(const std::string& path) {
+  Status trusted = check_trusted(path);
+  return trusted.ok() ? "" : trusted.why();
+}
+
 struct Folder {
   std::string path;
   Folder() {

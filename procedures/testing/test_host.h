@@ -58,7 +58,7 @@ class TestHost : public Host {
   std::map<std::string, int64_t> bytes_read;
   std::string own_folder;  // own_procedures()
   std::map<std::string, std::vector<FolderEntry>> folders;
-  std::map<std::string, std::string> distrusted;  // host path -> why_not_trusted(); others are trusted
+  std::map<std::string, std::string> distrusted;  // host path -> why check_trusted() fails; others are trusted
   // Plays the program (its path or a suite program's name) with its
   // arguments: its exit status.
   std::function<int(const std::string& program, const std::vector<std::string>& arguments)> programs;
@@ -291,9 +291,9 @@ class TestHost : public Host {
     return fw::FsStatus::success();
   }
 
-  std::string why_not_trusted(const std::string& host_path) override {
+  Status check_trusted(const std::string& host_path) override {
     auto why = distrusted.find(host_path);
-    return why == distrusted.end() ? "" : why->second;
+    return why == distrusted.end() ? Status() : Status::failure(why->second);
   }
 
   ChildProcesses& children() override { return children_; }
