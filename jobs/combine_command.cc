@@ -108,6 +108,7 @@ Said run_keeping_lines(procedures::DriveHost& host, const std::string& answers,
   procedures::OperatorInput input(-1, answers);
   procedures::OperatorOutput output(&out, &err);
   output.hide_prompts();
+  output.speak_as(procedures::kJobWording);
   procedures::Operator op{input, output};
   said.status = procedure(host, op);
   said.lines = lines_of(out);
@@ -203,7 +204,7 @@ int check(JobSession& session) {
       return stopped(session, "diskettes " + std::to_string(n) + " on were not checked");
     Status whole = found == DisketteRound::Found::kWithoutJobRecord
                        ? Status::failure("its checksum record " + section_file(n, "JOB") + " is missing")
-                       : procedures::check_section_on_a(session.host(), round.job(), n);
+                       : procedures::check_section_on_a(session.host(), round.job(), n, procedures::kJobWording);
     if (session.host().interrupted()) return stopped(session, "diskette " + std::to_string(n) + " was not checked");
     if (whole.ok()) {
       session.say(diskette_named(round.job(), n) + ": whole");

@@ -21,17 +21,10 @@ TEST(JobWords, SayTheProceduresLinesInTheOperatorsWords) {
        "note: the padded copy could not be removed: Input/output error"},
       {"FILSEC1.DAT joined onto PHOTOS.TAR, 1106944 bytes (section 1 of 3)",
        "FILSEC1.DAT joined onto photos.tar, 1106944 bytes (section 1 of 3)"},
-      {"FILSEC2.DAT is damaged: its checksum differs from its job record's",
-       "FILSEC2.DAT is damaged: its checksum differs from the one recorded on the diskette"},
-      {"A:\\FILSEC2.DAT is damaged or of another job: its checksum differs from the one in A:\\FILSEC2.JOB; "
+      {"A:\\FILSEC2.DAT is damaged or of another job: its checksum differs from the one recorded on the diskette; "
        "PHOTOS.TAR is untouched",
        "A:\\FILSEC2.DAT is damaged or of another job: its checksum differs from the one recorded on the diskette; "
        "photos.tar is untouched"},
-      {"FILSEC1.DAT is 512 bytes, its job record says 1106944",
-       "FILSEC1.DAT is 512 bytes, the section's checksum record says 1106944"},
-      {"FILSEC1.SUM gives another checksum than the job record",
-       "FILSEC1.SUM gives another checksum than the section's checksum record"},
-      {"A:\\FILSEC1.JOB is not a job record", "A:\\FILSEC1.JOB is not a checksum record"},
       // What the operator's own words already are stays.
       {"Insert diskette 2 of 3 (FILSEC2.DAT of photos.tar) in drive A: and press Enter",
        "Insert diskette 2 of 3 (FILSEC2.DAT of photos.tar) in drive A: and press Enter"},

@@ -235,9 +235,11 @@ Status Join::to_file_off_diskette(bool* told) {
 
 Status Join::read_companions() {
   const std::string job_path = companion(from_, "JOB");
-  if (Status read = read_job_record(host_, files_, job_path, &has_job_, &job_); !read.ok()) return read;
+  if (Status read = read_job_record(host_, files_, job_path, &has_job_, &job_, op_.output.wording()); !read.ok())
+    return read;
   if (has_job_ && job_.sections[job_.this_section - 1].size != section_size_)
-    return Status::failure(from_ + " is " + std::to_string(section_size_) + " bytes, its job record says " +
+    return Status::failure(from_ + " is " + std::to_string(section_size_) + " bytes, " +
+                           op_.output.wording().record_says() + " " +
                            std::to_string(job_.sections[job_.this_section - 1].size) + " (" +
                            what_diskette_holds(host_, &job_) + "); " + shown_name(names_.to) + " is untouched");
   // The job record's checksum is the one the section is checked against:
@@ -247,8 +249,8 @@ Status Join::read_companions() {
 }
 
 bool Join::agreed_without_job_record() {
-  op_.output.say("No job record " + companion(from_, "JOB") + " beside " + from_ +
-                 ": nothing can check the order of the sections or the size of the rebuilt file" +
+  op_.output.say("No " + std::string(op_.output.wording().record()) + " " + companion(from_, "JOB") + " beside " +
+                 from_ + ": nothing can check the order of the sections or the size of the rebuilt file" +
                  (has_sum_ ? "; only the section's checksum (" + companion(from_, "SUM") + ") is checked."
                            : ", and without " + companion(from_, "SUM") + " not even the section's checksum."));
   op_.output.ask("Join " + shown_name(names_.from) + " onto " + shown_name(names_.to) +
@@ -348,8 +350,8 @@ Status Join::copy_and_check_section() {
     return Status::failure(from_ + " changed while it was read (" + std::to_string(size) + " bytes, not " +
                            std::to_string(section_size_) + ")" + untouched);
   if (has_job_ && section_hex_ != job_.sections[job_.this_section - 1].checksum)
-    return Status::failure(from_ + " is damaged or of another job: its checksum differs from the one in " +
-                           companion(from_, "JOB") + untouched);
+    return Status::failure(from_ + " is damaged or of another job: its checksum differs from " +
+                           op_.output.wording().recorded_checksum(companion(from_, "JOB")) + untouched);
   if (has_sum_ && section_hex_ != sum_hex_)
     return Status::failure(from_ + " is damaged: its checksum differs from the one in " + companion(from_, "SUM") +
                            " (listed for " + fw::visible_text(sum_name_) + ")" + untouched);

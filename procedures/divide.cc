@@ -218,7 +218,7 @@ Status Divide::check_file_to_divide(int64_t* size) {
 // keeps within the same room as a section's: a file whose sections fit
 // fits with its recovery diskettes.
 Status Divide::check_sections_fit(int64_t size) {
-  if (Status fits = sections_fit(host_, type_, size); !fits.ok()) return fits;
+  if (Status fits = sections_fit(host_, type_, size, op_.output.wording()); !fits.ok()) return fits;
   return {};
 }
 

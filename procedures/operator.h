@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "procedures/wording.h"
+
 namespace procedures {
 
 // The process's standard streams, where the operator's dialogue is.
@@ -108,6 +110,10 @@ class OperatorOutput {
   // what a procedure says in the operator's words. None, as at first,
   // keeps the procedure's own.
   using Words = std::function<std::string(std::string_view)>;
+  // The lines the procedures make are in `wording`'s words; at first, the
+  // command files'.
+  void speak_as(Wording wording) { wording_ = wording; }
+  const Wording& wording() const { return wording_; }
   void reword_with(Words words) { words_ = std::move(words); }
 
  private:
@@ -127,6 +133,7 @@ class OperatorOutput {
   int prompt_columns_ = -1;  // -1: as the lines, on the same stream
   int prompt_columns() const { return prompt_columns_ < 0 ? columns_ : prompt_columns_; }
   Words words_;
+  Wording wording_;
 };
 
 // What a procedure works with.
