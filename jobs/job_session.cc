@@ -21,7 +21,6 @@ JobSession::JobSession(const char* job, bool verbose, std::string ahead)
   output_.wrap_at(procedures::terminal_columns(procedures::kStandardOutput),
                   procedures::terminal_columns(procedures::kStandardError));
   output_.speak_as(procedures::kJobWording);
-  output_.reword_with([this](std::string_view line) { return words_(line); });
   host_ = procedures::make_process_host();
 }
 
@@ -34,7 +33,6 @@ JobSession::JobSession(const char* job, bool verbose, std::unique_ptr<procedures
       op_{input_, output_},
       host_(std::move(host)) {
   output_.speak_as(procedures::kJobWording);
-  output_.reword_with([this](std::string_view line) { return words_(line); });
 }
 
 procedures::Status JobSession::enter(std::unique_ptr<WorkFolder> folder) {
