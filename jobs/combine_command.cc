@@ -101,24 +101,19 @@ std::vector<std::string> lines_of(const std::string& text) {
 // words) left out, so that they never show, not even with its failure. Its
 // lines are kept in memory: nothing is opened that could fail, and the
 // input ends after the answers, so an unexpected prompt reads no further.
-Said run_keeping_lines(procedures::DriveHost& host, const std::string& answers,
+Said run_keeping_lines(procedures::DriveHost& host, const std::string& answers, const procedures::Wording& wording,
                        const std::function<int(procedures::DriveHost&, procedures::Operator&)>& procedure) {
   Said said;
   std::string out, err;
   procedures::OperatorInput input(-1, answers);
   procedures::OperatorOutput output(&out, &err);
   output.hide_prompts();
+  output.speak_as(wording);
   procedures::Operator op{input, output};
   said.status = procedure(host, op);
   said.lines = lines_of(out);
   for (std::string& line : lines_of(err)) said.lines.push_back(std::move(line));
   return said;
-}
-
-std::string replaced(std::string line, const std::string& from, const std::string& to) {
-  for (size_t at = 0; (at = line.find(from, at)) != std::string::npos; at += to.size())
-    line.replace(at, from.size(), to);
-  return line;
 }
 
 class DisketteRound {
@@ -203,7 +198,7 @@ int check(JobSession& session) {
       return stopped(session, "diskettes " + std::to_string(n) + " on were not checked");
     Status whole = found == DisketteRound::Found::kWithoutJobRecord
                        ? Status::failure("its checksum record " + section_file(n, "JOB") + " is missing")
-                       : procedures::check_section_on_a(session.host(), round.job(), n);
+                       : procedures::check_section_on_a(session.host(), round.job(), n, procedures::kJobWording);
     if (session.host().interrupted()) return stopped(session, "diskette " + std::to_string(n) + " was not checked");
     if (whole.ok()) {
       session.say(diskette_named(round.job(), n) + ": whole");
@@ -359,17 +354,18 @@ int Rebuild::join(int n, bool from_here, const procedures::CheckedCopy* copy) {
       return stopped(session_, shown_ + " holds " + first_sections(n - 1, round_.count()) +
                                    "; run the same command again to go on");
     session_.note("SYSCB2 " + argument + (from_here ? " (the section here)" : ""));
+    // The join names the stand-in as the operator's file.
+    procedures::Wording wording = procedures::kJobWording;
+    wording.name_file(kStandIn, shown_);
     Said said = run_keeping_lines(from_here ? static_cast<procedures::DriveHost&>(here) : session_.host(), "\n",
-                                  [&](procedures::DriveHost& host, procedures::Operator& op) {
+                                  wording, [&](procedures::DriveHost& host, procedures::Operator& op) {
                                     // The reasons said as the job's, with its name only
                                     // where --verbose shows the joins at work.
                                     return procedures::join_files(host, op, files, &checked_,
                                                                   session_.verbose() ? session_.job() : nullptr, copy);
                                   });
-    for (const std::string& line : said.lines) {
-      std::string shown = replaced(line, kStandIn, shown_);
-      if (session_.verbose() || said.status != procedures::kDone) session_.op().output.complain(shown);
-    }
+    for (const std::string& line : said.lines)
+      if (session_.verbose() || said.status != procedures::kDone) session_.op().output.complain(line);
     if (session_.host().interrupted()) return stopped(session_, "diskette " + std::to_string(n) + " was not joined");
     int held = -1;
     if (Status examined = sections_held(&held); !examined.ok()) return stopped(session_, examined.why());

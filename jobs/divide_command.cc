@@ -42,7 +42,8 @@ procedures::Status check_file(procedures::Host& host, const HostFile& file, int6
     return procedures::Status::failure(procedures::too_large_to_divide(file.name, *size));
   // Before any work folder is made: the drive type's diskettes, or a
   // larger medium mounted in drive A:, must take every section.
-  if (procedures::Status fits = procedures::sections_fit(host, procedures::drive_type(file.drive_type), *size);
+  if (procedures::Status fits =
+          procedures::sections_fit(host, procedures::drive_type(file.drive_type), *size, procedures::kJobWording);
       !fits.ok())
     return fits;
   // The job record keeps the name on a line of its own.

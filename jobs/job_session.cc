@@ -20,7 +20,7 @@ JobSession::JobSession(const char* job, bool verbose, std::string ahead)
   output_.prompts_to(prompt_fd, fw::terminal::is_terminal(prompt_fd), procedures::terminal_columns(prompt_fd));
   output_.wrap_at(procedures::terminal_columns(procedures::kStandardOutput),
                   procedures::terminal_columns(procedures::kStandardError));
-  output_.reword_with([this](std::string_view line) { return words_(line); });
+  output_.speak_as(procedures::kJobWording);
   host_ = procedures::make_process_host();
 }
 
@@ -32,7 +32,7 @@ JobSession::JobSession(const char* job, bool verbose, std::unique_ptr<procedures
       output_(said, complained),
       op_{input_, output_},
       host_(std::move(host)) {
-  output_.reword_with([this](std::string_view line) { return words_(line); });
+  output_.speak_as(procedures::kJobWording);
 }
 
 procedures::Status JobSession::enter(std::unique_ptr<WorkFolder> folder) {

@@ -3,14 +3,13 @@
 // private folder as the current directory, where the procedures keep their
 // work files, and the operator on the job's standard input, its results on
 // standard output and its prompts and progress on standard error (or the
-// terminal: fw::terminal::prompt_descriptor), lines in the operator's words,
-// broken at the terminal's width.
+// terminal: fw::terminal::prompt_descriptor), the procedures speaking in
+// the operator's words, lines broken at the terminal's width.
 #pragma once
 
 #include <memory>
 #include <string>
 
-#include "jobs/job_words.h"
 #include "jobs/work_folder.h"
 #include "procedures/host.h"
 #include "procedures/operator.h"
@@ -47,8 +46,13 @@ class JobSession {
   // A line of the job's own, on standard output; on standard error for complaints.
   void say(const std::string& line) { output_.say(line); }
   void complain(const std::string& line) { output_.complain(std::string(job_) + ": " + line); }
-  // The procedures' `dos_name` of a file is said as the operator's `own_name`.
-  void name_file(const std::string& dos_name, const std::string& own_name) { words_.name_file(dos_name, own_name); }
+  // The procedures this session runs say their `dos_name` of a file as the
+  // operator's `own_name`.
+  void name_file(const std::string& dos_name, const std::string& own_name) {
+    procedures::Wording wording = output_.wording();
+    wording.name_file(dos_name, own_name);
+    output_.speak_as(std::move(wording));
+  }
   // A line shown only with --verbose.
   void note(const std::string& line) {
     if (verbose_) output_.say(line);
@@ -57,7 +61,6 @@ class JobSession {
  private:
   const char* job_;
   bool verbose_;
-  JobWords words_;
   procedures::OperatorInput input_;
   procedures::OperatorOutput output_;
   procedures::Operator op_;

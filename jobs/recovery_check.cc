@@ -52,13 +52,13 @@ bool RecoveryCheck::examine(int d, Status* state) {
   procedures::Host& host = session_.host();
   if (of_recovery(d)) {
     bool found = false;
-    *state = procedures::check_recovery_on_a(host, job_, d - sections_, &found);
+    *state = procedures::check_recovery_on_a(host, job_, d - sections_, &found, nullptr, procedures::kJobWording);
     return found || !state->ok();
   }
   procedures::DisketteContent content = procedures::diskette_content(host, d);
   const bool record_of_d = content.has_section && content.record.this_section == d;
   if (record_of_d && procedures::same_job(content.record, job_)) {
-    *state = procedures::check_section_on_a(host, job_, d);
+    *state = procedures::check_section_on_a(host, job_, d, procedures::kJobWording);
     return true;
   }
   procedures::FileFacts facts;

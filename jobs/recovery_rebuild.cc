@@ -168,7 +168,7 @@ int RecoveryRebuild::take_recovery_diskette(int first_lost) {
       bool found = false;
       SectionEntry block;
       if (damaged_.count(r) != 0) continue;
-      Status whole = procedures::check_recovery_on_a(session_.host(), job_, r, &found, &block);
+      Status whole = procedures::check_recovery_on_a(session_.host(), job_, r, &found, &block, procedures::kJobWording);
       if (!found) continue;
       any = true;
       if (blocks_.count(r) != 0) {
@@ -243,7 +243,9 @@ int RecoveryRebuild::run(int first_lost, std::string* note) {
   }
   std::vector<std::string> outputs;
   for (int n : lost_) outputs.push_back(procedures::section_file(n));
-  if (Status rebuilt = procedures::rebuild_sections(session_.host(), job_, at_hand, lost_, outputs); !rebuilt.ok()) {
+  if (Status rebuilt =
+          procedures::rebuild_sections(session_.host(), job_, at_hand, lost_, outputs, {}, procedures::kJobWording);
+      !rebuilt.ok()) {
     if (session_.host().interrupted()) return stopped(first_lost);
     session_.complain(rebuilt.why() + "; nothing of it was joined");
     return procedures::kRefused;

@@ -98,7 +98,7 @@ class Join {
         op_(op),
         speaker_(speaker),
         names_{in_capitals(names.from), in_capitals(names.to)},
-        files_(host),
+        files_(host, op.output.wording()),
         record_(checked ? *checked : own_record_),
         handed_(handed),
         private_copy_(files_) {}
@@ -116,7 +116,8 @@ class Join {
   Status join_records(int64_t before, int64_t adding);
   int report_joined(int64_t adding);
 
-  std::string to() const { return shown_name(names_.to); }
+  // The file joined onto, as the operator knows it.
+  std::string to() const { return op_.output.wording().file(shown_name(names_.to)); }
   std::string range() const {
     return "the range " + std::to_string(bounds_.lower) + " to " + std::to_string(bounds_.upper);
   }
@@ -223,11 +224,11 @@ Status Join::to_file_off_diskette(bool* told) {
   if (Status mapped = files_.host_path(names_.to, &to_host); !mapped.ok()) return mapped;
   bool on = false;
   if (fw::FsStatus examined = host_.on_medium_of(to_host, "A:", &on); !examined.ok())
-    return Status::failure("cannot tell whether " + shown_name(names_.to) + " is on the diskette in drive A: (" +
-                           describe(examined) + "); nothing was joined");
+    return Status::failure("cannot tell whether " + to() + " is on the diskette in drive A: (" + describe(examined) +
+                           "); nothing was joined");
   *told = true;
   if (on)
-    return Status::failure(shown_name(names_.to) + " is on the diskette in drive A: (" + drive_a_folder(host_) +
+    return Status::failure(to() + " is on the diskette in drive A: (" + drive_a_folder(host_) +
                            "), or is the same file as one there; a diskette is only read, never joined onto. Nothing "
                            "was joined.");
   return {};
@@ -235,11 +236,13 @@ Status Join::to_file_off_diskette(bool* told) {
 
 Status Join::read_companions() {
   const std::string job_path = companion(from_, "JOB");
-  if (Status read = read_job_record(host_, files_, job_path, &has_job_, &job_); !read.ok()) return read;
+  if (Status read = read_job_record(host_, files_, job_path, &has_job_, &job_, op_.output.wording()); !read.ok())
+    return read;
   if (has_job_ && job_.sections[job_.this_section - 1].size != section_size_)
-    return Status::failure(from_ + " is " + std::to_string(section_size_) + " bytes, its job record says " +
+    return Status::failure(from_ + " is " + std::to_string(section_size_) + " bytes, " +
+                           op_.output.wording().record_says() + " " +
                            std::to_string(job_.sections[job_.this_section - 1].size) + " (" +
-                           what_diskette_holds(host_, &job_) + "); " + shown_name(names_.to) + " is untouched");
+                           what_diskette_holds(host_, &job_) + "); " + to() + " is untouched");
   // The job record's checksum is the one the section is checked against:
   // the checksum file is read only without it.
   if (has_job_) return {};
@@ -247,11 +250,11 @@ Status Join::read_companions() {
 }
 
 bool Join::agreed_without_job_record() {
-  op_.output.say("No job record " + companion(from_, "JOB") + " beside " + from_ +
-                 ": nothing can check the order of the sections or the size of the rebuilt file" +
+  op_.output.say("No " + std::string(op_.output.wording().record()) + " " + companion(from_, "JOB") + " beside " +
+                 from_ + ": nothing can check the order of the sections or the size of the rebuilt file" +
                  (has_sum_ ? "; only the section's checksum (" + companion(from_, "SUM") + ") is checked."
                            : ", and without " + companion(from_, "SUM") + " not even the section's checksum."));
-  op_.output.ask("Join " + shown_name(names_.from) + " onto " + shown_name(names_.to) +
+  op_.output.ask("Join " + shown_name(names_.from) + " onto " + to() +
                  " all the same? Type Y and press Enter to go on, anything else stops");
   std::string answer;
   return read_answer(op_, &answer) && (answer == "Y" || answer == "y");
@@ -261,7 +264,7 @@ Status Join::read_to_file_before() {
   // A folder, FIFO or device is no file to join onto (and a FIFO's open
   // would wait for a writer).
   if (FileFacts facts; host_.facts(names_.to, &facts).ok() && !facts.regular)
-    return Status::failure(shown_name(names_.to) + " is not a file; nothing was joined");
+    return Status::failure(to() + " is not a file; nothing was joined");
   fw::FileSystem& fs = host_.file_system();
   int handle = -1;
   fw::FsStatus status = fs.open_input(names_.to, fw::Share::kDenyNone, &handle);
@@ -271,9 +274,7 @@ Status Join::read_to_file_before() {
     (void)fs.close(handle);
   }
   // Without the to-file's size nothing could be undone exactly.
-  if (!status.ok())
-    return Status::failure("cannot examine " + shown_name(names_.to) + ": " + describe(status) +
-                           "; nothing was joined");
+  if (!status.ok()) return Status::failure("cannot examine " + to() + ": " + describe(status) + "; nothing was joined");
   before_.existed = true;
   // section-join takes a final 1A byte for the DOS end-of-file mark and
   // writes over it, unless the file is a whole number of records.
@@ -343,13 +344,13 @@ Status Join::copy_and_check_section() {
     if (!copied.ok()) return copied;
     joined_hex_ = all_bytes ? section_hex_ : joined.hex();
   }
-  const std::string untouched = "; " + shown_name(names_.to) + " is untouched";
+  const std::string untouched = "; " + to() + " is untouched";
   if (size != section_size_)
     return Status::failure(from_ + " changed while it was read (" + std::to_string(size) + " bytes, not " +
                            std::to_string(section_size_) + ")" + untouched);
   if (has_job_ && section_hex_ != job_.sections[job_.this_section - 1].checksum)
-    return Status::failure(from_ + " is damaged or of another job: its checksum differs from the one in " +
-                           companion(from_, "JOB") + untouched);
+    return Status::failure(from_ + " is damaged or of another job: its checksum differs from " +
+                           op_.output.wording().recorded_checksum(companion(from_, "JOB")) + untouched);
   if (has_sum_ && section_hex_ != sum_hex_)
     return Status::failure(from_ + " is damaged: its checksum differs from the one in " + companion(from_, "SUM") +
                            " (listed for " + fw::visible_text(sum_name_) + ")" + untouched);
@@ -400,7 +401,7 @@ Status Join::check_order(Order* order) {
   *order = Order::kJoin;
   const int n = job_.this_section;
   const int count = static_cast<int>(job_.sections.size());
-  const std::string to = shown_name(names_.to);
+  const std::string to = this->to();
   const int64_t size = before_.size;
   // The whole file as it was divided, whatever its last record: judged by
   // its bytes first, so that nothing of it is taken for part of a section.
@@ -492,7 +493,7 @@ int Join::finish_rebuilt(const std::string& note) {
     record_.checked(job_, read_from, CheckedToFile::kWholeFile);
   else
     record_.forget();
-  const std::string rebuilt = shown_name(names_.to) + " rebuilt: " + std::to_string(size) + " bytes";
+  const std::string rebuilt = to() + " rebuilt: " + std::to_string(size) + " bytes";
   if (size == job_.size && hex == job_.checksum) {
     op_.output.say(rebuilt + ", checksum matches");
     return kDone;
@@ -505,7 +506,7 @@ int Join::finish_rebuilt(const std::string& note) {
 }
 
 Status Join::undo_join() {
-  const std::string to = shown_name(names_.to);
+  const std::string to = this->to();
   Status undone;
   if (!before_.existed) {
     // Nothing of the operator's was there: what is there now is this join's.
@@ -703,7 +704,7 @@ int Join::run() {
     record_.forget();
     Status undone = undo_join();
     const std::string put_back = before_.existed ? " is as it was before" : " is not there, as before";
-    return stop(joined.why() + "; " + (undone.ok() ? shown_name(names_.to) + put_back : undone.why()));
+    return stop(joined.why() + "; " + (undone.ok() ? to() + put_back : undone.why()));
   }
   return report_joined(adding);
 }

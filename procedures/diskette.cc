@@ -106,7 +106,7 @@ SectionRoom section_room(DriveHost& host, const DriveType& type) {
   return room;
 }
 
-Status sections_fit(DriveHost& host, const DriveType& type, int64_t size) {
+Status sections_fit(DriveHost& host, const DriveType& type, int64_t size, const Wording& wording) {
   const std::vector<int64_t> sizes = planned_sections(size);
   const SectionRoom room = section_room(host, type);
   const std::string kind = "drive type " + std::to_string(type.number) + " (" + type.wording + ")";
@@ -116,9 +116,9 @@ Status sections_fit(DriveHost& host, const DriveType& type, int64_t size) {
     const std::string holder = room.medium ? "the medium in drive A:" : "a diskette of " + kind;
     return Status::failure(section_file(static_cast<int>(i + 1)) + " would be " + bytes(sizes[i]) + ", more than " +
                            holder + " holds (" + bytes(room.holds) + " for files, a section of at most " +
-                           bytes(room.largest_section) +
-                           " beside its checksum file and job record); the largest file for " +
-                           (room.medium ? "that medium" : kind) + " is " + bytes(largest) + "; nothing was divided");
+                           bytes(room.largest_section) + " beside its checksum file and " + wording.record() +
+                           "); the largest file for " + (room.medium ? "that medium" : kind) + " is " + bytes(largest) +
+                           "; nothing was divided");
   }
   return {};
 }

@@ -8,6 +8,7 @@
 
 #include "procedures/drive_host.h"
 #include "procedures/status.h"
+#include "procedures/wording.h"
 
 namespace procedures {
 
@@ -59,7 +60,7 @@ SectionRoom section_room(DriveHost& host, const DriveType& type);
 // of them larger than section_room() takes ("FILSEC6.DAT would be 4465152
 // bytes, more than a diskette of drive type 2 ... holds ...; nothing was
 // divided"); succeeds when every one fits.
-Status sections_fit(DriveHost& host, const DriveType& type, int64_t size);
+Status sections_fit(DriveHost& host, const DriveType& type, int64_t size, const Wording& wording = {});
 
 // A note when drive A: is the root of a diskette-sized medium whose size
 // does not match the drive type; "" when it matches or the host cannot tell

@@ -31,7 +31,7 @@ DisketteContent diskette_content(DriveHost& host, int section) {
   return content;
 }
 
-Status check_section_on_a(DriveHost& host, const JobRecord& job, int n) {
+Status check_section_on_a(DriveHost& host, const JobRecord& job, int n, const Wording& wording) {
   const SectionEntry& section = job.sections.at(static_cast<size_t>(n - 1));
   bool present = false;
   int64_t size = 0;
@@ -39,17 +39,17 @@ Status check_section_on_a(DriveHost& host, const JobRecord& job, int n) {
     return examined;
   if (!present) return Status::failure(section_file(n) + " is missing");
   if (size != section.size)
-    return Status::failure(section_file(n) + " is " + std::to_string(size) + " bytes, its job record says " +
+    return Status::failure(section_file(n) + " is " + std::to_string(size) + " bytes, " + wording.record_says() + " " +
                            std::to_string(section.size));
   DosFiles files(host);
   std::string hex;
   if (Status read = files.checksum_from_medium(on_a(n, "DAT"), &hex, &size); !read.ok()) return read;
   if (hex != section.checksum || size != section.size)
-    return Status::failure(section_file(n) + " is damaged: its checksum differs from its job record's");
+    return Status::failure(section_file(n) + " is damaged: its checksum differs from " + wording.own_record_checksum());
   std::string listed, name;
   if (Status read = read_checksum_file(host, files, on_a(n, "SUM"), &present, &listed, &name); !read.ok()) return read;
   if (present && listed != section.checksum)
-    return Status::failure(section_file(n, "SUM") + " gives another checksum than the job record");
+    return Status::failure(section_file(n, "SUM") + " gives another checksum than " + wording.the_record());
   return {};
 }
 

@@ -9,6 +9,7 @@
 #include "procedures/drive_host.h"
 #include "procedures/job_record.h"
 #include "procedures/status.h"
+#include "procedures/wording.h"
 
 namespace procedures {
 
@@ -24,6 +25,6 @@ DisketteContent diskette_content(DriveHost& host, int section);
 // Whether section n of the job is whole on the diskette in drive A:: its
 // FILSECn.DAT of the size and checksum that the job record gives, read from
 // the medium, and its FILSECn.SUM, when there is one, of that checksum.
-Status check_section_on_a(DriveHost& host, const JobRecord& job, int n);
+Status check_section_on_a(DriveHost& host, const JobRecord& job, int n, const Wording& wording = {});
 
 }  // namespace procedures

@@ -25,6 +25,13 @@ namespace {
 // zero bytes to the next one, so that section-split divides all of it.
 constexpr char kPaddedCopy[] = "SPLITPAD.DAT";
 
+// The words of the divide's lines: a job's operator knows the padded copy,
+// which the job keeps in its private folder, by what it is.
+Wording divide_wording(Wording wording) {
+  if (wording.for_job) wording.name_file(kPaddedCopy, "the padded copy");
+  return wording;
+}
+
 // The files of a diskette, in the order they are put in place: the job
 // record last, so that a diskette without its job record holds no section
 // of any job. Each is written under its temporary name and read back from
@@ -91,7 +98,13 @@ std::string section_sizes(const std::vector<int64_t>& sizes) {
 class Divide {
  public:
   Divide(DriveHost& host, Operator& op, const char* procedure, const FileToDivide& file)
-      : host_(host), op_(op), procedure_(procedure), file_(file), type_(drive_type(file.drive_type)), files_(host) {}
+      : host_(host),
+        op_(op),
+        procedure_(procedure),
+        file_(file),
+        type_(drive_type(file.drive_type)),
+        wording_(divide_wording(op.output.wording())),
+        files_(host, wording_) {}
 
   int run();
 
@@ -109,6 +122,11 @@ class Divide {
   // What a diskette already holds of this job.
   enum class Found { kNothing, kThisSection, kOtherSection };
 
+  // A file as the operator knows it.
+  std::string named(const std::string& dos_path) const { return wording_.file(dos_path); }
+  // Where the padded copy is, for the one who can find it: a job keeps it
+  // in its private folder.
+  std::string where_padded() const { return wording_.for_job ? "" : std::string(" (") + kPaddedCopy + ")"; }
   int refuse(const std::string& why) { return end_saying(op_, procedure_, why, kRefused); }
   int stop(const std::string& why) { return end_saying(op_, procedure_, why, kStopped); }
   Status hold(const char* dos_folder, const std::string& held_by, std::unique_ptr<FolderHold>* hold);
@@ -166,6 +184,7 @@ class Divide {
   const char* procedure_;
   FileToDivide file_;
   const DriveType& type_;
+  Wording wording_;  // before files_, which names files in its words
   DosFiles files_;
   JobRecord job_;
   std::vector<SectionEntry> blocks_;  // the recovery blocks, FILREC1.DAT...
@@ -192,13 +211,13 @@ Status Divide::check_file_to_divide(int64_t* size) {
   if (Status mapped = files_.host_path(file_.dos_path, &host); !mapped.ok()) return mapped;
   bool there = false;
   if (Status examined = files_.find(file_.dos_path, &there, size); !examined.ok()) return examined;
-  if (!there) return Status::failure(file_.dos_path + " is not there (no such file)");
+  if (!there) return Status::failure(named(file_.dos_path) + " is not there (no such file)");
   // section-split empties its section files before it reads a record; the
   // file to divide must not be one of them, nor the padded copy.
   for (int n = -kMostRecoveryBlocks; n <= kMostSections; ++n) {
     std::string work = n == 0 ? kPaddedCopy : n < 0 ? recovery_file(-n) : section_file(n);
     if (files_.same_file(file_.dos_path, work))
-      return Status::failure(file_.dos_path + " is the work file " + work +
+      return Status::failure(named(file_.dos_path) + " is the work file " + named(work) +
                              " of the current directory; move it elsewhere first");
   }
   // Nor a file that a diskette gets in its place.
@@ -208,7 +227,7 @@ Status Divide::check_file_to_divide(int64_t* size) {
         if (std::string on_a = "A:\\" + (n < 0 ? recovery_file(-n, extension) : section_file(n, extension));
             n != 0 && files_.same_file(file_.dos_path, on_a))
           return Status::failure(
-              file_.dos_path + " is " + on_a +
+              named(file_.dos_path) + " is " + on_a +
               ", a file that the divide writes on its diskettes; copy it elsewhere first; nothing was divided");
   if (*size > kLargestDivided) return Status::failure(too_large_to_divide(file_.file_name, *size));
   return {};
@@ -218,7 +237,7 @@ Status Divide::check_file_to_divide(int64_t* size) {
 // keeps within the same room as a section's: a file whose sections fit
 // fits with its recovery diskettes.
 Status Divide::check_sections_fit(int64_t size) {
-  if (Status fits = sections_fit(host_, type_, size); !fits.ok()) return fits;
+  if (Status fits = sections_fit(host_, type_, size, wording_); !fits.ok()) return fits;
   return {};
 }
 
@@ -545,7 +564,7 @@ Status Divide::take_checksum(int64_t size) {
   job_.checksum = sum.hex();
   input_ = kPaddedCopy;
   op_.output.say(file_.file_name + " is not a whole number of 512-byte records: dividing a copy padded with " +
-                 std::to_string(padded - size) + " zero bytes (" + kPaddedCopy + ")");
+                 std::to_string(padded - size) + " zero bytes" + where_padded());
   return {};
 }
 
@@ -555,7 +574,7 @@ Status Divide::make_sections() {
   Status divided = split();
   if (input_ == kPaddedCopy) {
     if (fw::FsStatus removed = host_.remove(kPaddedCopy); !removed.ok())
-      op_.output.complain("note: " + std::string(kPaddedCopy) + " could not be removed: " + removed.text());
+      op_.output.complain("note: " + named(kPaddedCopy) + " could not be removed: " + removed.text());
   }
   if (divided.ok()) divided = read_sections();
   if (divided.ok()) divided = make_blocks();

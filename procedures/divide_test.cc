@@ -571,6 +571,49 @@ TEST(Divide, ARunOfOneSectionReportsThatSectionAlone) {
   }
 }
 
+// A job's operator gave a file of their own name, linked under a DOS name
+// in the job's private folder, and never sees the padded copy there: the
+// divide names both as the operator knows them, the true host path of a
+// file that fails in brackets.
+TEST(Divide, RunByAJobNamesItsFilesAsTheOperatorKnowsThem) {
+  struct {
+    const char* name;
+    std::function<void(DivideHost&)> setup;
+    const char* answers;
+    const char* says;
+    const char* never_says;
+  } cases[] = {
+      {"a file padded", [](DivideHost&) {}, "\n\n",
+       "big.dat is not a whole number of 512-byte records: dividing a copy padded with", "SPLITPAD"},
+      {"the padded copy cannot be removed",
+       [](DivideHost& h) { h.remove_failures["SPLITPAD.DAT"] = FsStatus::failure(5, EACCES); }, "\n\n",
+       "note: the padded copy could not be removed: Permission denied", "SPLITPAD"},
+      {"no such file", [](DivideHost& h) { h.memory.files.erase("BIG.DAT"); }, "",
+       "big.dat is not there (no such file)", "BIG.DAT"},
+      {"the padded copy cannot be written",
+       [](DivideHost& h) {
+         h.faults.add({Call::kWrite, "SPLITPAD.DAT", 0, FsStatus::failure(31, ENOSPC)});
+       },
+       "", "cannot write the padded copy: No space left on device", "SPLITPAD"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DivideHost host;
+    c.setup(host);
+    FileToDivide file;
+    file.dos_path = "BIG.DAT";
+    file.file_name = "big.dat";
+    file.drive_type = 1;
+    ScriptedOperator op(c.answers);
+    Wording job = kJobWording;
+    job.name_file("BIG.DAT", "big.dat");
+    op.op().output.speak_as(job);
+    (void)divide_file(host, op.op(), "divide-job", file);
+    EXPECT_NE((op.out() + op.err()).find(c.says), std::string::npos) << op.out() << op.err();
+    EXPECT_EQ((op.out() + op.err()).find(c.never_says), std::string::npos) << op.out() << op.err();
+  }
+}
+
 // Before diskette 1 the divide says how many diskettes the file needs and
 // the size of each section.
 TEST(Divide, SaysTheDisketteCountAndSectionSizesFirst) {

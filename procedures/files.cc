@@ -58,15 +58,16 @@ std::string describe(fw::FsStatus status) {
 }
 
 Status DosFiles::failure(const std::string& what, const std::string& dos_path, fw::FsStatus status) {
+  // The file by the name its reader knows, the host path where it truly is.
   std::string host;
-  std::string where =
-      host_.host_path(dos_path, &host).ok() && host != dos_path ? dos_path + " (" + host + ")" : dos_path;
+  const std::string name = wording_.file(dos_path);
+  std::string where = host_.host_path(dos_path, &host).ok() && host != dos_path ? name + " (" + host + ")" : name;
   return Status::failure(what + " " + where + ": " + describe(status)).behind(status.host_error);
 }
 
 Status DosFiles::host_path(const std::string& dos_path, std::string* path) {
   if (!host_.host_path(dos_path, path).ok())
-    return Status::failure(dos_path + ": drive not mapped (no DOS_DRIVE_ variable for it)");
+    return Status::failure(wording_.file(dos_path) + ": drive not mapped (no DOS_DRIVE_ variable for it)");
   return {};
 }
 
@@ -104,7 +105,7 @@ Status DosFiles::read_blocks(const std::string& dos_path, int64_t offset, int64_
   while (length < 0 || left > 0) {
     // A section takes a minute to a real diskette: Ctrl-C is heard between
     // two blocks.
-    if (host_.interrupted()) return Status::failure("interrupted while " + dos_path + " was read");
+    if (host_.interrupted()) return Status::failure("interrupted while " + wording_.file(dos_path) + " was read");
     size_t want = length < 0 || left > static_cast<int64_t>(kBlock) ? kBlock : static_cast<size_t>(left);
     size_t got = 0;
     if (fw::FsStatus status = fs.read(in.get(), block.data(), want, &got); !status.ok())
@@ -113,7 +114,8 @@ Status DosFiles::read_blocks(const std::string& dos_path, int64_t offset, int64_
     take(block.data(), got);
     left -= static_cast<int64_t>(got);
   }
-  if (length >= 0 && left > 0 && !at_most) return Status::failure(dos_path + " is shorter than expected");
+  if (length >= 0 && left > 0 && !at_most)
+    return Status::failure(wording_.file(dos_path) + " is shorter than expected");
   return {};
 }
 
@@ -209,7 +211,7 @@ Status DosFiles::read_at_most(const std::string& dos_path, int64_t most, std::st
   Status read = read_blocks(
       dos_path, 0, most + 1, [&](const char* data, size_t got) { text->append(data, got); }, true);
   if (read.ok() && static_cast<int64_t>(text->size()) > most)
-    return Status::failure(dos_path + " is larger than " + std::to_string(most) + " bytes");
+    return Status::failure(wording_.file(dos_path) + " is larger than " + std::to_string(most) + " bytes");
   return read;
 }
 
@@ -244,7 +246,8 @@ Status DosFiles::read_text(const std::string& dos_path, std::string* text) {
     if (text->size() + got > kMost) too_large = true;
     if (!too_large) text->append(data, got);
   });
-  if (read.ok() && too_large) return Status::failure(dos_path + " is larger than " + std::to_string(kMost) + " bytes");
+  if (read.ok() && too_large)
+    return Status::failure(wording_.file(dos_path) + " is larger than " + std::to_string(kMost) + " bytes");
   return read;
 }
 

@@ -11,6 +11,7 @@
 
 #include "procedures/drive_host.h"
 #include "procedures/status.h"
+#include "procedures/wording.h"
 
 namespace procedures {
 
@@ -30,7 +31,9 @@ enum class Sync { kOnClose, kLater };
 
 class DosFiles {
  public:
-  explicit DosFiles(DriveHost& host) : host_(host) {}
+  // Its failures name a file as `wording`'s audience knows it, beside the
+  // host path it is at.
+  explicit DosFiles(DriveHost& host, Wording wording = {}) : host_(host), wording_(std::move(wording)) {}
 
   // The host path of a DOS path; fails for a drive without its DOS_DRIVE_X.
   Status host_path(const std::string& dos_path, std::string* path);
@@ -104,6 +107,7 @@ class DosFiles {
   Status failure(const std::string& what, const std::string& dos_path, fw::FsStatus status);
 
   DriveHost& host_;
+  Wording wording_;
 };
 
 // What a failure of the host means to the operator: the host's own words

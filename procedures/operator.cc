@@ -77,12 +77,12 @@ void OperatorOutput::put(int fd, std::string* sink, std::string_view text) {
 
 void OperatorOutput::say(std::string_view line) {
   end_progress();
-  put(out_fd_, said_, wrap_words(worded(line), columns_) + "\n");
+  put(out_fd_, said_, wrap_words(line, columns_) + "\n");
 }
 
 void OperatorOutput::hint(std::string_view line) {
   end_progress();
-  put(prompt_fd_, said_, wrap_words(worded(line), prompt_columns()) + "\n");
+  put(prompt_fd_, said_, wrap_words(line, prompt_columns()) + "\n");
 }
 
 void OperatorOutput::ask(std::string_view text) {
@@ -92,7 +92,7 @@ void OperatorOutput::ask(std::string_view text) {
   // the prompt is a line of its own.
   // The answer needs a column after the prompt.
   const int width = prompt_columns();
-  std::string shown = wrap_words(worded(text), width > 1 ? width - 1 : width);
+  std::string shown = wrap_words(text, width > 1 ? width - 1 : width);
   put(prompt_fd_, said_, terminal_ ? shown + " " : shown + "\n");
 }
 
@@ -103,7 +103,7 @@ void OperatorOutput::clear_screen() {
 
 void OperatorOutput::complain(std::string_view line) {
   end_progress();
-  put(err_fd_, complained_, wrap_words(worded(line), complaint_columns_) + "\n");
+  put(err_fd_, complained_, wrap_words(line, complaint_columns_) + "\n");
 }
 
 void OperatorOutput::progress(std::string_view what, int64_t done, int64_t total) {
@@ -114,7 +114,7 @@ void OperatorOutput::progress(std::string_view what, int64_t done, int64_t total
                 static_cast<long long>(total), percent);
   // Carriage return, the line, and the rest of the old line cleared; cut
   // to the width, since a line the terminal wraps is not redrawn in place.
-  std::string line = worded(what) + figures;
+  std::string line = std::string(what) + figures;
   const int width = prompt_columns();
   if (width > 1 && line.size() > static_cast<size_t>(width - 1)) line.resize(static_cast<size_t>(width - 1));
   put(prompt_fd_, said_, "\r" + line + "\x1b[K");

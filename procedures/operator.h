@@ -6,9 +6,10 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
+
+#include "procedures/wording.h"
 
 namespace procedures {
 
@@ -104,15 +105,13 @@ class OperatorOutput {
     complaint_columns_ = complaint_columns;
   }
 
-  // Every line, prompt and progress text put in `words` first: a job says
-  // what a procedure says in the operator's words. None, as at first,
-  // keeps the procedure's own.
-  using Words = std::function<std::string(std::string_view)>;
-  void reword_with(Words words) { words_ = std::move(words); }
+  // The lines the procedures make are in `wording`'s words; at first, the
+  // command files'.
+  void speak_as(Wording wording) { wording_ = std::move(wording); }
+  const Wording& wording() const { return wording_; }
 
  private:
   void put(int fd, std::string* sink, std::string_view text);
-  std::string worded(std::string_view text) const { return words_ ? words_(text) : std::string(text); }
 
   int out_fd_;
   int err_fd_;
@@ -126,7 +125,7 @@ class OperatorOutput {
   int complaint_columns_ = 0;
   int prompt_columns_ = -1;  // -1: as the lines, on the same stream
   int prompt_columns() const { return prompt_columns_ < 0 ? columns_ : prompt_columns_; }
-  Words words_;
+  Wording wording_;
 };
 
 // What a procedure works with.

@@ -130,8 +130,8 @@ std::string name_of(const JobRecord& job, int block) {
 }  // namespace
 
 Status rebuild_sections(DriveHost& host, const JobRecord& job, const std::vector<BlockAtHand>& at_hand,
-                        const std::vector<int>& lost, const std::vector<std::string>& outputs,
-                        const Progress& progress) {
+                        const std::vector<int>& lost, const std::vector<std::string>& outputs, const Progress& progress,
+                        const Wording& wording) {
   fw::FileSystem& fs = host.file_system();
   const int k = static_cast<int>(job.sections.size()), m = job.recovery_count;
   int64_t longest = 0;
@@ -236,14 +236,14 @@ Status rebuild_sections(DriveHost& host, const JobRecord& job, const std::vector
       if (fw::FsStatus status = read_full(fs, inputs[i]->get(), &beyond, 1, &more); !status.ok())
         return failed("cannot read", block.dos_path, status);
     if (more != 0 || read_bytes[i] != block.expected.size || read_sums[i].hex() != block.expected.checksum)
-      return Status::failure(name_of(job, block.block) + " (" + block.dos_path +
-                             ") is not what its job record says; nothing was rebuilt from it");
+      return Status::failure(name_of(job, block.block) + " (" + block.dos_path + ") is not what " +
+                             wording.record_says() + "; nothing was rebuilt from it");
   }
   for (size_t o = 0; o < lost.size(); ++o) {
     if (fw::FsStatus status = written[o]->close(); !status.ok()) return failed("cannot write", outputs[o], status);
     if (rebuilt_sums[o].hex() != job.sections[static_cast<size_t>(lost[o] - 1)].checksum)
-      return Status::failure("the rebuilt " + section_file(lost[o]) +
-                             " does not match the checksum of its job record; a recovery block is not of this job");
+      return Status::failure("the rebuilt " + section_file(lost[o]) + " does not match the checksum of its " +
+                             wording.record() + "; a recovery block is not of this job");
   }
   return {};
 }

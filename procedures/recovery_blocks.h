@@ -13,6 +13,7 @@
 #include "procedures/files.h"
 #include "procedures/job_record.h"
 #include "procedures/status.h"
+#include "procedures/wording.h"
 
 namespace procedures {
 
@@ -47,6 +48,6 @@ struct BlockAtHand {
 // is left for the caller to remove.
 Status rebuild_sections(DriveHost& host, const JobRecord& job, const std::vector<BlockAtHand>& at_hand,
                         const std::vector<int>& lost, const std::vector<std::string>& outputs,
-                        const Progress& progress = {});
+                        const Progress& progress = {}, const Wording& wording = {});
 
 }  // namespace procedures

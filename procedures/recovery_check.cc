@@ -25,12 +25,13 @@ std::string how_many(size_t count) {
 
 }  // namespace
 
-Status check_recovery_on_a(DriveHost& host, const JobRecord& job, int r, bool* found, SectionEntry* block_recorded) {
+Status check_recovery_on_a(DriveHost& host, const JobRecord& job, int r, bool* found, SectionEntry* block_recorded,
+                           const Wording& wording) {
   DosFiles files(host);
   bool present = false;
   int64_t size = 0;
   JobRecord record;
-  const Status read = read_job_record(host, files, on_a(r, "JOB"), &present, &record);
+  const Status read = read_job_record(host, files, on_a(r, "JOB"), &present, &record, wording);
   const bool of_this_job = read.ok() && present && same_job(record, job) &&
                            record.recovery_count == job.recovery_count && record.this_recovery == r;
   bool block_there = false;
@@ -41,7 +42,9 @@ Status check_recovery_on_a(DriveHost& host, const JobRecord& job, int r, bool* f
   *found = of_this_job || (block_there && !(read.ok() && present));
   if (!*found) return {};
   if (!of_this_job)
-    return Status::failure(read.ok() ? "its job record " + recovery_file(r, "JOB") + " is missing" : read.why());
+    return Status::failure(read.ok()
+                               ? "its " + std::string(wording.record()) + " " + recovery_file(r, "JOB") + " is missing"
+                               : read.why());
   const SectionEntry& block = record.recovery_block;
   if (block_recorded) *block_recorded = block;
   if (!block_there) return Status::failure(recovery_file(r) + " is missing");
@@ -51,7 +54,8 @@ Status check_recovery_on_a(DriveHost& host, const JobRecord& job, int r, bool* f
   std::string hex;
   if (Status checked = files.checksum_from_medium(on_a(r, "DAT"), &hex, &size); !checked.ok()) return checked;
   if (hex != block.checksum || size != block.size)
-    return Status::failure(recovery_file(r) + " is damaged: its checksum differs from its job record's");
+    return Status::failure(recovery_file(r) + " is damaged: its checksum differs from " +
+                           wording.own_record_checksum());
   std::string listed, name;
   if (Status checked = read_checksum_file(host, files, on_a(r, "SUM"), &present, &listed, &name); !checked.ok())
     return checked;

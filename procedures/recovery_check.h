@@ -9,6 +9,7 @@
 #include "procedures/drive_host.h"
 #include "procedures/job_record.h"
 #include "procedures/status.h"
+#include "procedures/wording.h"
 
 namespace procedures {
 
@@ -20,7 +21,8 @@ namespace procedures {
 // diskette is in the drive); a FILRECr.DAT without a record of it is
 // found, and not whole. *block, where given, gets the block's size and
 // checksum as its record gives them.
-Status check_recovery_on_a(DriveHost& host, const JobRecord& job, int r, bool* found, SectionEntry* block = nullptr);
+Status check_recovery_on_a(DriveHost& host, const JobRecord& job, int r, bool* found, SectionEntry* block = nullptr,
+                           const Wording& wording = {});
 
 // The recovery diskette of the job in drive A:, by its job record; 0 for none.
 int recovery_diskette_in_drive(DriveHost& host, const JobRecord& job);

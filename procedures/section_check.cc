@@ -25,13 +25,14 @@ Status examine_foreign(DriveHost& host, const std::string& dos_path, int64_t mos
   return {};
 }
 
-Status read_job_record(DriveHost& host, DosFiles& files, const std::string& dos_path, bool* present, JobRecord* job) {
+Status read_job_record(DriveHost& host, DosFiles& files, const std::string& dos_path, bool* present, JobRecord* job,
+                       const Wording& wording) {
   int64_t size = 0;
   if (Status examined = examine_foreign(host, dos_path, kLargestJobRecord, present, &size); !examined.ok() || !*present)
     return examined;
   std::string text;
   if (Status read = files.read_at_most(dos_path, kLargestJobRecord, &text); !read.ok()) return read;
-  if (!parse_job_record(text, job)) return Status::failure(dos_path + " is not a job record");
+  if (!parse_job_record(text, job)) return Status::failure(dos_path + " is not a " + wording.record());
   return {};
 }
 

@@ -11,6 +11,7 @@
 #include "procedures/files.h"
 #include "procedures/job_record.h"
 #include "procedures/status.h"
+#include "procedures/wording.h"
 
 namespace procedures {
 
@@ -25,7 +26,8 @@ constexpr int64_t kLargestChecksumFile = 4 << 10;
 Status examine_foreign(DriveHost& host, const std::string& dos_path, int64_t most, bool* present, int64_t* size);
 
 // The job record at the path; *present false when there is none.
-Status read_job_record(DriveHost& host, DosFiles& files, const std::string& dos_path, bool* present, JobRecord* job);
+Status read_job_record(DriveHost& host, DosFiles& files, const std::string& dos_path, bool* present, JobRecord* job,
+                       const Wording& wording = {});
 
 // The checksum and listed name of the checksum file at the path; *present
 // false when there is none.
