@@ -4,32 +4,13 @@
 #include <vector>
 
 #include "procedures/checksum.h"
+#include "procedures/open_handle.h"
 
 namespace procedures {
 
 namespace {
 
 constexpr size_t kBlock = 64 << 10;
-
-// Closes a handle of the file services when it goes.
-class Handle {
- public:
-  explicit Handle(fw::FileSystem* fs) : fs_(fs) {}
-  ~Handle() {
-    if (handle_ >= 0) (void)fs_->close(handle_);
-  }
-  int* out() { return &handle_; }
-  int get() const { return handle_; }
-  fw::FsStatus close() {
-    fw::FsStatus status = fs_->close(handle_);
-    handle_ = -1;
-    return status;
-  }
-
- private:
-  fw::FileSystem* fs_;
-  int handle_ = -1;
-};
 
 // Adds to each tap's sum its part of the block read at byte `at` of the file.
 void feed(const std::vector<DosFiles::Tap>& taps, int64_t at, const char* data, size_t size) {
@@ -88,7 +69,7 @@ bool DosFiles::same_file(const std::string& a, const std::string& b) {
 Status DosFiles::read_blocks(const std::string& dos_path, int64_t offset, int64_t length,
                              const std::function<void(const char*, size_t)>& take, bool at_most) {
   fw::FileSystem& fs = host_.file_system();
-  Handle in(&fs);
+  OpenHandle in(fs);
   // A diskette is foreign input: its files are never read through a link.
   const bool on_diskette = dos_path.size() >= 2 && (dos_path[0] == 'A' || dos_path[0] == 'a') && dos_path[1] == ':';
   if (fw::FsStatus status = on_diskette ? host_.open_foreign(dos_path, in.out())
@@ -150,7 +131,7 @@ Status DosFiles::checksum_adding(const std::string& dos_path, int64_t length, Sh
 Status DosFiles::copy(const std::string& from, const std::string& to, int64_t padded_size, const Progress& progress,
                       Sync sync, Sha256* read_sum) {
   fw::FileSystem& fs = host_.file_system();
-  Handle out(&fs);
+  OpenHandle out(fs);
   if (fw::FsStatus status = fs.create(to, fw::CreateMode::kEmpty, out.out()); !status.ok())
     return failure("cannot create", to, status);
   int64_t done = 0;
@@ -181,7 +162,7 @@ Status DosFiles::copy(const std::string& from, const std::string& to, int64_t pa
 Status DosFiles::copy_tapped(const std::string& from, const std::string& to, const std::vector<Tap>& taps,
                              std::string* hex, int64_t* size, bool* made, const Progress& progress) {
   fw::FileSystem& fs = host_.file_system();
-  Handle out(&fs);
+  OpenHandle out(fs);
   *made = false;
   if (fw::FsStatus status = fs.create(to, fw::CreateMode::kNew, out.out()); !status.ok())
     return failure("cannot create", to, status);
@@ -217,7 +198,7 @@ Status DosFiles::read_at_most(const std::string& dos_path, int64_t most, std::st
 
 Status DosFiles::write_text(const std::string& dos_path, const std::string& text, Sync sync) {
   fw::FileSystem& fs = host_.file_system();
-  Handle out(&fs);
+  OpenHandle out(fs);
   fw::FsStatus status = fs.create(dos_path, fw::CreateMode::kEmpty, out.out());
   size_t written = 0;
   if (status.ok()) status = fs.write(out.get(), text.data(), text.size(), &written);
@@ -229,7 +210,7 @@ Status DosFiles::write_text(const std::string& dos_path, const std::string& text
 
 bool DosFiles::last_byte(const std::string& dos_path, char* byte) {
   fw::FileSystem& fs = host_.file_system();
-  Handle in(&fs);
+  OpenHandle in(fs);
   int64_t position = 0;
   size_t got = 0;
   fw::FsStatus status = fs.open_input(dos_path, fw::Share::kDenyNone, in.out());
@@ -266,7 +247,7 @@ Status DosFiles::text_from_medium(const std::string& dos_path, std::string* text
 
 Status DosFiles::truncate(const std::string& dos_path, int64_t size) {
   fw::FileSystem& fs = host_.file_system();
-  Handle file(&fs);
+  OpenHandle file(fs);
   fw::FsStatus status = fs.open_update(dos_path, file.out());
   if (status.ok()) status = fs.truncate(file.get(), size);
   if (status.ok()) status = fs.sync(file.get());
@@ -277,7 +258,7 @@ Status DosFiles::truncate(const std::string& dos_path, int64_t size) {
 
 Status DosFiles::append(const std::string& dos_path, const std::string& bytes) {
   fw::FileSystem& fs = host_.file_system();
-  Handle file(&fs);
+  OpenHandle file(fs);
   int64_t end = 0;
   size_t written = 0;
   fw::FsStatus status = fs.open_update(dos_path, file.out());

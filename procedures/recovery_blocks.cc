@@ -5,33 +5,12 @@
 #include <memory>
 
 #include "procedures/checksum.h"
+#include "procedures/open_handle.h"
 #include "procedures/recovery_code.h"
 
 namespace procedures {
 
 namespace {
-
-// A file of the file services, closed when it goes.
-class OpenFile {
- public:
-  explicit OpenFile(fw::FileSystem& fs) : fs_(fs) {}
-  ~OpenFile() {
-    if (handle_ >= 0) (void)fs_.close(handle_);
-  }
-  OpenFile(const OpenFile&) = delete;
-  OpenFile& operator=(const OpenFile&) = delete;
-  int* out() { return &handle_; }
-  int get() const { return handle_; }
-  fw::FsStatus close() {
-    fw::FsStatus status = fs_.close(handle_);
-    handle_ = -1;
-    return status;
-  }
-
- private:
-  fw::FileSystem& fs_;
-  int handle_ = -1;
-};
 
 Status failed(const std::string& what, const std::string& name, fw::FsStatus status) {
   return Status::failure(what + " " + name + ": " + describe(status));
@@ -59,14 +38,14 @@ Status make_recovery_blocks(DriveHost& host, const std::vector<SectionEntry>& se
   int64_t longest = 0;
   for (const SectionEntry& section : sections) longest = std::max(longest, section.size);
 
-  std::vector<std::unique_ptr<OpenFile>> inputs, outputs;
+  std::vector<std::unique_ptr<OpenHandle>> inputs, outputs;
   for (int n = 1; n <= k; ++n) {
-    inputs.push_back(std::make_unique<OpenFile>(fs));
+    inputs.push_back(std::make_unique<OpenHandle>(fs));
     if (fw::FsStatus status = fs.open_input(section_file(n), fw::Share::kDenyNone, inputs.back()->out()); !status.ok())
       return failed("cannot open", section_file(n), status);
   }
   for (int r = 1; r <= count; ++r) {
-    outputs.push_back(std::make_unique<OpenFile>(fs));
+    outputs.push_back(std::make_unique<OpenHandle>(fs));
     if (fw::FsStatus status = fs.create(recovery_file(r), fw::CreateMode::kEmpty, outputs.back()->out()); !status.ok())
       return failed("cannot create", recovery_file(r), status);
   }
@@ -163,9 +142,9 @@ Status rebuild_sections(DriveHost& host, const JobRecord& job, const std::vector
                            (recovery_at_hand == 1 ? " recovery block" : " recovery blocks"));
   }
 
-  std::vector<std::unique_ptr<OpenFile>> inputs, written;
+  std::vector<std::unique_ptr<OpenHandle>> inputs, written;
   for (int block : code.survivors()) {
-    inputs.push_back(std::make_unique<OpenFile>(fs));
+    inputs.push_back(std::make_unique<OpenHandle>(fs));
     const std::string& path = by_block[static_cast<size_t>(block)]->dos_path;
     if (fw::FsStatus status = fs.open_input(path, fw::Share::kDenyNone, inputs.back()->out()); !status.ok())
       return failed("cannot open", path, status);
@@ -181,7 +160,7 @@ Status rebuild_sections(DriveHost& host, const JobRecord& job, const std::vector
     for (size_t o = 0; o < lost.size(); ++o)
       if (code.lost()[i] == lost[o] - 1) output_of[i] = static_cast<int>(o);
   for (const std::string& path : outputs) {
-    written.push_back(std::make_unique<OpenFile>(fs));
+    written.push_back(std::make_unique<OpenHandle>(fs));
     if (fw::FsStatus status = fs.create(path, fw::CreateMode::kEmpty, written.back()->out()); !status.ok())
       return failed("cannot create", path, status);
   }
