@@ -50,6 +50,21 @@ std::unique_ptr<TestHost> operator_host() {
   return host;
 }
 
+// divide-job /op/BIG.DAT, or combine-job --rebuild --to=`to`, run through
+// the session to its end.
+int run_job(JobSession& session, bool divide, const std::string& to) {
+  if (divide) {
+    HostFile file;
+    file.path = "/op/BIG.DAT";
+    file.name = "BIG.DAT";
+    return session.end(divide_host_file(session, file));
+  }
+  CombineOptions options;
+  options.mode = CombineOptions::Mode::kRebuild;
+  options.to = to;
+  return run_combine_command(session, options);
+}
+
 TEST(JobSteps, SayWhatTheHostRefusedAndLeaveNothingOfTheirOwn) {
   const fw::FsStatus eio = fw::status_from_errno(EIO), full = fw::status_from_errno(ENOSPC),
                      denied = fw::status_from_errno(EACCES);
@@ -131,17 +146,7 @@ TEST(JobSteps, SayWhatTheHostRefusedAndLeaveNothingOfTheirOwn) {
     {
       JobSession session(c.divide ? "divide-job" : "combine-job", false, std::move(owned), "\n", &ran.said,
                          &ran.complained);
-      if (c.divide) {
-        HostFile file;
-        file.path = "/op/BIG.DAT";
-        file.name = "BIG.DAT";
-        ran.status = session.end(divide_host_file(session, file));
-      } else {
-        CombineOptions options;
-        options.mode = CombineOptions::Mode::kRebuild;
-        options.to = "/op/OUT.DAT";
-        ran.status = run_combine_command(session, options);
-      }
+      ran.status = run_job(session, c.divide, "/op/OUT.DAT");
       EXPECT_EQ(ran.status, c.exit_status);
       EXPECT_NE(ran.complained.find(c.says), std::string::npos) << ran.complained;
       // The private folder went with the job's steps; nothing was made among the operator's files.
@@ -176,17 +181,7 @@ TEST(JobSteps, SayWhenTheirPrivateFolderCannotBeRemoved) {
     Ran ran;
     JobSession session(c.divide ? "divide-job" : "combine-job", false, std::move(owned), "\n", &ran.said,
                        &ran.complained);
-    if (c.divide) {
-      HostFile file;
-      file.path = "/op/BIG.DAT";
-      file.name = "BIG.DAT";
-      ran.status = session.end(divide_host_file(session, file));
-    } else {
-      CombineOptions options;
-      options.mode = CombineOptions::Mode::kRebuild;
-      options.to = "/op/BIG.DAT";
-      ran.status = run_combine_command(session, options);
-    }
+    ran.status = run_job(session, c.divide, "/op/BIG.DAT");
     EXPECT_EQ(ran.status, c.exit_status);
     const std::string job = c.divide ? "divide-job" : "combine-job";
     EXPECT_NE(ran.complained.find(job + ": the work folder " + kFolder +
