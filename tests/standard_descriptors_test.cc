@@ -195,14 +195,7 @@ e2e::Result run_with_failing_output(const std::string& program, const std::vecto
   }
   close(err_pipe[1]);
   close(out_pipe[1]);
-  e2e::Result result;
-  char buffer[512];
-  for (ssize_t count; (count = read(err_pipe[0], buffer, sizeof buffer)) > 0;) result.err.append(buffer, count);
-  close(err_pipe[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  result.status = e2e::exit_status(status);
-  return result;
+  return e2e::error_and_end(child, err_pipe[0]);
 }
 
 // Every program and tool checks its standard output at its end: a run that

@@ -41,14 +41,7 @@ e2e::Result run_with_output(const std::string& command, const std::string& optio
     e2e::exec_in_child(command, {option}, dir.dir(), {"PATH=/usr/bin:/bin", "LC_ALL=C"});
   }
   close(err_pipe[1]);
-  e2e::Result result;
-  char buffer[512];
-  for (ssize_t count; (count = read(err_pipe[0], buffer, sizeof buffer)) > 0;) result.err.append(buffer, count);
-  close(err_pipe[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  result.status = e2e::exit_status(status);
-  return result;
+  return e2e::error_and_end(child, err_pipe[0]);
 }
 
 class StandardOptions : public testing::TestWithParam<const char*> {};

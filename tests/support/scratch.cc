@@ -137,6 +137,18 @@ int exit_status(int wait_status) {
   return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
 }
 
+Result error_and_end(pid_t child, int error_pipe) {
+  Result result;
+  char buffer[512];
+  for (ssize_t count; (count = read(error_pipe, buffer, sizeof buffer)) > 0;)
+    result.err.append(buffer, static_cast<size_t>(count));
+  close(error_pipe);
+  int status = 0;
+  waitpid(child, &status, 0);
+  result.status = exit_status(status);
+  return result;
+}
+
 void exec_in_child(const std::string& program, const std::vector<std::string>& args, const std::string& dir,
                    const std::vector<std::string>& env) {
   std::string exe = program.find('/') == std::string::npos ? bin_dir() + "/" + program : program;

@@ -2,6 +2,8 @@
 // built programs run in it with keys on standard input.
 #pragma once
 
+#include <sys/types.h>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -43,6 +45,11 @@ Result run(const std::string& program, const std::vector<std::string>& args, con
 // The exit status of a waitpid status, or 128 + the signal that ended the
 // program, as a shell gives it.
 int exit_status(int wait_status);
+
+// In the parent of a child started with its standard error on a pipe:
+// reads the pipe to its end (closing it), then waits for the child, and
+// gives what it wrote there and how it ended.
+Result error_and_end(pid_t child, int error_pipe);
 
 // In a child just forked: goes to `dir`, adds the environment entries and
 // runs build/bin/<program> (or `program` when it holds a "/"); never returns.
